@@ -33,7 +33,7 @@ std::string Shape(const CLineList& list)
     std::string out;
     for (const auto& line : list.GetLines()) {
         out +=
-            std::to_string(line->m_x) + "," + std::to_string(line->m_y) + "," + std::to_string(line->m_nHeight) + ":";
+            std::to_string(line->m_x) + "," + std::to_string(line->GetY()) + "," + std::to_string(line->m_nHeight) + ":";
         for (const auto& box : line->GetBoxes())
             out += std::to_string(box->m_x) + "/" + std::to_string(box->m_nWidth) + " ";
         out += "\n";

@@ -185,6 +185,9 @@ void CLineFlow::StartLine(int width)
     if (!m_pDefinitionLists && !GetDefinitionLists().empty())
         m_pDefinitionLists = std::make_shared<const std::vector<bool>>(GetDefinitionLists());
     m_pLine->m_pDefinitionLists = m_pDefinitionLists;
+    if (!GetCentres().empty() && (!m_pCentres || *m_pCentres != GetCentres()))
+        m_pCentres = std::make_shared<const std::vector<int>>(GetCentres());
+    m_pLine->m_pCentres = GetCentres().empty() ? nullptr : m_pCentres;
 }
 
 bool CLineFlow::NeedsBreak(int width) const
@@ -213,7 +216,7 @@ void CLineFlow::FlushPending()
     for (auto& box : m_pending) {
         if (moved) {
             box->m_x += m_x - m_nPendingStartX;
-            box->m_y = m_pLine->m_y;
+            box->m_y = m_pLine->GetY();
         }
         m_pLine->AppendBox(std::move(box));
     }
@@ -344,7 +347,7 @@ void CLineFlow::Finish()
     } else if (m_pLine)
         EndLine();
     const CLayoutLine* last = m_pList->LastLine();
-    m_pList->m_nContentHeight = last ? last->m_y + last->m_nHeight : 0;
+    m_pList->m_nContentHeight = last ? last->GetY() + last->m_nHeight : 0;
     m_pList->m_yOrigin = 0;
     m_pList = nullptr;
 }

@@ -88,6 +88,10 @@ public:
     // browser showing a page without a doctype.
     void OpenCenter();
     void CloseCenter();
+    // The alignments outside the open "center" tags, innermost last; a flow that lays out part of
+    // a page from the middle starts inside those open there.
+    const std::vector<int>& GetCentres() const { return m_centerOuter; }
+    void StartInsideCentres(const std::vector<int>& outer) { m_centerOuter = outer; }
     // Vertical space after a paragraph: half the default font's line height.
     static int GetParaBreakHeight();
 
@@ -134,6 +138,7 @@ public:
     void EndLine() override;
     void Finish() override;
     bool HasOpenLine() const override { return m_pLine != nullptr; }
+    int GetAlignment() const { return m_nAlignment; }
 
 private:
     void NoteTagIndent() override;
@@ -155,6 +160,8 @@ private:
     int m_nPendingStartX = 0;
     // The open definition lists as the lines record them; made again after they change.
     std::shared_ptr<const std::vector<bool>> m_pDefinitionLists;
+    // The open "center" tags as the lines record them.
+    std::shared_ptr<const std::vector<int>> m_pCentres;
 };
 
 class CMeasureFlow : public CLayoutContext

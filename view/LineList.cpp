@@ -176,6 +176,7 @@ void CLayoutLine::Recycle(std::vector<std::unique_ptr<CLayoutBox>>& spare)
     m_nBoxCounter = 0;
     m_nDescriptionIndents = 0;
     m_pDefinitionLists.reset();
+    m_pCentres.reset();
     m_nSpacingBelow = 0;
 }
 
@@ -215,13 +216,23 @@ void CLayoutLine::Finish(bool softBreak, int spacing)
     m_bSoftBreak = softBreak;
     if (m_nAscent > 0 || m_nDescent >= 1) m_nHeight = m_nAscent + m_nDescent + m_nExtra;
     // Floats placed on this line stand on its baseline.
-    if (m_pOwner) m_pOwner->GetMargins().MoveLineFloats(m_nAscent + m_nExtra, m_y);
+    if (m_pOwner) m_pOwner->GetMargins().MoveLineFloats(m_nAscent + m_nExtra, GetY());
     m_nSpacingBelow += spacing;
+}
+
+int CLayoutLine::GetY() const
+{
+    return m_y + (m_pOwner ? m_pOwner->PendingShiftOf(*this) : 0);
+}
+
+int CLayoutLine::GetCreationY() const
+{
+    return m_nCreationY + (m_pOwner ? m_pOwner->PendingShiftOf(*this) : 0);
 }
 
 int CLayoutLine::GetTop() const
 {
-    return m_y + (m_pOwner ? m_pOwner->m_yOrigin : 0);
+    return GetY() + (m_pOwner ? m_pOwner->m_yOrigin : 0);
 }
 
 int CLayoutLine::GetFreeWidth(int rightMargin) const
@@ -367,8 +378,59 @@ int CLayoutLine::FirstDifferentX(const CLayoutLine& other) const
 
 // --- CLineList -------------------------------------------------------------------------------
 
+bool CLineList::IsPending(const CLayoutLine& line) const
+{
+    if (m_nPendingShift == 0 && m_nPendingCount == 0) return false;
+    const int at = line.m_nIndex + m_nPendingCount;
+    return at >= m_nPendingFrom && at < GetLineCount() && m_lines[static_cast<std::size_t>(at)].get() == &line;
+}
+
+int CLineList::PendingShiftOf(const CLayoutLine& line) const
+{
+    return m_nPendingShift != 0 && IsPending(line) ? m_nPendingShift : 0;
+}
+
+int CLineList::LineIndex(const CLayoutLine& line) const
+{
+    return IsPending(line) ? line.m_nIndex + m_nPendingCount : line.m_nIndex;
+}
+
+void CLineList::SettleLines(int from, int to)
+{
+    from = std::max(from, m_nPendingFrom);
+    to = std::min(to, GetLineCount());
+    for (int i = from; i < to; ++i) {
+        CLayoutLine& line = *m_lines[static_cast<std::size_t>(i)];
+        line.m_y += m_nPendingShift;
+        line.m_nCreationY += m_nPendingShift;
+        line.m_nIndex = i;
+    }
+    m_nLinesPlaced += std::max(0, to - from);
+}
+
+void CLineList::UnsettleLines(int from, int to)
+{
+    to = std::min(to, GetLineCount());
+    for (int i = from; i < to; ++i) {
+        CLayoutLine& line = *m_lines[static_cast<std::size_t>(i)];
+        line.m_y -= m_nPendingShift;
+        line.m_nCreationY -= m_nPendingShift;
+        line.m_nIndex = i - m_nPendingCount;
+    }
+    m_nLinesPlaced += std::max(0, to - from);
+}
+
+void CLineList::SettleAll()
+{
+    if (m_nPendingShift != 0 || m_nPendingCount != 0) SettleLines(m_nPendingFrom, GetLineCount());
+    m_nPendingFrom = GetLineCount();
+    m_nPendingShift = 0;
+    m_nPendingCount = 0;
+}
+
 int CLineList::IndexOf(const CLayoutLine* line) const
 {
+    if (line && IsPending(*line)) return line->m_nIndex + m_nPendingCount;
     if (line && line->m_nIndex >= 0 && line->m_nIndex < GetLineCount() &&
         m_lines[static_cast<std::size_t>(line->m_nIndex)].get() == line)
         return line->m_nIndex;
@@ -394,8 +456,9 @@ void CLineList::IndexLine(CLayoutLine* line) const
         previous = element;
         auto [it, added] = m_elementLines.try_emplace(element, ElementLines{line, line});
         if (added) continue;
-        if (line->m_nIndex < it->second.first->m_nIndex) it->second.first = line;
-        if (line->m_nIndex > it->second.last->m_nIndex) it->second.last = line;
+        const int index = LineIndex(*line);
+        if (index < LineIndex(*it->second.first)) it->second.first = line;
+        if (index > LineIndex(*it->second.last)) it->second.last = line;
     }
 }
 
@@ -421,8 +484,9 @@ bool CLineList::FindLinesInside(const CHtmlNode* container, int& first, int& las
         const CHtmlNode* node = pending.back();
         pending.pop_back();
         if (const ElementLines* lines = LinesShowing(node)) {
-            if (first < 0 || lines->first->m_nIndex < first) first = lines->first->m_nIndex;
-            last = std::max(last, lines->last->m_nIndex);
+            const int from = LineIndex(*lines->first);
+            if (first < 0 || from < first) first = from;
+            last = std::max(last, LineIndex(*lines->last));
         }
         if (node->IsType(ElementType::Composite))
             for (const CHtmlNode* child : static_cast<const CComposite*>(node)->GetChildren())
@@ -454,6 +518,9 @@ CLayoutLine* CLineList::NewLine(int alignment, int x, int y)
     }
     line->m_nAlignment = alignment;
     line->m_x = x;
+    // A flow adds lines only to a list laid out anew; the lines already there take their places
+    // first all the same.
+    SettleAll();
     line->m_y = y;
     line->m_nCreationY = y;
     line->m_nIndex = GetLineCount();
@@ -485,6 +552,15 @@ void CLineList::SpliceLines(int first, int last, CLineList& from, int shift)
 {
     first = std::clamp(first, 0, GetLineCount());
     last = std::clamp(last, first - 1, GetLineCount() - 1);
+    // The lines up to the range's end take their places; the lines after it wait for theirs
+    // with the ones below, from where the pending moves begin now.
+    if (m_nPendingShift == 0 && m_nPendingCount == 0)
+        ;
+    else if (m_nPendingFrom <= last + 1)
+        SettleLines(m_nPendingFrom, last + 1);
+    else
+        UnsettleLines(last + 1, m_nPendingFrom);
+    m_nPendingFrom = last + 1;
     // The extents are widened by the incoming lines; only when a line that goes held one of them
     // and no incoming line reaches it must every line be looked at again.
     const auto widthOf = [this](const CLayoutLine& line) { return line.m_x + line.m_nWidth - m_margins.m_nLeftEdge; };
@@ -502,7 +578,7 @@ void CLineList::SpliceLines(int first, int last, CLineList& from, int shift)
             for (const auto& box : m_lines[static_cast<std::size_t>(i)]->GetBoxes()) {
                 auto it = box->GetElement() ? m_elementLines.find(box->GetElement()) : m_elementLines.end();
                 if (it == m_elementLines.end()) continue;
-                if (it->second.first->m_nIndex < first || it->second.last->m_nIndex > last) {
+                if (LineIndex(*it->second.first) < first || LineIndex(*it->second.last) > last) {
                     ForgetElementIndex();
                     break;
                 }
@@ -524,17 +600,12 @@ void CLineList::SpliceLines(int first, int last, CLineList& from, int shift)
     const int after = first + static_cast<int>(incoming.size());
     for (int i = first; i < after; ++i)
         m_lines[static_cast<std::size_t>(i)]->m_nIndex = i;
-    // Typing that keeps the paragraph's height and line count moves nothing and touches only the
-    // paragraph's lines: the list's work stays the same however long the page is. Otherwise the
-    // lines after it move and take their new places in one pass.
-    const bool renumber = static_cast<int>(incoming.size()) != last - first + 1;
-    if (shift != 0 || renumber)
-        for (int i = after; i < GetLineCount(); ++i) {
-            CLayoutLine& line = *m_lines[static_cast<std::size_t>(i)];
-            line.m_y += shift;
-            line.m_nCreationY += shift;
-            line.m_nIndex = i;
-        }
+    m_nLinesPlaced += after - first;
+    // The lines after the range move by the shift and by the change of count: noted, not done,
+    // so that the list's work stays that of the range however long the page is.
+    m_nPendingFrom = after;
+    m_nPendingShift += shift;
+    m_nPendingCount += static_cast<int>(incoming.size()) - (last - first + 1);
     if (m_bElementIndex)
         for (std::size_t i = 0; i < incoming.size(); ++i)
             IndexLine(m_lines[static_cast<std::size_t>(first) + i].get());
@@ -555,7 +626,7 @@ void CLineList::SpliceLines(int first, int last, CLineList& from, int shift)
     m_nTallestAdvance = std::max(m_nTallestAdvance, newAdvance);
     m_nTallestReach = std::max(m_nTallestReach, newReach);
     const CLayoutLine* tail = LastLine();
-    m_nContentHeight = tail ? std::max(tail->m_y + tail->m_nHeight, m_margins.GetFloatsBottom()) : 0;
+    m_nContentHeight = tail ? std::max(tail->GetY() + tail->m_nHeight, m_margins.GetFloatsBottom()) : 0;
 }
 
 void CLineList::RecomputeExtents()
@@ -569,7 +640,7 @@ void CLineList::RecomputeExtents()
         m_nTallestReach = std::max(m_nTallestReach, Reach(*line));
     }
     const CLayoutLine* last = LastLine();
-    m_nContentHeight = last ? std::max(last->m_y + last->m_nHeight, m_margins.GetFloatsBottom()) : 0;
+    m_nContentHeight = last ? std::max(last->GetY() + last->m_nHeight, m_margins.GetFloatsBottom()) : 0;
 }
 
 std::unique_ptr<CLayoutBox> CLineList::NewBox(CHtmlNode* element, int start, int end, const RECT& rect, int ascent,
@@ -600,6 +671,9 @@ void CLineList::RemoveAll()
     m_nTallestReach = 0;
     m_bTagIndents = false;
     m_bTagCentres = false;
+    m_nPendingFrom = 0;
+    m_nPendingShift = 0;
+    m_nPendingCount = 0;
 }
 
 int CLineList::Reach(const CLayoutLine& line)
@@ -645,8 +719,8 @@ CLayoutBox* CLineList::FindBoxAtOffset(const CHtmlNode* element, int offset) con
     int from = -1, to = -1;
     const auto take = [&](const CHtmlNode* node) {
         if (const ElementLines* lines = node ? LinesShowing(node) : nullptr) {
-            from = from < 0 ? lines->first->m_nIndex : std::min(from, lines->first->m_nIndex);
-            to = std::max(to, lines->last->m_nIndex);
+            from = from < 0 ? LineIndex(*lines->first) : std::min(from, LineIndex(*lines->first));
+            to = std::max(to, LineIndex(*lines->last));
         }
     };
     take(element);
@@ -747,7 +821,7 @@ int CLineList::FindLineShowingElement(const CHtmlNode* element, CLayoutLine*& fo
     found = nullptr;
     const ElementLines* lines = element ? LinesShowing(element) : nullptr;
     if (!lines) return 0;
-    for (std::size_t i = static_cast<std::size_t>(lines->first->m_nIndex); i < m_lines.size(); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(LineIndex(*lines->first)); i < m_lines.size(); ++i) {
         if (!Shows(*m_lines[i], element)) continue;
         if (!lastOfRun) {
             found = m_lines[i].get();
@@ -784,7 +858,7 @@ CHtmlNode* CLineList::CaretFromPoint(int x, int y, CLayoutPosition& pos, bool cl
         // Off the line: the nearest line at or above whose floats leave x clear.
         std::size_t i = index;
         for (;; --i) {
-            const int lineY = m_lines[i]->m_y;
+            const int lineY = m_lines[i]->GetY();
             const bool clearLeft = x < m_margins.m_nLeftEdge || x >= m_margins.GetLeftMargin(lineY, false);
             const bool clearRight = x < m_margins.GetRightMargin(lineY, false) || x >= m_margins.m_nRightEdge;
             if ((clearLeft && clearRight) || i == 0) break;

@@ -96,6 +96,11 @@ public:
     // Closes the line: its height from its metrics, its spacing below.
     void Finish(bool softBreak, int spacing);
 
+    // Top in the flow's coordinates, and where the flow stood when the line began (above its top
+    // when the line went down past floats). The lines below a splice keep the values they had
+    // until they are read: see CLineList::SpliceLines.
+    int GetY() const;
+    int GetCreationY() const;
     int GetTop() const;
     int GetAdvance() const { return m_nHeight + m_nSpacingBelow; }
     // Space between the last inline box and the right margin (never negative).
@@ -126,7 +131,6 @@ public:
     int m_nHeight = 16;
     int m_nWidth = 0;
     int m_nBoxHeight = 0;
-    int m_y = 0, m_nCreationY = 0;
     int m_x = 0;
     int m_nAlignment = 0;
     bool m_bSoftBreak = false;
@@ -139,6 +143,9 @@ public:
     // indents (null: none open). Tags close the open line before they change these, so they hold
     // all through the line; lines between the same tags share one record.
     std::shared_ptr<const std::vector<bool>> m_pDefinitionLists;
+    // The "center" tags open when the line began: the alignment outside each, innermost last
+    // (null: none open). Like the definition lists, they change only between lines.
+    std::shared_ptr<const std::vector<int>> m_pCentres;
 
 private:
     friend class CLineList;
@@ -148,8 +155,11 @@ private:
     void Recycle(std::vector<std::unique_ptr<CLayoutBox>>& spare);
 
     CLineList* m_pOwner;
-    // Where the line stands in its owner's list, kept by the list (see CLineList::IndexOf).
+    // Where the line stands in its owner's list and its two y values, as they were when the list
+    // last set them: a line below the last splices adds the list's pending moves (see
+    // CLineList::IndexOf, GetY).
     int m_nIndex = -1;
+    int m_y = 0, m_nCreationY = 0;
     std::vector<std::unique_ptr<CLayoutBox>> m_boxes;
 };
 
@@ -228,6 +238,9 @@ public:
     CLayoutLine* FirstLine() const { return m_lines.empty() ? nullptr : m_lines.front().get(); }
     CLayoutLine* LastLine() const { return m_lines.empty() ? nullptr : m_lines.back().get(); }
     int IndexOf(const CLayoutLine* line) const;
+    // How far the line's stored y lies above its place: the pending move when the line stands
+    // below the last splices, else 0.
+    int PendingShiftOf(const CLayoutLine& line) const;
     CLayoutLine* NextLine(const CLayoutLine* line) const;
     CLayoutLine* PrevLine(const CLayoutLine* line) const;
 
@@ -255,6 +268,9 @@ public:
     // Counts the times lines were thrown away: a place kept from before another count points
     // at boxes that are gone.
     unsigned GetGeneration() const { return m_nGeneration; }
+    // Counts the lines whose stored place (y and index) a splice set: those it brought in and
+    // those it settled; it stays with the edited lines however long the page is.
+    long GetLinesPlaced() const { return m_nLinesPlaced; }
 
     CLayoutLine* FindLineAtY(int y) const;
     // The box that shows the element at the offset (see the .cpp for the paragraph rule).
@@ -319,10 +335,27 @@ private:
     };
     const ElementLines* LinesShowing(const CHtmlNode* element) const;
     static int Reach(const CLayoutLine& line);
+    // The index of a line of this list (its stored index, or that plus the pending change of
+    // count when it stands below the last splices).
+    int LineIndex(const CLayoutLine& line) const;
+    bool IsPending(const CLayoutLine& line) const;
+    // Gives the lines [from, to) their place for good (the pending moves added), or takes it
+    // back to the stored form of the lines below the splices.
+    void SettleLines(int from, int to);
+    void UnsettleLines(int from, int to);
+    void SettleAll();
     void ForgetElementIndex() const;
     void IndexLine(CLayoutLine* line) const;
 
     std::vector<std::unique_ptr<CLayoutLine>> m_lines;
+    // A splice moves the lines below it, and on a long page those are most of its lines: instead
+    // of each line's y and index, the list notes the move. The lines from index m_nPendingFrom on
+    // stand m_nPendingShift lower and m_nPendingCount places further down than they record; the
+    // next splice settles only the lines between its range and that index.
+    int m_nPendingFrom = 0;
+    int m_nPendingShift = 0;
+    int m_nPendingCount = 0;
+    long m_nLinesPlaced = 0;
     mutable std::unordered_map<const CHtmlNode*, ElementLines> m_elementLines;
     mutable bool m_bElementIndex = false;
     std::vector<std::unique_ptr<CLayoutLine>> m_spareLines;

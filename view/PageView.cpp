@@ -224,7 +224,7 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines, const CSpli
             // (and the band uncovered at the bottom) are painted.
             const CLayoutLine* lastNew =
                 m_lines.GetLines()[static_cast<std::size_t>(result.m_nFirstLine + result.m_nLineCount - 1)].get();
-            const int newNext = lastNew->m_y + lastNew->GetAdvance();
+            const int newNext = lastNew->GetY() + lastNew->GetAdvance();
             const int oldNext = newNext - result.m_nShift;
             m_presenter.MoveRowsBelow(std::min(oldNext, newNext), result.m_nShift);
             changedRect.bottom = std::max(oldNext, newNext);

@@ -6,6 +6,7 @@
 
 #include "elements/Blocks.h"
 #include "elements/Composite.h"
+#include "elements/Inline.h"
 #include "elements/Lists.h"
 #include "elements/Page.h"
 #include "view/ElementLayout.h"
@@ -84,8 +85,8 @@ int RunBottom(const std::vector<const CLayoutLine*>& lines)
 {
     int bottom = INT_MIN;
     for (const CLayoutLine* line : lines)
-        bottom = std::max(bottom, line->m_y + std::max(line->m_nHeight, line->m_nBoxHeight));
-    if (!lines.empty()) bottom = std::max(bottom, lines.back()->m_y + lines.back()->GetAdvance());
+        bottom = std::max(bottom, line->GetY() + std::max(line->m_nHeight, line->m_nBoxHeight));
+    if (!lines.empty()) bottom = std::max(bottom, lines.back()->GetY() + lines.back()->GetAdvance());
     return bottom;
 }
 
@@ -188,6 +189,25 @@ bool InPage(const CHTMLDoc& page, const CHtmlNode* node)
     return node == &page;
 }
 
+// The line before a run and the tags between what it shows and the run (in the page's order):
+// from what that line began with and those tags, what is open where the run begins is read.
+// Null line: the run begins the page.
+struct StartState
+{
+    const CLayoutLine* line = nullptr;
+    std::vector<CHtmlNode*> tags;
+};
+
+bool StartBeside(const CHtmlNode* top, const CLineList& list, const NodeRun& run, int first, StartState& start);
+
+// The topmost node above the node (the page, for a node in it).
+const CHtmlNode* TopOf(const CHtmlNode* node)
+{
+    while (node->GetParent())
+        node = node->GetParent();
+    return node;
+}
+
 CRelayoutResult WholePage(CHTMLDoc& page, CLineList& list, CCanvas& canvas)
 {
     const int oldHeight = list.m_nContentHeight;
@@ -214,7 +234,11 @@ bool FindOwnLines(const CLineList& list, const CHtmlNode* container, int& first,
     // unless a paragraph inside it set one of its own there; where "center" tags align them, the
     // container's own tags would take an alignment along that no line records.
     if (selfContained && list.m_bTagIndents) {
-        if (list.m_bTagCentres && HoldsShapingTag(container)) return false;
+        // Where "center" tags align lines, a container whose tags open or close some starts with
+        // what they left open before it, read from the line before it.
+        StartState start;
+        if (list.m_bTagCentres && HoldsShapingTag(container) && !StartBeside(TopOf(container), list, run, first, start))
+            return false;
         const CHtmlNode* own = OwnAlignmentOnLine(*list.GetLines()[static_cast<std::size_t>(first)], run);
         if (own && own != container) return false;
     }
@@ -233,12 +257,17 @@ bool FindBlockRun(const CHTMLDoc& page, const CLineList& list, CHtmlNode* from, 
         if (!IsRunParent(page, parent)) continue;
         const NodeRun blocks = SiblingsFromTo(ChildHolding(parent, from), ChildHolding(parent, to));
         if (blocks.empty() || !std::all_of(blocks.begin(), blocks.end(), IsRunBlock)) continue;
-        // Where "center" tags align lines, the blocks' tags would take with them an alignment
-        // no line records.
-        if (list.m_bTagCentres && std::any_of(blocks.begin(), blocks.end(), HoldsShapingTag)) return false;
         bool selfContained = false;
         const LineRange range = LinesOf(list, blocks, selfContained);
         if (!selfContained) continue;
+        // Where "center" tags align lines, blocks whose tags open or close some must read what is
+        // open where they begin from the line before them: the edit may take their tags away, and
+        // the blocks that stand there then read it from their first line only when these held
+        // no tags either.
+        StartState start;
+        if (list.m_bTagCentres && std::any_of(blocks.begin(), blocks.end(), HoldsShapingTag) &&
+            !StartBeside(&page, list, blocks, range.first, start))
+            return false;
         // On a page with such tags, the first line's alignment stands for the tags' only when no
         // block of the run gave it one of its own (what the edit puts first may have another).
         if (list.m_bTagIndents && OwnAlignmentOnLine(*list.GetLines()[static_cast<std::size_t>(range.first)], blocks))
@@ -293,10 +322,11 @@ int LookInto(const CLineList& list, CHtmlNode* node, bool forward, int& budget, 
     }
     if (!node->IsType(Composite)) {
         if (!node->IsType(Element) || !TagShapesFollowingLines(*static_cast<const CElement*>(node))) return 0;
-        if (TagCentresFollowingLines(*static_cast<const CElement*>(node))) return -1;
         beside.tags.push_back(node);
         return 0;
     }
+    // A paragraph of its own alignment sets it back when it ends, whatever the tags in it did.
+    if (list.m_bTagCentres && HasOwnAlignment(node)) return -1;
     const auto& children = static_cast<const CComposite*>(node)->GetChildren();
     for (std::size_t i = 0; i < children.size(); ++i)
         if (const int found = LookInto(list, children[forward ? i : children.size() - 1 - i], forward, budget, beside))
@@ -304,11 +334,11 @@ int LookInto(const CLineList& list, CHtmlNode* node, bool forward, int& budget, 
     return 0;
 }
 
-Beside ShownBeside(const CHTMLDoc& page, const CLineList& list, const CHtmlNode* node, bool forward)
+Beside ShownBeside(const CHtmlNode* top, const CLineList& list, const CHtmlNode* node, bool forward)
 {
     int budget = kBesideLook;
     Beside beside;
-    for (const CHtmlNode* at = node; at != &page; at = at->GetParent()) {
+    for (const CHtmlNode* at = node; at != top; at = at->GetParent()) {
         const CComposite* parent = at->GetParent();
         if (!parent) return Beside{};
         const auto& siblings = parent->GetChildren();
@@ -338,11 +368,94 @@ std::vector<bool> AfterTags(const std::vector<bool>& open, const std::vector<CHt
     return flow.GetDefinitionLists();
 }
 
+// The alignment of a flow and the alignments outside the "center" tags open in it.
+struct Centring
+{
+    int alignment = 0;
+    std::vector<int> outer;
+};
+
+// What the "center" tags among the tags (in the page's order) leave, as a flow lays them out.
+Centring CentringAfterTags(Centring state, const std::vector<CHtmlNode*>& tags)
+{
+    for (const CHtmlNode* tag : tags) {
+        if (!tag->IsType(Element) || !TagCentresFollowingLines(*static_cast<const CElement*>(tag))) continue;
+        if (static_cast<const CUnknown*>(tag)->m_bEndTag == 0) {
+            if (state.outer.size() >= 256) continue;
+            state.outer.push_back(state.alignment);
+            state.alignment = 3;
+        } else if (!state.outer.empty()) {
+            state.alignment = state.outer.back();
+            state.outer.pop_back();
+        }
+    }
+    return state;
+}
+
+// The "center" tags a line records as open.
+const std::vector<int>& CentresOf(const CLayoutLine& line)
+{
+    static const std::vector<int> none;
+    return line.m_pCentres ? *line.m_pCentres : none;
+}
+
+// Whether a paragraph of its own alignment stands above the node, below `top` (the node itself
+// counts when `self`): it sets the alignment when it begins and back when it ends.
+bool AlignedBelow(const CHtmlNode* node, const CHtmlNode* top, bool self)
+{
+    for (const CHtmlNode* n = self ? node : node->GetParent(); n && n != top; n = n->GetParent())
+        if (HasOwnAlignment(n)) return true;
+    return false;
+}
+
 // The definition lists a line records as open.
 const std::vector<bool>& ListsOf(const CLayoutLine& line)
 {
     static const std::vector<bool> none;
     return line.m_pDefinitionLists ? *line.m_pDefinitionLists : none;
+}
+
+bool StartBeside(const CHtmlNode* top, const CLineList& list, const NodeRun& run, int first, StartState& start)
+{
+    Beside before = ShownBeside(top, list, run.front(), false);
+    if (before.kind == Beside::Refused) return false;
+    start = StartState();
+    if (before.kind == Beside::Shown) {
+        const CLayoutLine* line = list.FindLastLineOfElementBox(before.node);
+        if (!line || line->IsEmpty() || list.IndexOf(line) != first - 1) return false;
+        // A line's alignment holds from its start to the run only when no paragraph of its own
+        // alignment began or ended on the way (one around both began before the line).
+        if (list.m_bTagCentres) {
+            CHtmlNode* lead = line->FirstBox()->GetElement();
+            const CHtmlNode* common = lead ? CHtmlNode::FindCommonContainer(lead, run.front()) : nullptr;
+            if (!common || AlignedBelow(lead, common, true) || AlignedBelow(before.node, common, true) ||
+                AlignedBelow(run.front(), common, false))
+                return false;
+        }
+        start.line = line;
+    } else if (first != 0 || (list.m_bTagCentres && AlignedBelow(run.front(), top, false)))
+        return false;
+    start.tags.assign(before.tags.rbegin(), before.tags.rend());
+    return true;
+}
+
+// Whether what a run left open where it ended (the flow's alignment, its "center" tags and
+// definition lists) is what the lines after it began with, read from the line after it and the
+// tags on the way there; true also when nothing follows.
+bool EndMatchesNext(const CHtmlNode* top, const CLineList& list, const NodeRun& run, int last,
+                    const std::vector<bool>& listsAfter, const Centring& centring, CCanvas& canvas)
+{
+    const Beside after = ShownBeside(top, list, run.back(), true);
+    if (after.kind == Beside::Refused) return false;
+    if (after.kind == Beside::PageEdge) return last + 1 == list.GetLineCount();
+    const CLayoutLine* line = list.FindLineOfElementBox(after.node);
+    if (!line || list.IndexOf(line) != last + 1 || ListsOf(*line) != AfterTags(listsAfter, after.tags, canvas))
+        return false;
+    if (!list.m_bTagCentres) return true;
+    const CHtmlNode* common = CHtmlNode::FindCommonContainer(run.back(), const_cast<CHtmlNode*>(after.node));
+    if (!common || AlignedBelow(run.back(), common, false) || AlignedBelow(after.node, common, true)) return false;
+    const Centring next = CentringAfterTags(centring, after.tags);
+    return next.alignment == line->m_nAlignment && next.outer == CentresOf(*line);
 }
 
 // The rectangle that looks different once the new lines take the old ones' place: from the
@@ -365,7 +478,8 @@ RECT ChangedRect(const std::vector<const CLayoutLine*>& oldRun, const std::vecto
     if (head >= newRun.size() && head >= oldRun.size()) return RECT{};
     const std::size_t lastNew = newRun.size() - tail; // one past the last differing new line
     const std::size_t lastOld = oldRun.size() - tail;
-    const int changedTop = head < newRun.size() ? newRun[head]->m_y : (head < oldRun.size() ? oldRun[head]->m_y : top);
+    const int changedTop =
+        head < newRun.size() ? newRun[head]->GetY() : (head < oldRun.size() ? oldRun[head]->GetY() : top);
     int changedBottom = std::max(
         lastNew > head
             ? RunBottom({newRun.begin() + static_cast<long>(head), newRun.begin() + static_cast<long>(lastNew)})
@@ -395,30 +509,27 @@ bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const Nod
     CFloatMargins& margins = list.GetMargins();
 
     Inherited in = InheritedFor(run.front(), list);
-    // The definition lists open where the run begins.
-    std::vector<bool> definitionLists;
     const bool holdsTags = std::any_of(run.begin(), run.end(), HoldsShapingTag);
     // A run whose tags open and close them, or that took the place of blocks (whose tags went
     // with them), starts with what the line before it had and must leave what the line after it
     // began with: a tag an edit took away or brought in reaches beyond the run when it changes
     // that. The lines around the run show elements the edit left as they were.
-    const bool byNeighbours = holdsTags || (split && !list.m_bTagCentres);
+    StartState start;
+    const bool byNeighbours = (holdsTags || split) && StartBeside(&page, list, run, range.first, start);
+    // On a page with "center" tags, blocks that replaced blocks without tags may read the
+    // alignment from the old first line (the edit's start made sure that blocks holding tags
+    // could read theirs from the line before).
+    if ((holdsTags || split) && !byNeighbours && !(split && list.m_bTagCentres && !holdsTags)) return false;
+    // The definition lists and "center" tags open where the run begins.
+    std::vector<bool> definitionLists;
+    Centring centring{in.alignment, CentresOf(firstOld)};
     if (byNeighbours) {
-        // The alignment a "center" tag leaves behind no line records: on a page with such tags a
-        // run holding tags is not laid out alone (nor one that replaced blocks holding some: the
-        // edit's start refused those).
-        if (list.m_bTagCentres) return false;
-        Beside before = ShownBeside(page, list, run.front(), false);
-        if (before.kind == Beside::Refused) return false;
-        std::vector<bool> open;
-        if (before.kind == Beside::Shown) {
-            const CLayoutLine* line = list.FindLastLineOfElementBox(before.node);
-            if (!line || list.IndexOf(line) != range.first - 1) return false;
-            open = ListsOf(*line);
-        } else if (range.first != 0)
-            return false;
-        std::reverse(before.tags.begin(), before.tags.end());
-        definitionLists = AfterTags(open, before.tags, canvas);
+        definitionLists = AfterTags(start.line ? ListsOf(*start.line) : std::vector<bool>(), start.tags, canvas);
+        if (list.m_bTagCentres) {
+            centring = start.line ? Centring{start.line->m_nAlignment, CentresOf(*start.line)} : Centring{0, {}};
+            centring = CentringAfterTags(centring, start.tags);
+            in.alignment = centring.alignment;
+        }
     } else {
         // Nothing in the run opens or closes one: its first line tells what is open all through it.
         definitionLists = ListsOf(firstOld);
@@ -444,7 +555,7 @@ bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const Nod
     CLineList fresh;
     fresh.GetMargins().m_nLeftEdge = margins.m_nLeftEdge;
     fresh.GetMargins().m_nRightEdge = margins.m_nRightEdge;
-    const int rangeTop = firstOld.m_y;
+    const int rangeTop = firstOld.GetY();
     const auto placedAbove = [rangeTop](const CFloatMargins::Float& f) { return f.placementY < rangeTop; };
     fresh.GetMargins().AddFloatsFrom(margins, placedAbove);
     bool intrudes = false;
@@ -456,48 +567,43 @@ bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const Nod
     bool openAtEnd = false;
     std::vector<bool> listsAfter;
     {
-        CLineFlow flow(fresh, margins.m_nLeftEdge, firstOld.m_nCreationY, in.level, in.indent, in.wrap, in.alignment,
+        CLineFlow flow(fresh, margins.m_nLeftEdge, firstOld.GetCreationY(), in.level, in.indent, in.wrap, in.alignment,
                        false, &canvas);
         if (!definitionLists.empty()) flow.StartInsideDefinitionLists(definitionLists);
+        // A run without tags of its own cannot close them, but its lines record them.
+        if (!centring.outer.empty()) flow.StartInsideCentres(centring.outer);
         for (CHtmlNode* node : run)
             node->Layout(flow);
         openAtEnd = flow.HasOpenLine();
         listsAfter = flow.GetDefinitionLists();
+        centring = Centring{flow.GetAlignment(), flow.GetCentres()};
         flow.Finish();
     }
     fresh.m_yOrigin = list.m_yOrigin;
     // A run that leaves its last line open (an edit took away what closed it, or it never
-    // closed it itself) lets the following content join that line.
-    if (openAtEnd || fresh.m_bTagCentres) return false;
-    if (byNeighbours) {
-        const Beside after = ShownBeside(page, list, run.back(), true);
-        if (after.kind == Beside::Refused) return false;
-        if (after.kind == Beside::Shown) {
-            const CLayoutLine* line = list.FindLineOfElementBox(after.node);
-            if (!line || list.IndexOf(line) != range.last + 1 ||
-                ListsOf(*line) != AfterTags(listsAfter, after.tags, canvas))
-                return false;
-        } else if (range.last + 1 != list.GetLineCount())
-            return false;
-    }
+    // closed it itself) lets the following content join that line. "center" tags new to the
+    // page leave an alignment that nothing read before.
+    if (openAtEnd || (fresh.m_bTagCentres && !list.m_bTagCentres)) return false;
+    if (byNeighbours && !EndMatchesNext(&page, list, run, range.last, listsAfter, centring, canvas)) return false;
 
     std::vector<const CLayoutLine*> oldRun, newRun;
     for (int i = range.first; i <= range.last; ++i)
         oldRun.push_back(lines[static_cast<std::size_t>(i)].get());
     for (const auto& line : fresh.GetLines())
         if (!line->IsEmpty()) newRun.push_back(line.get());
-    const int top = firstOld.m_y;
+    const int top = firstOld.GetY();
     // The lines after the range start where its last line's advance ends: they move by the
     // change of that end (the bottoms above also take in the tallest boxes, for repainting).
-    const int oldNext = lastOld.m_y + lastOld.GetAdvance();
-    const int newNext = newRun.empty() ? top : newRun.back()->m_y + newRun.back()->GetAdvance();
+    const int oldNext = lastOld.GetY() + lastOld.GetAdvance();
+    const int newNext = newRun.empty() ? top : newRun.back()->GetY() + newRun.back()->GetAdvance();
     const int shift = newNext - oldNext;
 
     // Floats of the range that reach below it, or a float from above that reaches into a range
     // whose height changed, move the lines that follow against their floats.
     for (const auto* floats : {&margins.GetLeftFloats(), &margins.GetRightFloats()})
         for (const auto& f : *floats)
-            if (f->placementY >= firstOld.m_y && f->placementY <= lastOld.m_y && f->Bottom() > oldNext) return false;
+            if (f->placementY >= firstOld.GetY() && f->placementY <= lastOld.GetY() && f->Bottom() > oldNext)
+                return false;
     for (const auto* floats : {&fresh.GetMargins().GetLeftFloats(), &fresh.GetMargins().GetRightFloats()})
         for (const auto& f : *floats)
             if (!placedAbove(*f) && f->Bottom() > newNext) return false;
@@ -509,8 +615,8 @@ bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const Nod
     result.m_nLineCount = static_cast<int>(newRun.size());
     result.m_changed = ChangedRect(oldRun, newRun, split, shift, top, list.m_nContentHeight, margins.m_nRightEdge);
 
-    margins.RemoveFloatsPlacedIn(firstOld.m_y, lastOld.m_y);
-    margins.ShiftFloatsPlacedFrom(lastOld.m_y + 1, shift);
+    margins.RemoveFloatsPlacedIn(firstOld.GetY(), lastOld.GetY());
+    margins.ShiftFloatsPlacedFrom(lastOld.GetY() + 1, shift);
     margins.AddFloatsFrom(fresh.GetMargins(), [&](const CFloatMargins::Float& f) { return !placedAbove(f); });
     list.m_bTagIndents = list.m_bTagIndents || fresh.m_bTagIndents;
     list.m_bTagCentres = list.m_bTagCentres || fresh.m_bTagCentres;

@@ -60,7 +60,7 @@ int ContentHeightOf(const CLineList& lines)
             if (box->m_nWidth > 0 || !node || !(node->IsType(ElementType::EOD) || node->IsType(ElementType::ParaBrk)))
                 shows = true;
         }
-        if (shows) height = std::max(height, line->m_y + line->m_nHeight);
+        if (shows) height = std::max(height, line->GetY() + line->m_nHeight);
     }
     const int floats = const_cast<CLineList&>(lines).GetMargins().GetFloatsBottom();
     return std::max(height, floats);

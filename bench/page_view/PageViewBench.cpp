@@ -251,7 +251,7 @@ ParagraphPair FindParagraphPair(CPageView& view)
 {
     using namespace ElementType;
     for (const auto& line : view.GetLines().GetLines()) {
-        if (line->m_y < view.GetScrollPos().y + 100) continue;
+        if (line->GetY() < view.GetScrollPos().y + 100) continue;
         for (const auto& box : line->GetBoxes()) {
             CHtmlNode* node = box->GetElement();
             if (!node || !node->IsType(TString) || static_cast<CTString*>(node)->GetTextLength() < 12) continue;

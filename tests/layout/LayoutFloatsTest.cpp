@@ -102,7 +102,7 @@ TEST(LayoutFloats, TextFlowsBesideALeftFloat)
     // Lines that still meet the float start beside it; later ones at the edge again.
     for (std::size_t i = 2; i < lines.size(); ++i) {
         const int floatBottom = list.GetMargins().GetFloatsBottom();
-        const int expected = lines[i]->m_y < floatBottom ? 100 : 0;
+        const int expected = lines[i]->GetY() < floatBottom ? 100 : 0;
         EXPECT_EQ(lines[i]->FirstBox()->m_x, expected) << "line " << i;
     }
     EXPECT_GE(list.m_nContentHeight, 0);
@@ -122,7 +122,7 @@ TEST(LayoutFloats, ALineMovedBelowAFloatStartsAtTheEdge)
     flow.AddText(&word, 180, 16, 16, 0, 0, 0, 1, 0);
     flow.Finish();
     const CLayoutLine& line = *list.LastLine();
-    EXPECT_EQ(line.m_y, 100);
+    EXPECT_EQ(line.GetY(), 100);
     EXPECT_EQ(line.m_x, 0);
     EXPECT_EQ(line.FirstBox()->m_x, 0);
 }

@@ -47,7 +47,7 @@ TEST(LayoutFlow, WordsWrapAtTheRightMargin)
     EXPECT_EQ(f.Xs(1), (std::vector<int>{0, 30}));
     EXPECT_TRUE(f.Line(0).m_bSoftBreak);
     EXPECT_FALSE(f.Line(1).m_bSoftBreak);
-    EXPECT_EQ(f.Line(1).m_y, 16);
+    EXPECT_EQ(f.Line(1).GetY(), 16);
     EXPECT_EQ(f.list.m_nContentHeight, 32);
     EXPECT_EQ(f.list.m_nContentWidth, 90);
 }
@@ -169,7 +169,7 @@ TEST(LayoutFlow, ParagraphBreakAddsSpacingBelow)
     EXPECT_GT(spacing, 5);
     ASSERT_EQ(f.list.GetLineCount(), 2);
     EXPECT_EQ(f.Line(0).m_nSpacingBelow, spacing);
-    EXPECT_EQ(f.Line(1).m_y, f.Line(0).m_nHeight + spacing);
+    EXPECT_EQ(f.Line(1).GetY(), f.Line(0).m_nHeight + spacing);
 }
 
 TEST(LayoutFlow, EmptyLinesKeepTheirDefaultHeight)

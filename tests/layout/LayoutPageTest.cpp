@@ -88,8 +88,8 @@ std::string EveryField(const CLineList& list)
                       std::to_string(list.m_nTallestAdvance) + "\n";
     for (const auto& line : list.GetLines()) {
         const CLayoutLine& l = *line;
-        for (int value : {l.m_nAscent, l.m_nDescent, l.m_nExtra, l.m_nHeight, l.m_nWidth, l.m_nBoxHeight, l.m_y,
-                          l.m_nCreationY, l.m_x, l.m_nAlignment, int(l.m_bSoftBreak), int(l.m_bRightFloat),
+        for (int value : {l.m_nAscent, l.m_nDescent, l.m_nExtra, l.m_nHeight, l.m_nWidth, l.m_nBoxHeight, l.GetY(),
+                          l.GetCreationY(), l.m_x, l.m_nAlignment, int(l.m_bSoftBreak), int(l.m_bRightFloat),
                           l.m_nBoxCounter, l.m_nSpacingBelow, int(l.GetOwner() == &list)})
             out += std::to_string(value) + " ";
         out += "\n";
@@ -202,7 +202,7 @@ TEST(LayoutPage, LinesStackAndStayWithinTheWidth)
     ASSERT_GT(lines.size(), 3u);
     int y = 0;
     for (const auto& line : lines) {
-        EXPECT_EQ(line->m_y, y);
+        EXPECT_EQ(line->GetY(), y);
         y += line->GetAdvance();
         const CLayoutBox* last = line->LastBox();
         EXPECT_LE(last->m_x + last->m_nWidth, 120 + 10); // a word's trailing blank may hang over
@@ -216,7 +216,7 @@ TEST(LayoutPage, LinesStackAndStayWithinTheWidth)
                 next = box->GetEnd();
             }
     EXPECT_EQ(next, static_cast<int>(words.size()));
-    EXPECT_EQ(laid.list.m_nContentHeight, lines.back()->m_y + lines.back()->m_nHeight);
+    EXPECT_EQ(laid.list.m_nContentHeight, lines.back()->GetY() + lines.back()->m_nHeight);
 }
 
 TEST(LayoutPage, ListItemLinesStartAfterTheBullet)

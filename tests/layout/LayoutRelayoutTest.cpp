@@ -75,8 +75,13 @@ TEST(LayoutRelayout, OnlyTheChangedLinesAreLaidOutAgain)
         {"<p>before<dd>inside</p><p>after</p>", "before", "befores", false, false},
         {"<p>first</p><p>before<dd>inside words</p><p>after</p>", "inside", "inside words that wrap over more lines",
          true, false},
-        // With "center" tags on the page, what the tags leave behind is not recorded: the whole page.
-        {"<center><p>a</p></center><p>before<dd>inside</p><p>after</p>", "before", "befores", false, true},
+        // With "center" tags on the page, a paragraph holding tags starts with what the line before
+        // it had open and leaves what the line after it began with.
+        {"<center><p>a</p></center><p>before<dd>inside</p><p>after</p>", "before", "befores", false, false},
+        {"<p>top</p><p>before <center>centred words</p><p>after</p></center><p>tail</p>", "centred",
+         "centred words that wrap over more than one line of the page", true, false},
+        {"<center><p>a</p><p>open <center>inner</center> closed</p><p>after</p></center><p>tail</p>", "open",
+         "open words", false, false},
         {"<p align=right>right words</p><p>x</p>", "right", "right wordsss", false, false},
         // A float from above that reaches into the range narrows its lines; while the range keeps its
         // height the lines below stay as they are.
@@ -139,9 +144,9 @@ TEST(LayoutRelayout, OnlyTheChangedLinesAreLaidOutAgain)
         const CLayoutLine& firstLine = *list.GetLines()[static_cast<std::size_t>(first)];
         const CLayoutLine& lastLine = *list.GetLines()[static_cast<std::size_t>(first + count - 1)];
         ASSERT_FALSE(IsRectEmpty(result.m_changed));
-        EXPECT_GE(result.m_changed.top, firstLine.m_y);
+        EXPECT_GE(result.m_changed.top, firstLine.GetY());
         if (!c.moves)
-            EXPECT_LE(result.m_changed.bottom, lastLine.m_y + lastLine.GetAdvance());
+            EXPECT_LE(result.m_changed.bottom, lastLine.GetY() + lastLine.GetAdvance());
         else
             EXPECT_GE(result.m_changed.bottom, std::max(oldHeight, list.m_nContentHeight));
     }
@@ -157,17 +162,21 @@ void CollectRuns(CHtmlNode* node, std::vector<CTString*>& runs)
 }
 
 // What a line keeps for the relayouts after this one beside its boxes: where its flow began,
-// its alignment and the definition lists open there; and the index's first and last line of
+// its alignment and the definition lists and "center" tags open there; and the index's first and last line of
 // each element its boxes show.
 std::string DumpLineState(const CLineList& list)
 {
     std::string out;
     for (const auto& line : list.GetLines()) {
-        out += "y0=" + std::to_string(line->m_nCreationY) + " align=" + std::to_string(line->m_nAlignment) +
+        out += "y0=" + std::to_string(line->GetCreationY()) + " align=" + std::to_string(line->m_nAlignment) +
                " dd=" + std::to_string(line->m_nDescriptionIndents) + " lists=";
         if (line->m_pDefinitionLists)
             for (const bool open : *line->m_pDefinitionLists)
                 out += open ? '1' : '0';
+        out += " centres=";
+        if (line->m_pCentres)
+            for (const int outer : *line->m_pCentres)
+                out += std::to_string(outer);
         for (const auto& box : line->GetBoxes()) {
             const CLayoutLine* first = list.FindLineOfElementBox(box->GetElement());
             const CLayoutLine* last = list.FindLastLineOfElementBox(box->GetElement());
@@ -205,12 +214,19 @@ TEST(LayoutRelayout, RetypedRunsOnTagShapedPagesEqualAFullLayout)
         // Descriptions that run to the page's end.
         {"<p>first</p><dl><dt>last term<dd>words at the very end", true},
         {"<p>first</p><dl><dd><ul><li>an item at the very end</ul>", true},
-        // Centred content: the paragraphs and lists between the tags are laid out alone, what holds
-        // a "center" tag is laid out with the page.
+        // Centred content: the paragraphs and lists between the tags and the block holding the
+        // closing tag are laid out alone; a list item's paragraph of its own alignment is not (the
+        // alignment around it is nowhere to be read).
         {"<center><p>centred paragraph</p>loose centred words<ul><li>centred item</ul></center><p>after centre</p>"
          "<ul><li><p align=left>left item</p><p>plain item</p></ul>",
          false},
         {"<center><ul><li><p align=right>right words</p><p>more words</p></ul></center><dl><dd>indented</dl>", false},
+        // "center" tags opened and closed inside paragraphs, nested, and around lists and a
+        // description: every paragraph starts with what the line before it had open.
+        {"<p>top words</p><p>before <center>centred run</p><p>still centred words</p><ul><li>centred item words</ul>"
+         "<p>after words</center> tail words</p><p>plain <center>one <center>two</center> words</p>"
+         "<dl><dd><p>described words</p></dl><p>closing</center> words</p><p>last words</p>",
+         true},
     };
     CCanvas canvas;
     const int width = 160;
@@ -297,6 +313,99 @@ TEST(LayoutRelayout, RetypingEveryRunOfRealPagesEqualsAFullLayout)
         EXPECT_GT(edited, 100);
         EXPECT_EQ(whole, 0);
     }
+}
+
+// Each line's index, neighbours and the line found at its top, after splices that moved the
+// lines below them.
+void ExpectLinesInPlace(const CLineList& list)
+{
+    const auto& lines = list.GetLines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const CLayoutLine* line = lines[i].get();
+        ASSERT_EQ(list.IndexOf(line), static_cast<int>(i));
+        ASSERT_EQ(list.NextLine(line), i + 1 < lines.size() ? lines[i + 1].get() : nullptr) << i;
+        ASSERT_EQ(list.PrevLine(line), i > 0 ? lines[i - 1].get() : nullptr) << i;
+        ASSERT_EQ(list.FindLineAtY(line->GetTop()), line) << i;
+    }
+}
+
+// Paragraphs made longer and shorter one after another, above, below and at the place of the
+// edits before them: the lines, what they keep, every line's index and the line found at each
+// top equal a full layout's after each edit.
+TEST(LayoutRelayout, SplicesBelowAndAboveEarlierOnesEqualAFullLayout)
+{
+    std::string html;
+    for (int i = 0; i < 40; ++i)
+        html += "<p>para" + std::to_string(i) + " words</p>";
+    const char* longer = " with words enough to wrap onto another line and one more line of the page";
+    const struct
+    {
+        int paragraph;
+        bool grow;
+    } edits[] = {{20, true}, {20, false}, {21, true}, {5, true},   {30, true}, {30, false}, {5, false},
+                 {19, true}, {39, true},  {0, true},  {21, false}, {0, false}, {39, false}, {19, false}};
+    CHTMLDoc page, full;
+    ASSERT_TRUE(page.LoadBuffer(html.c_str()));
+    ASSERT_TRUE(full.LoadBuffer(html.c_str()));
+    std::vector<CTString*> runs, fullRuns;
+    CollectRuns(&page, runs);
+    CollectRuns(&full, fullRuns);
+    ASSERT_EQ(runs.size(), 40u);
+    CCanvas canvas;
+    CLineList list;
+    const int width = 200;
+    LayoutInto(page, list, canvas, width);
+    for (const auto& edit : edits) {
+        const std::string text = "para" + std::to_string(edit.paragraph) + " words" + (edit.grow ? longer : "");
+        SCOPED_TRACE(text);
+        runs[static_cast<std::size_t>(edit.paragraph)]->SetText(text.c_str());
+        fullRuns[static_cast<std::size_t>(edit.paragraph)]->SetText(text.c_str());
+        const CRelayoutResult result =
+            RelayoutElement(page, list, canvas, runs[static_cast<std::size_t>(edit.paragraph)]);
+        EXPECT_FALSE(result.m_bWholePage);
+        CLineList fresh;
+        LayoutInto(full, fresh, canvas, width);
+        ASSERT_EQ(DumpLineList(list), DumpLineList(fresh));
+        ASSERT_EQ(DumpLineState(list), DumpLineState(fresh));
+        ASSERT_EQ(list.m_nContentHeight, fresh.m_nContentHeight);
+        ExpectLinesInPlace(list);
+        for (std::size_t i = 0; i < fresh.GetLines().size(); ++i)
+            ASSERT_EQ(list.GetLines()[i]->GetY(), fresh.GetLines()[i]->GetY()) << i;
+    }
+}
+
+// A paragraph that grows by a line and shrinks again, in the middle of a page and of a page ten
+// times as long: the lines whose place the splices set are the same few on both.
+TEST(LayoutRelayout, ASpliceThatMovesTheLinesBelowPlacesOnlyItsOwn)
+{
+    long placed[2] = {};
+    for (const int count : {100, 1000}) {
+        std::string html;
+        for (int i = 0; i < count; ++i)
+            html += "<p>para" + std::to_string(i) + " words</p>";
+        CHTMLDoc page;
+        ASSERT_TRUE(page.LoadBuffer(html.c_str()));
+        std::vector<CTString*> runs;
+        CollectRuns(&page, runs);
+        CCanvas canvas;
+        CLineList list;
+        LayoutInto(page, list, canvas, 200);
+        CTString* middle = runs[static_cast<std::size_t>(count / 2)];
+        const std::string text(middle->GetText());
+        const long before = list.GetLinesPlaced();
+        for (int round = 0; round < 3; ++round)
+            for (const std::string& now : {text + " with words enough to wrap onto another line of the page", text}) {
+                middle->SetText(now.c_str());
+                const int lines = list.GetLineCount();
+                EXPECT_FALSE(RelayoutElement(page, list, canvas, middle).m_bWholePage);
+                EXPECT_NE(list.GetLineCount(), lines);
+            }
+        placed[count == 100 ? 0 : 1] = list.GetLinesPlaced() - before;
+        ExpectLinesInPlace(list);
+    }
+    EXPECT_GT(placed[0], 0);
+    EXPECT_EQ(placed[0], placed[1]);
+    EXPECT_LT(placed[1], 40);
 }
 
 TEST(LayoutRelayout, ALeftAlignedLineRepaintsFromTheFirstChangedBox)

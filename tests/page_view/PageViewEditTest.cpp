@@ -251,6 +251,14 @@ TEST_F(PageViewEdit, EditsOnTagShapedPagesEqualAFullLayout)
         "<dl><dd><p>closing words</p>";
     const char* const centred = "<p>opening words</p><center><p>centred words</p>loose centred</center>"
                                 "<ul><li><p>a point</p></ul><p>closing words</p>";
+    // Centre tags opened and closed inside paragraphs, around a table and a list, and a paragraph
+    // of its own alignment between them. A cell that grows lays out its table's page; the
+    // paragraph before the one of its own alignment cannot tell what it leaves open after it (the
+    // next line shows that paragraph's alignment): both lay out the whole page.
+    const char* const centreTags =
+        "<p>top words</p><p>before <center>centred run</p><p>still centred words</p>"
+        "<table border=1><tr><td>cell text</td></tr></table><p>after table</p></center><p>plain tail words</p>"
+        "<p align=right>right words</p><center><ul><li>list point</ul></center><p>last words</p>";
     struct Case
     {
         const char* page;
@@ -277,6 +285,31 @@ TEST_F(PageViewEdit, EditsOnTagShapedPagesEqualAFullLayout)
         {centred, "a point", 2, "enter", true},
         {centred, "loose centred", 3, "type abc", false}, // the block holds the closing tag
         {centred, "closing words", 12, "type abc", true},
+        {centred, "centred words", 0, "backspace", true},
+        {centred, "loose centred", 5, "enter", true},
+        {centred, "loose centred", 0, "backspace", true},
+        {centred, "a point", 0, "backspace", true},
+        {centred, "closing words", 7, "enter", true},
+        {centred, "closing words", 0, "backspace", true},
+        {centreTags, "top words", 3, "enter", true},
+        {centreTags, "centred run", 4, "enter", true},
+        {centreTags, "centred run", 4, "type abc", true},
+        {centreTags, "centred run", 0, "backspace", true},
+        {centreTags, "still centred", 5, "enter", true},
+        {centreTags, "still centred", 0, "backspace", true},
+        {centreTags, "cell text", 4, "enter\ntick 1000", false},
+        {centreTags, "cell text", 4, "type abc\nbackspace\nbackspace\ntick 1000", false},
+        {centreTags, "after table", 5, "enter", true},
+        {centreTags, "after table", 0, "backspace", false},
+        {centreTags, "plain tail", 5, "enter", false},
+        {centreTags, "plain tail", 0, "backspace", false},
+        {centreTags, "right words", 5, "enter", true},
+        {centreTags, "list point", 4, "enter", true},
+        {centreTags, "list point", 0, "backspace", true},
+        {centreTags, "last words", 4, "enter", true},
+        {centreTags, "last words", 0, "backspace", true},
+        {definitions, "cell words", 4, "enter\ntick 1000", true},
+        {definitions, "closing words", 0, "backspace", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.needle) + " + " + c.script);
@@ -284,7 +317,8 @@ TEST_F(PageViewEdit, EditsOnTagShapedPagesEqualAFullLayout)
         CViewHarness h(c.page, 300, 400);
         CPageView& v = h.View();
         POINT click{-1, -1};
-        if (c.needle == std::string("cell words")) {
+        const bool inCell = c.needle == std::string("cell words") || c.needle == std::string("cell text");
+        if (inCell) {
             // The cell's text stands on the cell's own lines: a click into the table's box.
             for (const auto& line : v.GetLines().GetLines())
                 for (const auto& box : line->GetBoxes())
@@ -297,7 +331,7 @@ TEST_F(PageViewEdit, EditsOnTagShapedPagesEqualAFullLayout)
         }
         ASSERT_GE(click.x, 0);
         h.Click(click.x, click.y);
-        if (c.needle == std::string("cell words")) {
+        if (inCell) {
             ASSERT_NE(&h.Active(), &v);
         }
         const int layouts = v.GetLayoutCount();
