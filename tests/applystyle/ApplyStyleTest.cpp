@@ -96,7 +96,7 @@ TEST_F(ApplyStyleTest, ApplyStyleBuildsANewWeb)
 
     // Index and profiles.
     CSiteTree reread(m_web.web);
-    ASSERT_EQ(reread.LoadIndex(), IndexReadResult::Read);
+    ASSERT_EQ(reread.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
     ASSERT_EQ(reread.GetCount(), 4);
     HSITEITEM widgets = reread.GetChildItem(reread.GetNextSiblingItem(reread.GetChildItem(reread.GetRootItem())));
     ASSERT_NE(widgets, nullptr);

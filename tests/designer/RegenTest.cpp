@@ -289,7 +289,7 @@ TEST_F(RegenTest, RegenMarkedPagesAreBuiltFromTheIndexAlone)
     page->m_nDirty = 1;
     web.tree->InsertItem("Fresh", 0, std::move(page), web.home, SITE_LAST);
     ASSERT_TRUE(WriteWholeFile(web.web + "fresh.html", ToCrLf(raw.view())));
-    ASSERT_TRUE(web.tree->SaveIndex());
+    ASSERT_TRUE(web.tree->SaveIndex(DefaultAnswerPrompt()));
     const std::string homeBefore = FileBytes(web.web + "home.html");
 
     EXPECT_EQ(BuildMarkedPages(web.web, web.install, CString(), nullptr, Unasked()), MarkedBuildResult::Built);
@@ -742,13 +742,13 @@ const InputChange kInputChanges[] = {
              section = web.tree->GetNextSiblingItem(section);
          ASSERT_NE(section, nullptr);
          section->GetPage()->m_nMenuItem = 2;
-         ASSERT_TRUE(web.tree->SaveIndex());
+         ASSERT_TRUE(web.tree->SaveIndex(DefaultAnswerPrompt()));
      },
      nullptr},
     {"title",
      [](DesignerWeb& web) {
          web.widgets->GetPage()->m_strTitle = "Gadgets";
-         ASSERT_TRUE(web.tree->SaveIndex());
+         ASSERT_TRUE(web.tree->SaveIndex(DefaultAnswerPrompt()));
      },
      nullptr},
     {"style",
