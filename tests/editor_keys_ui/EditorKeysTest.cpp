@@ -49,7 +49,7 @@ protected:
     {
         const CString home = web.web + "home.html";
         ASSERT_TRUE(CopyFileKeepStatus(web.web + "default_html.html", home, FALSE, &MessageBoxPrompt()));
-        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", MessageBoxPrompt());
         CStyleApplier applier(generator);
         applier.ReadImageSpacing();
         ASSERT_EQ(GeneratedAs(generator.GeneratePage(web.home, home, TRUE)), GenerateResult::Saved);
