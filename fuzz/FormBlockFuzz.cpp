@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<const CFormFieldData*> view;
     for (const auto& field : fields)
         view.push_back(field.get());
-    UpdateFormBlock(CString(page), kFormBeginMarker, kFormEndMarker, view, DefaultAnswerPrompt(),
+    UpdateFormBlock(CString(page), kFormBeginMarker, kFormEndMarker, view,
                     CString(fuzz::ScratchFolder() + "form_out.html"));
     return 0;
 }

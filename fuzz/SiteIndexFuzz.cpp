@@ -28,7 +28,8 @@ std::string ReadBack(const std::string& path)
 bool LoadAndSave(const std::string& web, std::string& saved)
 {
     CSiteTree tree{CString(web)};
-    if (tree.LoadIndex() != IndexReadResult::Read || !tree.SaveIndex()) return false;
+    if (tree.LoadIndex(DefaultAnswerPrompt()) != IndexReadResult::Read || !tree.SaveIndex(DefaultAnswerPrompt()))
+        return false;
     saved = ReadBack(web + "webindex.web");
     return true;
 }
@@ -60,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::WriteScratchFile("web/package.web", bytes);
     CSiteTree packageTree{CString(web)};
-    CWebIndex package(CString(fuzz::ScratchFolder() + "web/package.web"), &packageTree);
+    CWebIndex package(CString(fuzz::ScratchFolder() + "web/package.web"), &packageTree, nullptr, FALSE,
+                      DefaultAnswerPrompt());
     CIndexLineSource again;
     again.OpenText(std::string(bytes));
     for (int entries = 0; entries < 10000 && package.ReadIndex(again); ++entries) {}

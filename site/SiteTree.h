@@ -46,20 +46,19 @@ public:
     void SetRedraw(bool redraw);
 
     // ---- the site index ----
-    // What the index has to say goes to `prompt`; callers that only look at the result (tools'
-    // setup, tests) leave it to the default, which tells nobody.
+    // What the index has to say goes to `prompt`.
     // Fills the tree from "webindex.web" in the web folder.
-    IndexReadResult LoadIndex(CUserPrompt& prompt = DefaultAnswerPrompt()) { return ReadIndex(CString(), prompt); }
+    IndexReadResult LoadIndex(CUserPrompt& prompt) { return ReadIndex(CString(), prompt); }
     // The tree reader; `path` empty means "webindex.web" in the web folder. Line errors are
     // told one notice per line; a file that ends inside an entry tells "Invalid webindex.web
     // file!", empties the tree and returns Invalid (so does a file with text but no page). Until a later read succeeds,
     // SaveIndex then refuses to write, so the damaged file is kept for repair instead of being replaced by whatever the
     // tree holds.
-    IndexReadResult ReadIndex(const CString& path, CUserPrompt& prompt = DefaultAnswerPrompt());
+    IndexReadResult ReadIndex(const CString& path, CUserPrompt& prompt);
     // Writes the whole tree to "webindex.web" (levels follow the tree) and the two database
     // folder keys; true when the file was written. An empty tree and a file that cannot be
     // written are told to the prompt.
-    bool SaveIndex(CUserPrompt& prompt = DefaultAnswerPrompt());
+    bool SaveIndex(CUserPrompt& prompt);
     bool IsSomePageDirty() const { return m_bSomePageDirty; }
     void SetSomePageDirty(bool dirty) { m_bSomePageDirty = dirty; }
     bool IsIndexDamaged() const { return m_bIndexDamaged; }

@@ -24,9 +24,8 @@ CString WebAssetsPath(const CString& webFolder);
 class CWebAssets
 {
 public:
-    // The list's complaints (a malformed file, one that cannot be written) go to `prompt`; the
-    // default tells nobody.
-    explicit CWebAssets(CUserPrompt& prompt = DefaultAnswerPrompt()) : m_prompt(prompt) {}
+    // The list's complaints (a malformed file, one that cannot be written) go to `prompt`.
+    explicit CWebAssets(CUserPrompt& prompt) : m_prompt(prompt) {}
     ~CWebAssets();
     CWebAssets(const CWebAssets&) = delete;
     CWebAssets& operator=(const CWebAssets&) = delete;

@@ -49,11 +49,11 @@ class CWebIndex
 {
 public:
     // What the package has to say or ask (faulty lines, files that cannot be copied, whether to
-    // keep a file) goes to `prompt`; the default tells nobody and keeps every file.
-    explicit CWebIndex(CUserPrompt& prompt = DefaultAnswerPrompt()) : m_prompt(prompt) {}
+    // keep a file) goes to `prompt`.
+    explicit CWebIndex(CUserPrompt& prompt) : m_prompt(prompt) {}
     // `path`: the package file; `tree`: the designer's tree; `host`: the designer or none.
-    CWebIndex(const CString& path, CSiteTree* tree, CWebIndexHost* host = nullptr, BOOL insertUnderSelection = FALSE,
-              CUserPrompt& prompt = DefaultAnswerPrompt());
+    CWebIndex(const CString& path, CSiteTree* tree, CWebIndexHost* host, BOOL insertUnderSelection,
+              CUserPrompt& prompt);
     ~CWebIndex();
     CWebIndex(const CWebIndex&) = delete;
     CWebIndex& operator=(const CWebIndex&) = delete;

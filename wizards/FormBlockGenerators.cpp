@@ -251,33 +251,38 @@ int IndexOf(const CTagDocument& doc, const CTagRecord* rec)
     return -1;
 }
 
+// What the document has to say, as notices; a failure with `code`.
+CUserResult DocumentFailure(CTagDocument& doc, int code)
+{
+    CUserResult told;
+    for (const CTagDocMessage& message : doc.TakeMessages())
+        told.Tell(message.text);
+    return std::move(told.Fail(code));
+}
+
 void ShowMessages(CTagDocument& doc, CUserPrompt& prompt)
 {
-    for (const CTagDocMessage& message : doc.TakeMessages())
-        prompt.AskText(message.text, MB_OK);
+    prompt.Tell(DocumentFailure(doc, 1));
 }
 
 } // namespace
 
-int UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char* endMarker,
-                    const std::vector<const CFormFieldData*>& fields, CUserPrompt& prompt, const CString& savePath)
+CUserResult UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char* endMarker,
+                            const std::vector<const CFormFieldData*>& fields, const CString& savePath)
 {
     CTagDocument doc(pagePath);
-    if (!doc.Load()) return 1;
+    if (!doc.Load()) return CUserResult().Fail(kFormBlockNotLoaded);
     int begin = -1, end = -1;
-    if (!doc.FindMarkers(begin, end, beginMarker, endMarker)) {
-        ShowMessages(doc, prompt);
-        return 2;
-    }
+    if (!doc.FindMarkers(begin, end, beginMarker, endMarker)) return DocumentFailure(doc, kFormBlockNotUpdated);
     int formStart = -1, formEnd = -1;
     for (int i = 0; i < doc.GetRecordCount(); ++i) {
         const CTagRecord* rec = doc.m_arRecords[static_cast<size_t>(i)].get();
         if (!rec || rec->GetTagId() != TAG_FORM) continue;
         if (!rec->m_bEnd) {
-            if (formStart != -1) return 2;
+            if (formStart != -1) return CUserResult().Fail(kFormBlockNotUpdated);
             formStart = i;
         } else {
-            if (formStart == -1 || formEnd != -1) return 2;
+            if (formStart == -1 || formEnd != -1) return CUserResult().Fail(kFormBlockNotUpdated);
             formEnd = i;
         }
     }
@@ -316,8 +321,7 @@ int UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char
     if (!submit) {
         // Without the button there is no place for new fields: the page is left as it was, and
         // the caller is told that the block could not be brought up to date.
-        prompt.AskString(IDS_FORM_NO_SUBMIT, MB_OK);
-        return 2;
+        return CUserResult().TellString(IDS_FORM_NO_SUBMIT).Fail(kFormBlockNotUpdated);
     }
 
     CTagRecordInserter at(doc, IndexOf(doc, submit));
@@ -366,11 +370,8 @@ int UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char
         const int index = IndexOf(doc, rec);
         if (index >= 0) doc.DeleteAt(index);
     }
-    if (!doc.SaveAs(savePath.IsEmpty() ? pagePath : savePath)) {
-        ShowMessages(doc, prompt);
-        return 1;
-    }
-    return 0;
+    if (!doc.SaveAs(savePath.IsEmpty() ? pagePath : savePath)) return DocumentFailure(doc, kFormBlockNotLoaded);
+    return CUserResult();
 }
 
 // ---- the store's order form and confirmation pages ----

@@ -133,14 +133,34 @@ struct CFormSaveSettings
 // loses it. TRUE when a character was dropped (the page then beeps).
 BOOL ApplyDatabaseNameRule(CString& name);
 
+// The form no longer saves to a table, and the table of its database name is there: whether it
+// goes (its records, dictionary and memo files) once the wizard is done.
+enum class UnusedFormTable { Delete, Keep };
+struct CUnusedFormTableRequest : CUserDecision<CUnusedFormTableRequest, UnusedFormTable>
+{
+    explicit CUnusedFormTableRequest(const CString& name) : CUserDecision(UnusedFormTable::Keep), table(name) {}
+    CString table; // the database name
+};
+
+// The form block of the existing page cannot be brought up to date: whether the page is written
+// anew (else it stays as it is and the other files are still written).
+enum class FormPageAnew { Write, Keep };
+struct CFormPageAnewRequest : CUserDecision<CFormPageAnewRequest, FormPageAnew>
+{
+    explicit CFormPageAnewRequest(bool damaged) : CUserDecision(FormPageAnew::Keep), blockDamaged(damaged) {}
+    // The page was read but its block lacks its markers or its SUBMIT button; else the page
+    // could not be read or saved.
+    bool blockDamaged;
+};
+
 // Finish: checks the choices, writes the page (or brings its form block up to date), its
 // script, e-mail template, settings and index files, and the form's dictionary and table.
 // Every file is first written beside its target; only when all were written, and the table and
-// dictionary were committed, do they take their places. 1 when the wizard ends; 0 when it stays
-// open (a refused choice, or a failure that was reported and left every file as it was). Its
-// messages and its two questions (delete the table no longer used; write the page anew when its
-// form block cannot be brought up to date) go to `prompt`.
-int FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings, CUserPrompt& prompt);
+// dictionary were committed, do they take their places. The result is done when the wizard
+// ends, and fails when it stays open (a refused choice, or a failure that left every file as it
+// was); its notices say why, and what could not be deleted. Its two decisions go to `requests`
+// before anything is written.
+CUserResult FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings, CUserRequests& requests);
 
 // Cancel on the last page: the page's settings are forgotten for the next run.
 void CancelFormWizard(CFormDesignModel& design);

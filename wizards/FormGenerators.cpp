@@ -137,14 +137,11 @@ CString EscapeForScript(const CString& text)
 
 // ---- the form page ----
 
-int WriteNewFormPage(const CFormDescription& form, const CString& formDbValue, const CString& path, CUserPrompt& prompt)
+CUserResult WriteNewFormPage(const CFormDescription& form, const CString& formDbValue, const CString& path)
 {
     CPageWriter out;
     const CString page = form.Base() + ".html";
-    if (!out.Open(path, FALSE)) {
-        prompt.AskString(IDS_FORM_PAGE_FAILED, MB_OK);
-        return 0;
-    }
+    if (!out.Open(path, FALSE)) return CUserResult().TellString(IDS_FORM_PAGE_FAILED).Fail();
     out.WriteHeaderMarker();
     out.WriteBody(kWhite);
     out.WriteHead(RightTrimmed(form.title));
@@ -179,12 +176,8 @@ int WriteNewFormPage(const CFormDescription& form, const CString& formDbValue, c
     out.WriteText("<P> ");
     out.WriteImage("default_ruler.gif", 0, 0, "");
     out.WriteText("</P> ");
-    if (!out.Close()) {
-        prompt.AskText(out.GetError(), MB_OK);
-        prompt.AskString(IDS_FORM_PAGE_FAILED, MB_OK);
-        return 0;
-    }
-    return 1;
+    if (!out.Close()) return CUserResult().Tell(out.GetError()).TellString(IDS_FORM_PAGE_FAILED).Fail();
+    return CUserResult();
 }
 
 // ---- the e-mail template ----
@@ -207,13 +200,12 @@ std::string MakeEmailTemplate(const CFormDescription& form)
     return text;
 }
 
-BOOL WriteEmailTemplate(const CFormDescription& form, const CString& path, CUserPrompt& prompt)
+CUserResult WriteEmailTemplate(const CFormDescription& form, const CString& path)
 {
-    if (WriteWholeFile(path, ToCrLf(MakeEmailTemplate(form)))) return TRUE;
+    if (WriteWholeFile(path, ToCrLf(MakeEmailTemplate(form)))) return CUserResult();
     CString message;
     message.Format(LoadResString(IDS_FORM_TEMPLATE_FAILED), path.c_str());
-    prompt.AskText(message, MB_OK);
-    return FALSE;
+    return CUserResult().Tell(message).Fail();
 }
 
 // ---- the administration page ----

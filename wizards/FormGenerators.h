@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 
 class CFormFieldData;
 class CUserPrompt;
@@ -43,20 +44,21 @@ bool FileHasBytes(const CString& path);
 // escaped.
 CString EscapeForScript(const CString& text);
 
-// The form page written anew at `path` through the page writer. 1 when written; 0 after
-// "Failed to create form HTML page" (the old page is then as it was). `formDbValue` is the
-// hidden p_formdb field's value. The messages of this and the writers below go to `prompt`.
-int WriteNewFormPage(const CFormDescription& form, const CString& formDbValue, const CString& path,
-                     CUserPrompt& prompt);
+// The form page written anew at `path` through the page writer; the result fails, telling
+// "Failed to create form HTML page", when it could not be (the old page is then as it was).
+// `formDbValue` is the hidden p_formdb field's value.
+CUserResult WriteNewFormPage(const CFormDescription& form, const CString& formDbValue, const CString& path);
 
 // The validation lines of the submit script, for every non-system field with a validation kind.
 CString MakeValidationScript(const std::vector<const CFormFieldData*>& fields);
-// The submit script written at `path`. 1 when written; 0 after "Failed to create submit QUIB".
-int WriteSubmitScript(const CFormDescription& form, const CString& path, CUserPrompt& prompt);
+// The submit script written at `path`; the result fails, telling "Failed to create submit QUIB",
+// when it could not be.
+CUserResult WriteSubmitScript(const CFormDescription& form, const CString& path);
 // The e-mail template's text.
 std::string MakeEmailTemplate(const CFormDescription& form);
-// Written at `path` in text mode. FALSE after the "Unable to create Email Template File" message.
-BOOL WriteEmailTemplate(const CFormDescription& form, const CString& path, CUserPrompt& prompt);
+// Written at `path` in text mode; the result fails, telling "Unable to create Email Template
+// File", when it could not be.
+CUserResult WriteEmailTemplate(const CFormDescription& form, const CString& path);
 // The form's index file (the page's entry, the administration page's entry when a table is
 // used, the files to copy on publishing) at `path`. FALSE when it could not be written.
 BOOL WriteFormIndexFile(const CFormDescription& form, const CString& path);
@@ -74,12 +76,14 @@ bool FormAdminPageWanted(const CString& web);
 // Brings the form block of an existing page (between the marker comments, or the form that
 // straddles them) in line with the fields: new fields go in front of the last SUBMIT button,
 // existing controls are updated, controls of fields that are gone are taken out (a p_formdb
-// control stays). Saved to `savePath` (the page itself when empty). Returns 0 updated and
-// saved, 1 the page cannot be loaded, 2 the markers are missing, the form is damaged (no SUBMIT
-// button) or the page cannot be saved; with 1 and 2 nothing is saved.
-int UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char* endMarker,
-                    const std::vector<const CFormFieldData*>& fields, CUserPrompt& prompt,
-                    const CString& savePath = CString());
+// control stays). Saved to `savePath` (the page itself when empty). The result's code: 0 updated
+// and saved, kFormBlockNotLoaded the page cannot be loaded or saved, kFormBlockNotUpdated the
+// markers are missing or the form is damaged (no SUBMIT button); with either nothing is saved.
+// Its notices say why, where there is something to say.
+constexpr int kFormBlockNotLoaded = 1;
+constexpr int kFormBlockNotUpdated = 2;
+CUserResult UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char* endMarker,
+                            const std::vector<const CFormFieldData*>& fields, const CString& savePath = CString());
 
 // The store's order form: the records between the markers are replaced by a table with one row
 // per field that can be ordered (no file or date-time field), each showing the server's field

@@ -153,13 +153,10 @@ CString MakeValidationScript(const std::vector<const CFormFieldData*>& fields)
 
 // ---- the submit script ----
 
-int WriteSubmitScript(const CFormDescription& form, const CString& path, CUserPrompt& prompt)
+CUserResult WriteSubmitScript(const CFormDescription& form, const CString& path)
 {
     CPageWriter out;
-    if (!out.Open(path, FALSE)) {
-        prompt.AskString(IDS_FORM_SCRIPT_FAILED, MB_OK);
-        return 0;
-    }
+    if (!out.Open(path, FALSE)) return CUserResult().TellString(IDS_FORM_SCRIPT_FAILED).Fail();
     out.BeginServerBlock();
     CString s;
     Line(s, 0, "main()");
@@ -271,10 +268,6 @@ int WriteSubmitScript(const CFormDescription& form, const CString& path, CUserPr
     out.WriteText(s);
     out.WriteLine("}");
     out.EndServerBlock();
-    if (!out.Close()) {
-        prompt.AskText(out.GetError(), MB_OK);
-        prompt.AskString(IDS_FORM_SCRIPT_FAILED, MB_OK);
-        return 0;
-    }
-    return 1;
+    if (!out.Close()) return CUserResult().Tell(out.GetError()).TellString(IDS_FORM_SCRIPT_FAILED).Fail();
+    return CUserResult();
 }

@@ -98,25 +98,29 @@ BOOL ApplyDatabaseNameRule(CString& name)
     return TRUE;
 }
 
-int FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings, CUserPrompt& prompt)
+namespace {
+
+// Takes over the notices of a step of the finish; whether the step was done.
+bool Went(CUserResult& told, CUserResult step)
+{
+    for (CUserNotice& n : step.notices)
+        told.Tell(std::move(n));
+    return step.ok();
+}
+
+} // namespace
+
+CUserResult FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings, CUserRequests& requests)
 {
     const CFormCheck check = settings.Validate();
-    if (!check.Passed()) {
-        prompt.AskText(check.message, MB_OK);
-        return 0;
-    }
+    if (!check.Passed()) return CUserResult().Tell(check.message).Fail();
     const CString base = design.Base();
-    if (base.IsEmpty()) {
-        prompt.AskText(Formatted(IDS_FORM_NO_BASE, design.PageFile()), MB_OK | MB_ICONEXCLAMATION);
-        return 0;
-    }
+    if (base.IsEmpty())
+        return CUserResult().Tell(Formatted(IDS_FORM_NO_BASE, design.PageFile()), NoticeKind::Warning).Fail();
     design.PrepareGeneration();
     settings.databaseName.MakeUpper();
     const CString& name = settings.databaseName;
-    if (!settings.saveToDatabase && !settings.email) {
-        prompt.AskString(IDS_FORM_MAIL_OR_DB, MB_OK);
-        return 0;
-    }
+    if (!settings.saveToDatabase && !settings.email) return CUserResult().TellString(IDS_FORM_MAIL_OR_DB).Fail();
 
     CPageDefinition& definition = design.Definition();
     const CString data = design.DataFolder();
@@ -124,12 +128,10 @@ int FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings, CUse
     if (settings.saveToDatabase) {
         CString stored = definition.m_strDbName;
         stored.MakeUpper();
-        if (stored.CompareNoCase(name) != 0 && CanOpenDbfTable(data + name)) {
-            prompt.AskText(Formatted(IDS_FORM_DB_EXISTS, data + name), MB_OK);
-            return 0;
-        }
+        if (stored.CompareNoCase(name) != 0 && CanOpenDbfTable(data + name))
+            return CUserResult().Tell(Formatted(IDS_FORM_DB_EXISTS, data + name)).Fail();
     } else if (!name.IsEmpty() && FileExists(data + name + ".dbf")) {
-        deleteTable = prompt.AskText(Formatted(IDS_FORM_ASK_DELETE_DB, name), MB_YESNO) == IDYES;
+        deleteTable = Decide(requests, CUnusedFormTableRequest(name)) == UnusedFormTable::Delete;
     }
 
     definition.m_bEmail = settings.email;
@@ -162,52 +164,56 @@ int FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings, CUse
 
     const CString web = design.WebFolder();
     const CString page = web + base + ".html";
+    CUserResult told;
     CStagedFiles staged;
     bool ok = true;
     bool writeNew = true;
     if (FileHasBytes(page)) {
-        const int result =
-            UpdateFormBlock(page, kFormBeginMarker, kFormEndMarker, form.fields, prompt, staged.Stage(page));
-        if (result == 0) {
+        CUserResult updated = UpdateFormBlock(page, kFormBeginMarker, kFormEndMarker, form.fields, staged.Stage(page));
+        if (updated.ok()) {
             writeNew = false;
         } else {
             staged.Drop(page);
-            const UINT question = result == 1 ? IDS_FORM_ASK_NEW_FILE : IDS_FORM_ASK_RECREATE;
-            writeNew = prompt.AskString(question, MB_YESNO) == IDYES;
+            const bool damaged = updated.code != kFormBlockNotLoaded;
+            Went(told, std::move(updated));
+            // The user reads why before the question.
+            writeNew = Decide(requests, CFormPageAnewRequest(damaged), told) == FormPageAnew::Write;
         }
     }
-    if (writeNew) ok = WriteNewFormPage(form, form.ScriptTable(), staged.Stage(page), prompt) != 0;
-    if (ok) ok = WriteSubmitScript(form, staged.Stage(web + base + ".quib"), prompt) != 0;
-    if (ok && form.email) ok = WriteEmailTemplate(form, staged.Stage(web + base + "_EMAIL.txt"), prompt) != FALSE;
+    if (writeNew) ok = Went(told, WriteNewFormPage(form, form.ScriptTable(), staged.Stage(page)));
+    if (ok) ok = Went(told, WriteSubmitScript(form, staged.Stage(web + base + ".quib")));
+    if (ok && form.email) ok = Went(told, WriteEmailTemplate(form, staged.Stage(web + base + "_EMAIL.txt")));
     if (ok) {
         const CString path = definition.m_strPath;
         definition.m_strPath = staged.Stage(path);
         ok = definition.Write() != FALSE;
         definition.m_strPath = path;
-        if (!ok) prompt.AskText(Formatted(IDS_SEARCH_FILE_FAILED, path), MB_OK);
+        if (!ok) told.Tell(Formatted(IDS_SEARCH_FILE_FAILED, path));
     }
     if (ok && form.database && FormAdminPageWanted(web)) {
         ok = WriteWholeFile(staged.Stage(web + "fm_admin.html"), ToCrLf(MakeFormAdminPage())) &&
              WriteWholeFile(staged.Stage(web + "fm_admin.quib"), ToCrLf(MakeFormAdminScript()));
-        if (!ok) prompt.AskText(Formatted(IDS_SEARCH_FILE_FAILED, web + "fm_admin.html"), MB_OK);
+        if (!ok) told.Tell(Formatted(IDS_SEARCH_FILE_FAILED, web + "fm_admin.html"));
     }
     if (ok) {
         const CString index = web + base + ".web";
         ok = WriteFormIndexFile(form, staged.Stage(index)) != FALSE;
-        if (!ok) prompt.AskText(Formatted(IDS_FORM_INDEX_FAILED, index), MB_OK);
+        if (!ok) told.Tell(Formatted(IDS_FORM_INDEX_FAILED, index));
     }
     // The table and dictionary come last: their commit keeps the old ones when it fails, and
     // the files above are only put in place once it worked.
-    if (ok) ok = design.CreateDictionaryAndTable(form.databaseName, prompt) != FALSE;
+    if (ok) {
+        CNoticesPrompt table(told);
+        ok = design.CreateDictionaryAndTable(form.databaseName, table) != FALSE;
+    }
     CString failed;
     if (ok && !staged.Commit(failed)) {
         ok = false;
-        prompt.AskText(Formatted(IDS_SEARCH_FILE_FAILED, failed), MB_OK);
+        told.Tell(Formatted(IDS_SEARCH_FILE_FAILED, failed));
     }
     if (!ok) {
         staged.Discard();
-        prompt.AskText(Formatted(IDS_FORM_NOT_WRITTEN, page), MB_OK | MB_ICONEXCLAMATION);
-        return 0;
+        return std::move(told.Tell(Formatted(IDS_FORM_NOT_WRITTEN, page), NoticeKind::Warning).Fail());
     }
 
     if (deleteTable) {
@@ -217,9 +223,9 @@ int FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settings, CUse
                                  data + name + ".dbf",     data + name + ".cdx",     data + name + ".fpt"};
         for (const CString& path : paths)
             if ((FileExists(path) || FolderExists(path)) && !RemoveFile(path))
-                prompt.AskText(Formatted(IDS_FORM_DELETE_FAILED, path), MB_OK);
+                told.Tell(Formatted(IDS_FORM_DELETE_FAILED, path));
     }
-    return 1;
+    return told;
 }
 
 void CancelFormWizard(CFormDesignModel& design)

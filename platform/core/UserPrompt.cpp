@@ -81,6 +81,30 @@ MessageBoxRequest CUserNotice::Box() const
     return r;
 }
 
+CUserNotice CUserNotice::OfBox(const MessageBoxRequest& box)
+{
+    CUserNotice n;
+    switch (box.type & MB_ICONMASK) {
+    case MB_ICONINFORMATION: n.kind = NoticeKind::Information; break;
+    case MB_ICONEXCLAMATION: n.kind = NoticeKind::Warning; break;
+    case MB_ICONSTOP: n.kind = NoticeKind::Stop; break;
+    default: n.kind = NoticeKind::Plain; break;
+    }
+    // A box of a string of the table names it by its id, which is its help id too.
+    if (box.helpId != 0 && box.text == CString(LoadResString(box.helpId)))
+        n.stringId = box.helpId;
+    else
+        n.text = box.text;
+    n.caption = box.caption;
+    return n;
+}
+
+int CNoticesPrompt::Ask(const MessageBoxRequest& request)
+{
+    m_result.Tell(CUserNotice::OfBox(request));
+    return DefaultMessageBoxAnswer(request.type);
+}
+
 CUserResult& CUserResult::Tell(const CString& text, NoticeKind kind)
 {
     return Tell(CUserNotice{kind, text, 0, CString()});

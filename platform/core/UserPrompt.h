@@ -28,6 +28,9 @@ struct CUserNotice
     CString Text() const;
     // The box it is shown in: an OK button, the kind's icon.
     MessageBoxRequest Box() const;
+    // The notice a box of an OK button stands for (its icon the kind, its help id the string's
+    // id when the text is that string): Box() gives the same box back.
+    static CUserNotice OfBox(const MessageBoxRequest& box);
 };
 
 // The outcome of a step: a code (0 done; any other is the step's own reason) and the notices it
@@ -142,6 +145,19 @@ CUserPrompt& MessageBoxPrompt();
 // Shows a step's notices as message boxes, in their order; returns whether the step was done.
 // Not for the window-free libraries.
 bool ShowUserResult(const CUserResult& result);
+
+// A prompt that keeps what it is told as the notices of `result`, in order, each answered with its
+// default button: for a step returning a result that calls a library still telling through a
+// prompt. Only for notices: a question put to it is not asked, and gets its default answer.
+class CNoticesPrompt final : public CUserPrompt
+{
+public:
+    explicit CNoticesPrompt(CUserResult& result) : m_result(result) {}
+    int Ask(const MessageBoxRequest& request) override;
+
+private:
+    CUserResult& m_result;
+};
 
 // Answers every request with its default button and keeps nothing: for callers with nobody to
 // ask (a tool's run, or a step whose notices are not wanted).

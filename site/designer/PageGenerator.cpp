@@ -82,9 +82,9 @@ class CGeneration
 {
 public:
     CGeneration(const CPageGenerator& owner, CTagDocument& doc, HSITEITEM item, const CPageRoles& roles, BOOL force,
-                CUserPrompt& prompt)
+                CUserResult& told)
         : m_owner(owner), m_doc(doc), m_item(item), m_page(*item->GetPage()), m_roles(roles), m_force(force != 0),
-          m_web(owner.GetWebFolder()), m_prompt(prompt)
+          m_web(owner.GetWebFolder()), m_told(told), m_prompt(told)
     {
     }
 
@@ -275,7 +275,7 @@ public:
             ++i;
         }
         if (head < 0) {
-            m_prompt.AskString(IDS_DESIGNER_INVALID_HEADER, MB_OK);
+            m_told.TellString(IDS_DESIGNER_INVALID_HEADER);
             return;
         }
 
@@ -635,8 +635,9 @@ private:
     const CPageRoles& m_roles;
     bool m_force;
     CString m_web;
-    CUserPrompt& m_prompt;
-    int m_at = 0; // where the next new record goes
+    CUserResult& m_told;
+    CNoticesPrompt m_prompt; // the copies' failures, as notices of the page
+    int m_at = 0;            // where the next new record goes
     bool m_collecting = false;
     std::vector<std::unique_ptr<CTagRecord>> m_collected;
     std::optional<CMenuBlockKey> m_menuKey;
@@ -701,11 +702,11 @@ BOOL CPageGenerator::SetImageSizeFromFile(CTagImg& img) const
     return TRUE;
 }
 
-GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path, BOOL force, const std::string* text,
-                                            CString* saveError, CUserPrompt* prompt)
+CUserResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path, BOOL force, const std::string* text)
 {
-    if (!item || !item->GetPage()) return GenerateResult::NoRoot;
-    CUserPrompt& tell = prompt ? *prompt : m_prompt;
+    CUserResult told;
+    const auto ended = [&told](GenerateResult result) { return std::move(told.Fail(static_cast<int>(result))); };
+    if (!item || !item->GetPage()) return ended(GenerateResult::NoRoot);
     m_nPagesBuilt.fetch_add(1, std::memory_order_relaxed);
     CTagDocument doc(path.c_str());
     // The text as it would have been read back from the file it stands for.
@@ -713,14 +714,14 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
     // A page read only in part would lose its tail when saved.
     if (!text && !doc.Load(FALSE)) {
         for (const CTagDocMessage& m : doc.TakeMessages())
-            tell.AskText(m.text, MB_OK);
-        return GenerateResult::NotLoaded;
+            told.Tell(m.text);
+        return ended(GenerateResult::NotLoaded);
     }
     const CPageRoles roles = FindPageRoles(m_tree, item);
-    if (!roles.root || !roles.root->GetPage()) return GenerateResult::NoRoot;
+    if (!roles.root || !roles.root->GetPage()) return ended(GenerateResult::NoRoot);
     CWebIndexPage& page = *item->GetPage();
 
-    CGeneration run(*this, doc, item, roles, force, tell);
+    CGeneration run(*this, doc, item, roles, force, told);
     run.m_strScriptPrefix = item == roles.root ? ScriptPrefixOf(m_strWebFolder, m_strInstallFolder) : CString();
     // While the main window follows the drawing image by image, every page hands all its
     // images to the graphics step: menus are then built page by page.
@@ -739,13 +740,13 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
     int menuBegin, menuEnd, submenuBegin, submenuEnd;
     FindMarkerPair(doc, kMenuBegin, kMenuEnd, menuBegin, menuEnd);
     if (!PairIsValid(menuBegin, menuEnd)) {
-        tell.AskText(WithPage(IDS_DESIGNER_MENU_INCOMPLETE, path), MB_OK);
-        return GenerateResult::MenuIncomplete;
+        told.Tell(WithPage(IDS_DESIGNER_MENU_INCOMPLETE, path));
+        return ended(GenerateResult::MenuIncomplete);
     }
     FindMarkerPair(doc, kSubmenuBegin, kSubmenuEnd, submenuBegin, submenuEnd);
     if (!PairIsValid(submenuBegin, submenuEnd)) {
-        tell.AskText(WithPage(IDS_DESIGNER_SUBMENU_INCOMPLETE, path), MB_OK);
-        return GenerateResult::MenuIncomplete;
+        told.Tell(WithPage(IDS_DESIGNER_SUBMENU_INCOMPLETE, path));
+        return ended(GenerateResult::MenuIncomplete);
     }
 
     if (run.m_bAutoMenus) {
@@ -768,7 +769,8 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
     if (run.m_bGraphicsChanged) {
         CStyleGraphics graphics(m_strWebFolder, m_strInstallFolder, m_strStyleName);
         graphics.SetProgress(m_pGraphicsProgress);
-        graphics.SetPrompt(&tell);
+        CNoticesPrompt drawing(told);
+        graphics.SetPrompt(&drawing);
         graphics.SetRunCache(m_pRunCache.get());
         graphics.m_arPageNames.push_back(page.m_strTitle);
         graphics.m_arPageFiles.push_back(page.GetHtmlFile());
@@ -779,13 +781,17 @@ GenerateResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path,
     // The graphics step draws the images of a page file with an extension only.
     if (run.m_pMenuBlocks) run.KeepBuiltMenus(run.m_bGraphicsChanged && page.GetHtmlFile().ReverseFind('.') >= 0);
     const BOOL saved = doc.SaveAs(path.c_str());
-    for (const CTagDocMessage& m : doc.TakeMessages()) {
-        if (!saved && saveError) {
-            if (!saveError->IsEmpty()) *saveError += "\n";
-            *saveError += m.text;
-        } else {
-            tell.AskText(m.text, MB_OK);
-        }
+    if (saved) {
+        for (const CTagDocMessage& m : doc.TakeMessages())
+            told.Tell(m.text);
+        return ended(GenerateResult::Saved);
     }
-    return saved ? GenerateResult::Saved : GenerateResult::NotSaved;
+    // Why the save failed, as one notice: the caller words it into its own.
+    CString reason;
+    for (const CTagDocMessage& m : doc.TakeMessages()) {
+        if (!reason.IsEmpty()) reason += "\n";
+        reason += m.text;
+    }
+    told.Tell(reason);
+    return ended(GenerateResult::NotSaved);
 }

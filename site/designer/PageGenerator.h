@@ -28,20 +28,27 @@ struct CImageSpacing
 
 // What became of a page.
 enum class GenerateResult {
-    Saved,          // regenerated and saved (also when its header was not valid)
+    Saved = 0,      // regenerated and saved (also when its header was not valid)
     NotLoaded,      // the page file could not be read completely: left as it was
     NoRoot,         // the tree is empty
     MenuIncomplete, // one menu or submenu marker without its partner: left as it was
     NotSaved        // regenerated, but writing the file failed
 };
 
+// What became of the page a result of GeneratePage is about.
+inline GenerateResult GeneratedAs(const CUserResult& result)
+{
+    return static_cast<GenerateResult>(result.code);
+}
+
 class CPageGenerator
 {
 public:
     // `webFolder` and `installFolder` end in "/"; `styleName` is the web's current style.
-    // `prompt` is told what a page has to say (the default tells nobody).
+    // `prompt` is told the notices of a style run of a caller still taking them through a
+    // prompt (CStyleApplier::ApplyStyleSheet); the generator's own steps return theirs.
     CPageGenerator(CSiteTree& tree, const CString& webFolder, const CString& installFolder, const CString& styleName,
-                   CUserPrompt& prompt = DefaultAnswerPrompt());
+                   CUserPrompt& prompt);
     ~CPageGenerator();
     CPageGenerator(const CPageGenerator&) = delete;
     CPageGenerator& operator=(const CPageGenerator&) = delete;
@@ -56,13 +63,12 @@ public:
 
     // Rebuilds the page of `item` in the file `path` and saves it. `force` tries every copy of a
     // default image (an existing file is still never replaced) and redraws the banner and button
-    // images even when their files exist. Failures are told to the prompt: `prompt` when given
-    // (a page built on a worker thread hands one that keeps them), else the generator's own.
-    // `text`, when given, is the page's text (line ends as "\n") to build from instead of the
-    // file's, so that a page rewritten in memory is saved once. `saveError`, when given,
-    // receives the reason a save failed (the page's file is then as before) instead of a notice.
-    GenerateResult GeneratePage(HSITEITEM item, const CString& path, BOOL force, const std::string* text = nullptr,
-                                CString* saveError = nullptr, CUserPrompt* prompt = nullptr);
+    // images even when their files exist. `text`, when given, is the page's text (line ends as
+    // "\n") to build from instead of the file's, so that a page rewritten in memory is saved
+    // once. The result's code is what became of the page (a GenerateResult, GeneratedAs), its
+    // notices what the page has to tell, in order; a page that could not be saved (its file is
+    // then as before) ends them with one notice saying why.
+    CUserResult GeneratePage(HSITEITEM item, const CString& path, BOOL force, const std::string* text = nullptr);
 
     // Sets the record's width and height from the image file web folder + src and its border to
     // 0; TRUE when both are non-zero. FALSE for an empty src. An image that cannot be read keeps

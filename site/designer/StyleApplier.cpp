@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -47,21 +48,15 @@ bool ExactlyOne(int a, int b)
     return (a < 0) != (b < 0);
 }
 
-// What a page built on a worker thread has to say: kept, each answered with its default button,
-// for the thread that owns the window to tell afterwards in page order.
-class CKeptNotices final : public CUserPrompt
+// Why a page could not be saved: the last notice of its result, taken out of it; none for a page
+// that was saved.
+std::optional<CString> TakeSaveFailure(CUserResult& page)
 {
-public:
-    int Ask(const MessageBoxRequest& request) override
-    {
-        m_kept.push_back(request);
-        return DefaultMessageBoxAnswer(request.type);
-    }
-    std::vector<MessageBoxRequest> Take() { return std::move(m_kept); }
-
-private:
-    std::vector<MessageBoxRequest> m_kept;
-};
+    if (GeneratedAs(page) != GenerateResult::NotSaved || page.notices.empty()) return std::nullopt;
+    CString reason = page.notices.back().Text();
+    page.notices.pop_back();
+    return reason;
+}
 
 // Pre-order successor of `item` that stays inside the subtree of `top`.
 HSITEITEM NextInSubtree(const CSiteTree& tree, HSITEITEM item, HSITEITEM top)
@@ -111,32 +106,31 @@ const CWebPageKind* CStyleApplier::FindPageKind(int type) const
     return nullptr;
 }
 
-void CStyleApplier::CopyIfMissing(const CString& source, const CString& target)
+void CStyleApplier::CopyIfMissing(const CString& source, const CString& target, CUserResult& told)
 {
-    CopyFileKeepStatus(source, target, TRUE, &m_generator.GetPrompt());
+    CNoticesPrompt copies(told);
+    CopyFileKeepStatus(source, target, TRUE, &copies);
 }
 
-void CStyleApplier::ReadImageSpacing()
+CUserResult CStyleApplier::ReadImageSpacing()
 {
+    CUserResult told;
     m_generator.ResetSpacing();
-    CUserPrompt& prompt = m_generator.GetPrompt();
     const CString path = m_generator.GetWebFolder() + "default_html.html";
     CTagDocument doc(path.c_str());
     if (!doc.Load(FALSE)) {
         for (const CTagDocMessage& m : doc.TakeMessages())
-            prompt.AskText(m.text, MB_OK);
-        return;
+            told.Tell(m.text);
+        return told;
     }
     CString message;
     if (ExactlyOne(LastComment(doc, "MIRVAN: MENU BEGIN"), LastComment(doc, "MIRVAN: MENU END"))) {
         message.Format(LoadResString(IDS_DESIGNER_TEMPLATE_MENU_INCOMPLETE), path.c_str());
-        prompt.AskText(message, MB_OK);
-        return;
+        return std::move(told.Tell(message));
     }
     if (ExactlyOne(LastComment(doc, "MIRVAN: SUBMENU BEGIN"), LastComment(doc, "MIRVAN: SUBMENU END"))) {
         message.Format(LoadResString(IDS_DESIGNER_TEMPLATE_SUBMENU_INCOMPLETE), path.c_str());
-        prompt.AskText(message, MB_OK);
-        return;
+        return std::move(told.Tell(message));
     }
     for (const auto& rec : doc.m_arRecords) {
         if (!rec || rec->GetTagId() != TAG_IMG || rec->m_bEnd) continue;
@@ -158,16 +152,18 @@ void CStyleApplier::ReadImageSpacing()
             target->nVSpace = img.m_nVSpace;
         }
     }
+    return told;
 }
 
-void CStyleApplier::CopyStyleFiles()
+CUserResult CStyleApplier::CopyStyleFiles()
 {
-    if (!m_pStartItem) return;
+    CUserResult told;
+    if (!m_pStartItem) return told;
     CSiteTree& tree = m_generator.GetTree();
     if (tree.IsEmpty()) {
-        m_generator.GetPrompt().AskString(IDS_DESIGNER_NO_PAGE_SELECTED, MB_OK);
+        told.TellString(IDS_DESIGNER_NO_PAGE_SELECTED);
         m_pStartItem = nullptr;
-        return;
+        return told;
     }
     const CString web = m_generator.GetWebFolder();
     const CString templatePath = GetTemplatePath();
@@ -181,11 +177,11 @@ void CStyleApplier::CopyStyleFiles()
             for (const CString* name : {&page->GetHtmlFile(), &page->GetCgiFile()}) {
                 if (name->IsEmpty()) continue;
                 Show(IDS_DESIGNER_COPYING_FILES, web + *name);
-                CopyIfMissing(kind->m_strPackageFolder + *name, web + *name);
+                CopyIfMissing(kind->m_strPackageFolder + *name, web + *name, told);
             }
         }
-        if (!page->GetHtmlFile().IsEmpty()) CopyIfMissing(templatePath, web + page->GetHtmlFile());
-        if (!page->GetCgiFile().IsEmpty()) CopyIfMissing(web + "default.quib", web + page->GetCgiFile());
+        if (!page->GetHtmlFile().IsEmpty()) CopyIfMissing(templatePath, web + page->GetHtmlFile(), told);
+        if (!page->GetCgiFile().IsEmpty()) CopyIfMissing(web + "default.quib", web + page->GetCgiFile(), told);
         if (page->m_nStyleMode == 0 && !page->GetHtmlFile().IsEmpty()) {
             Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(*page));
             // Within a whole run the page gets the template's header and footer in memory, just
@@ -198,6 +194,7 @@ void CStyleApplier::CopyStyleFiles()
         page->m_nDirty = 0;
     }
     m_pStartItem = nullptr;
+    return told;
 }
 
 namespace {
@@ -232,9 +229,7 @@ struct CStyleApplier::PageJob
     int parent = -1;           // the job of the page's parent, built first; -1 none
     std::vector<int> children; // the jobs waiting for this one
     bool ran = false;
-    GenerateResult result = GenerateResult::Saved;
-    CString reason;
-    std::vector<MessageBoxRequest> messages; // kept on the worker, told afterwards in page order
+    CUserResult result; // built on the worker, told afterwards in page order
 };
 
 bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int skipped, int total, BOOL force,
@@ -260,10 +255,7 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int
         bool rewritten = false;
         if (job.withTemplate && header && !job.outsideLink)
             rewritten = RewritePageFile((web + page.GetHtmlFile()).c_str(), header, footer, text) == REPLACE_DONE;
-        CKeptNotices kept;
-        job.result = m_generator.GeneratePage(job.item, web + page.GetHtmlFile(), force, rewritten ? &text : nullptr,
-                                              &job.reason, &kept);
-        job.messages = kept.Take();
+        job.result = m_generator.GeneratePage(job.item, web + page.GetHtmlFile(), force, rewritten ? &text : nullptr);
     };
     auto work = [&] {
         // A box anything below the generator still asked for would be kept the same way.
@@ -278,14 +270,14 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int
             guard.unlock();
             PageJob& job = jobs[static_cast<size_t>(index)];
             build(job);
-            for (MessageBoxRequest& m : held.Take())
-                job.messages.push_back(std::move(m));
+            for (const MessageBoxRequest& m : held.Take())
+                job.result.Tell(CUserNotice::OfBox(m));
             guard.lock();
             job.ran = true;
             --running;
             ++finished;
             // A page that could not be saved ends the run; the pages being built finish whole.
-            if (job.result == GenerateResult::NotSaved) stop = true;
+            if (GeneratedAs(job.result) == GenerateResult::NotSaved) stop = true;
             for (int child : job.children)
                 ready.push_back(child);
             changed.notify_all();
@@ -329,7 +321,7 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int
 bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& marked,
                                          const std::unordered_set<HSITEITEM>& deferred, const CBuildRecord& record,
                                          int workers, int total, BOOL force, const std::string* header,
-                                         const std::string* footer, bool& failed)
+                                         const std::string* footer, bool& failed, CUserResult& told)
 {
     CSiteTree& tree = m_generator.GetTree();
     // The same choices the loop on one thread makes, page by page in tree order.
@@ -370,21 +362,22 @@ bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& ma
         m_generator.SetGraphicsProgress(graphicsProgress);
     }
 
-    // What the pages had to say, in the order the loop on one thread would have said it.
-    for (const PageJob& job : jobs)
-        for (const MessageBoxRequest& m : job.messages)
-            m_generator.GetPrompt().Ask(m);
-    for (const PageJob& job : jobs) {
-        CWebIndexPage* page = job.item->GetPage();
-        if (job.ran && job.result == GenerateResult::NotSaved && !failed) {
-            m_strLastError.Format(LoadResString(IDS_DESIGNER_PAGE_NOT_SAVED), PageDetail(*page).c_str(),
-                                  job.reason.c_str());
+    // What the pages had to say, in the order the loop on one thread would have said it; why the
+    // first page that could not be saved failed makes the run's last message.
+    for (PageJob& job : jobs) {
+        if (!job.ran) continue;
+        const std::optional<CString> reason = TakeSaveFailure(job.result);
+        for (CUserNotice& n : job.result.notices)
+            told.Tell(std::move(n));
+        if (!failed && reason) {
+            m_strLastError.Format(LoadResString(IDS_DESIGNER_PAGE_NOT_SAVED), PageDetail(*job.item->GetPage()).c_str(),
+                                  reason->c_str());
             failed = true;
         }
     }
     for (const PageJob& job : jobs) {
         CWebIndexPage* page = job.item->GetPage();
-        if (job.ran && job.result != GenerateResult::NotSaved) {
+        if (job.ran && GeneratedAs(job.result) != GenerateResult::NotSaved) {
             page->m_nDirty = 0;
         } else if (job.ran) {
             if (marked.count(job.item) || job.withTemplate) page->m_nDirty = 1;
@@ -398,6 +391,14 @@ bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& ma
 
 bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
 {
+    const CUserResult run = Apply(regenerate, force);
+    m_generator.GetPrompt().Tell(run);
+    return run.ok();
+}
+
+CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
+{
+    CUserResult told;
     CFolderListingScope listings;
     CSafeSaveBatch batch;
     CGeneratorRun run(m_generator);
@@ -406,7 +407,8 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     m_strLastError.Empty();
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
     // An empty tree is reported once, below; writing it would only add a second box.
-    if (!tree.IsEmpty()) tree.SaveIndex(m_generator.GetPrompt());
+    CNoticesPrompt index(told);
+    if (!tree.IsEmpty()) tree.SaveIndex(index);
 
     // Pages still to be prepared: a cancelled run marks those it did not build again.
     std::unordered_set<HSITEITEM> marked;
@@ -417,14 +419,11 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     std::unordered_set<HSITEITEM> deferred;
     m_pDeferredTemplate = regenerate ? &deferred : nullptr;
     m_pStartItem = tree.GetRootItem();
-    CopyStyleFiles();
+    told.Take(CopyStyleFiles());
     m_pDeferredTemplate = nullptr;
-    ReadImageSpacing();
+    told.Take(ReadImageSpacing());
 
-    if (tree.IsEmpty()) {
-        m_generator.GetPrompt().AskString(IDS_DESIGNER_EMPTY_WEB, MB_OK);
-        return true;
-    }
+    if (tree.IsEmpty()) return std::move(told.TellString(IDS_DESIGNER_EMPTY_WEB));
 
     bool cancelled = false;
     bool failed = false;
@@ -450,7 +449,7 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
         if (done == total) {
             cancelled =
                 BuildPagesInParallel(marked, deferred, record, workers, total, force, haveTemplate ? &header : nullptr,
-                                     haveTemplate ? &footer : nullptr, failed);
+                                     haveTemplate ? &footer : nullptr, failed, told);
         }
         for (HSITEITEM item = done == total ? nullptr : tree.GetRootItem(); item;
              item = tree.GetNextItemDepthFirst(item), ++done) {
@@ -486,13 +485,16 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
                 continue;
             }
             Show(IDS_DESIGNER_UPDATING_MENUS, PageDetail(*page));
-            CString reason;
-            if (m_generator.GeneratePage(item, web + page->GetHtmlFile(), force, rewritten ? &text : nullptr,
-                                         &reason) == GenerateResult::NotSaved) {
+            CUserResult built =
+                m_generator.GeneratePage(item, web + page->GetHtmlFile(), force, rewritten ? &text : nullptr);
+            const std::optional<CString> reason = TakeSaveFailure(built);
+            for (CUserNotice& n : built.notices)
+                told.Tell(std::move(n));
+            if (reason) {
                 // A full disk fails every page after this one too: the run stops here with one
                 // message, and this page and the rest stay to be built.
                 m_strLastError.Format(LoadResString(IDS_DESIGNER_PAGE_NOT_SAVED), PageDetail(*page).c_str(),
-                                      reason.c_str());
+                                      reason->c_str());
                 failed = true;
                 if (marked.count(item) || withTemplate) page->m_nDirty = 1;
                 continue;
@@ -512,7 +514,7 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     // The pages are in place before the index says they are built.
     CSafeSaveBatch::Commit();
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
-    tree.SaveIndex(m_generator.GetPrompt());
+    tree.SaveIndex(index);
     if (regenerate) {
         // Recorded once the pages and the index are in place: a crash before leaves the old
         // record, whose stamps the pages built since no longer match.
@@ -523,6 +525,7 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
             record.RecordBuild();
     }
     m_pProgress->HideProgress();
-    if (failed) m_generator.GetPrompt().AskText(m_strLastError, MB_OK | MB_ICONSTOP);
-    return !cancelled && !failed;
+    if (failed) told.Tell(m_strLastError, NoticeKind::Stop);
+    if (cancelled || failed) told.Fail();
+    return told;
 }

@@ -2,9 +2,8 @@
 // Applying the web's style to the whole web: pages added or changed since the last run get their
 // files and the header and footer of the style's page, every page is regenerated, the web's
 // profiles are pointed at its data folder and the site index is written. The site designer view
-// owns one beside its page generator and forwards to it. What the run has to say goes to the
-// generator's prompt, always on the calling thread: pages built on worker threads keep theirs
-// until the run tells them in page order.
+// owns one beside its page generator and forwards to it. What the run has to say comes back as the
+// notices of its result, in page order also when pages are built on worker threads.
 
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 #include "site/SiteTree.h"
 #include "site/designer/DesignProgress.h"
 
@@ -40,20 +40,23 @@ public:
     // left as they are when nothing they are built from changed since (see BuildRecord.h),
     // which are not read. `force` is handed to the generator and
     // gives every page that keeps the style's look the template's header and footer again.
-    // False when the progress asked to stop: the pages not yet regenerated keep their old files;
-    // those that came marked as new or changed stay marked in the index, so the next run
-    // builds them, and the applier stays modified.
-    // A page that cannot be saved (a full disk) stops the run the same way, with one message
+    // The result fails when the progress asked to stop: the pages not yet regenerated keep their
+    // old files; those that came marked as new or changed stay marked in the index, so the next
+    // run builds them, and the applier stays modified.
+    // A page that cannot be saved (a full disk) stops the run the same way, with one last notice
     // naming the page and the system's reason (also kept in GetLastError); the page keeps its
-    // old file whole.
+    // old file whole. The notices are what the index, the files and the pages had to tell.
+    CUserResult Apply(BOOL regenerate, BOOL force);
+    // The same for a caller still taking the notices through a prompt: they go to the
+    // generator's. False when the run stopped.
     bool ApplyStyleSheet(BOOL regenerate, BOOL force);
     // Why the last run stopped at a page; empty when it did not.
     const CString& GetLastError() const { return m_strLastError; }
     // Prepares the dirty pages below (and at) the start item, then clears the start item.
-    void CopyStyleFiles();
+    CUserResult CopyStyleFiles();
     // Reads the spacing of the four kinds of menu images from the web's copy of the style's page
     // into the generator; every value not found stays -1.
-    void ReadImageSpacing();
+    CUserResult ReadImageSpacing();
 
     void SetStartItem(HSITEITEM item) { m_pStartItem = item; }
     HSITEITEM GetStartItem() const { return m_pStartItem; }
@@ -80,10 +83,10 @@ private:
     // Pages the record finds unchanged are not built.
     bool BuildPagesInParallel(const std::unordered_set<HSITEITEM>& marked,
                               const std::unordered_set<HSITEITEM>& deferred, const CBuildRecord& record, int workers,
-                              int total, BOOL force, const std::string* header, const std::string* footer,
-                              bool& failed);
+                              int total, BOOL force, const std::string* header, const std::string* footer, bool& failed,
+                              CUserResult& told);
     // Copies `source` to `target` when the target is missing (an existing file is never replaced).
-    void CopyIfMissing(const CString& source, const CString& target);
+    void CopyIfMissing(const CString& source, const CString& target, CUserResult& told);
 
     CPageGenerator& m_generator;
     CDesignProgress m_silentProgress; // stands in while no progress window is set

@@ -9,7 +9,7 @@
 #include "site/designer/StyleApplier.h"
 #include "site/styles/StyleFile.h"
 
-HSITEITEM StartNewWebTree(CSiteTree& tree, CStyleApplier& applier, const CString& webName)
+CUserResult StartNewWebTree(CSiteTree& tree, CStyleApplier& applier, const CString& webName)
 {
     auto home = std::make_unique<CWebIndexPage>();
     home->m_nPageType = PAGE_HOME;
@@ -24,9 +24,9 @@ HSITEITEM StartNewWebTree(CSiteTree& tree, CStyleApplier& applier, const CString
     home->m_nPageNumber = -1;
     HSITEITEM root = tree.InsertItem(webName, tree.GetPageImage(PAGE_HOME), std::move(home));
     applier.SetStartItem(root);
-    applier.CopyStyleFiles();
-    applier.ApplyStyleSheet(TRUE, FALSE);
-    return root;
+    CUserResult told = applier.CopyStyleFiles();
+    told.Take(applier.Apply(TRUE, FALSE));
+    return told;
 }
 
 bool HasMarkedPages(const CSiteTree& tree)

@@ -4,6 +4,7 @@
 // publishing all come here, so a page added just before any of them is never left unbuilt.
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 #include "site/SiteTree.h"
 
 class CDesignProgress;
@@ -11,8 +12,9 @@ class CStyleApplier;
 class CUserPrompt;
 
 // Inserts the home page of a new web (titled with the web's name) as the tree's root, prepares
-// its files from the style and builds it, as Build Web does for a web without pages.
-HSITEITEM StartNewWebTree(CSiteTree& tree, CStyleApplier& applier, const CString& webName);
+// its files from the style and builds it, as Build Web does for a web without pages. The result
+// tells what the files and the build had to say.
+CUserResult StartNewWebTree(CSiteTree& tree, CStyleApplier& applier, const CString& webName);
 
 // True when some page of the tree is marked as still to be built.
 bool HasMarkedPages(const CSiteTree& tree);

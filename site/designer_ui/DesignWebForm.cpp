@@ -155,7 +155,7 @@ DesignerStart CDesignWebForm::StartNewWeb()
         AfxMessageBox(IDS_PAGES_UNKNOWN_TYPE, MB_OK);
         return DesignerStart::UnknownPageType;
     }
-    StartNewWebTree(*m_pTree, *m_pApplier, m_setup.webName);
+    ShowUserResult(StartNewWebTree(*m_pTree, *m_pApplier, m_setup.webName));
     return DesignerStart::NewWeb;
 }
 
@@ -344,7 +344,7 @@ void CDesignWebForm::OnData()
 void CDesignWebForm::ApplyStyleSheet(BOOL regenerate, BOOL force)
 {
     if (m_bIndexUnreadable) return;
-    m_pApplier->ApplyStyleSheet(regenerate, force);
+    ShowUserResult(m_pApplier->Apply(regenerate, force));
     HideProgress();
 }
 

@@ -47,7 +47,7 @@ protected:
     std::unique_ptr<CSiteTree> ReadBack()
     {
         auto tree = std::make_unique<CSiteTree>(m_web.web);
-        EXPECT_EQ(tree->LoadIndex(), IndexReadResult::Read);
+        EXPECT_EQ(tree->LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
         return tree;
     }
     static std::vector<std::string> Files(const CSiteTree& tree)

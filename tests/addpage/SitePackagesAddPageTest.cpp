@@ -35,7 +35,7 @@ protected:
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
         // The page kinds of the shipped installation, read as the designer reads them.
-        CWebIndex scanner(CString(), m_web.tree.get(), &m_host);
+        CWebIndex scanner(CString(), m_web.tree.get(), &m_host, FALSE, DefaultAnswerPrompt());
         scanner.ScanWebFolders(SourceDir() + "install/source");
         m_generator =
             std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", MessageBoxPrompt());
@@ -105,7 +105,8 @@ TEST_F(SitePackagesAddPage, SitePackagesLogonIsAddedWithItsAdminPagesAndRemovedW
     // The logon switches open as the page is added.
     EXPECT_EQ(m_ui.wizardTypes, std::vector<int>{PAGE_LOGON});
     // Its pages, script, mail text and tables are in the web.
-    for (const char* f : {"secure.html", "secure.quib", "secure_EMAIL.txt", "db/users.dbf", "db/sec_sess.dbf", "db/sec_fail.dbf"})
+    for (const char* f :
+         {"secure.html", "secure.quib", "secure_EMAIL.txt", "db/users.dbf", "db/sec_sess.dbf", "db/sec_fail.dbf"})
         EXPECT_TRUE(Exists(f)) << f;
     // The admin pages came first, with the users page below the admin home, secured for admins.
     HSITEITEM admin = Page("admin.html");
@@ -146,7 +147,7 @@ TEST_F(SitePackagesAddPage, SitePackagesLogonIsAddedWithItsAdminPagesAndRemovedW
     m_web.tree->SelectItem(secure);
     {
         ScriptedMessageBoxes boxes;
-        boxes.Answer(IDYES);                                     // remove the module
+        boxes.Answer(IDYES);                                        // remove the module
         boxes.Answer(IDNO).Answer(IDYES).Answer(IDNO).Answer(IDNO); // keep: mail text, users, sessions, failures
         EXPECT_TRUE(m_adder->RemovePage());
         const std::vector<CString> texts = boxes.Texts();
@@ -161,7 +162,7 @@ TEST_F(SitePackagesAddPage, SitePackagesLogonIsAddedWithItsAdminPagesAndRemovedW
     EXPECT_TRUE(Offers(PAGE_LOGON));
     // The index written holds no entry of the module.
     CSiteTree back(m_web.web);
-    ASSERT_EQ(back.LoadIndex(), IndexReadResult::Read);
+    ASSERT_EQ(back.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
     for (HSITEITEM i = back.GetRootItem(); i; i = back.GetNextItemDepthFirst(i))
         EXPECT_NE(i->GetPage()->GetHtmlFile(), "secure.html");
 }

@@ -111,14 +111,14 @@ TEST_F(SpeedPageNames, TreeCountsEveryChangeOfItsPagesAndFileNames)
         {"all items deleted", [](AdderWeb& w) { w.Tree().DeleteAllItems(); }, true},
         {"page moved",
          [](AdderWeb& w) {
-             CWebIndex mover(CString(), &w.Tree(), nullptr);
+             CWebIndex mover(CString(), &w.Tree(), nullptr, FALSE, DefaultAnswerPrompt());
              mover.MovePages(w.web.widgets, w.web.about, FALSE);
          },
          true},
         {"index read again",
          [](AdderWeb& w) {
-             ASSERT_TRUE(w.Tree().SaveIndex());
-             ASSERT_EQ(w.Tree().LoadIndex(), IndexReadResult::Read);
+             ASSERT_TRUE(w.Tree().SaveIndex(DefaultAnswerPrompt()));
+             ASSERT_EQ(w.Tree().LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
          },
          true},
         // What leaves the pages and their files alone leaves the count alone, so that the
@@ -216,7 +216,7 @@ TEST_F(SpeedPageNames, IndexAnswersAsTheWalkAfterEveryChange)
         {"deleted from the tree", [](AdderWeb& w) { w.Tree().DeleteItem(w.web.widgets); }, {{"widgets", false}}},
         {"moved below another page",
          [](AdderWeb& w) {
-             CWebIndex mover(CString(), &w.Tree(), nullptr);
+             CWebIndex mover(CString(), &w.Tree(), nullptr, FALSE, DefaultAnswerPrompt());
              mover.MovePages(w.web.widgets, w.web.about, FALSE);
          },
          {{"widgets", true}}},
@@ -226,8 +226,8 @@ TEST_F(SpeedPageNames, IndexAnswersAsTheWalkAfterEveryChange)
          {{"guest", true}}},
         {"index read again",
          [](AdderWeb& w) {
-             ASSERT_TRUE(w.Tree().SaveIndex());
-             ASSERT_EQ(w.Tree().LoadIndex(), IndexReadResult::Read);
+             ASSERT_TRUE(w.Tree().SaveIndex(DefaultAnswerPrompt()));
+             ASSERT_EQ(w.Tree().LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
          },
          {{"about", true}, {"first", true}}},
         {"all pages removed and a home page put back",

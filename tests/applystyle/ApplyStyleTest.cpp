@@ -45,8 +45,7 @@ protected:
     {
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, false));
-        m_generator =
-            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", MessageBoxPrompt());
+        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", m_unasked);
         m_applier = std::make_unique<CStyleApplier>(*m_generator);
         m_applier->SetProgress(&m_progress);
     }
@@ -61,6 +60,8 @@ protected:
     static bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
     DesignerWeb m_web;
+    // The applier returns what a run tells: the generator's prompt is never asked.
+    ScriptedPrompt m_unasked;
     std::unique_ptr<CPageGenerator> m_generator;
     std::unique_ptr<CStyleApplier> m_applier;
     RecordingProgress m_progress;
@@ -68,11 +69,11 @@ protected:
 
 TEST_F(ApplyStyleTest, ApplyStyleBuildsANewWeb)
 {
-    ScriptedMessageBoxes boxes;
     SetDirty(1);
     m_applier->SetModified();
-    m_applier->ApplyStyleSheet(TRUE, FALSE);
-    EXPECT_TRUE(boxes.Texts().empty());
+    const CUserResult run = m_applier->Apply(TRUE, FALSE);
+    EXPECT_TRUE(run.ok());
+    EXPECT_TRUE(run.notices.empty());
 
     // Every page was made from the style's page and then generated.
     for (HSITEITEM item : {m_web.home, m_web.about, m_web.products, m_web.widgets}) {
@@ -95,7 +96,7 @@ TEST_F(ApplyStyleTest, ApplyStyleBuildsANewWeb)
 
     // Index and profiles.
     CSiteTree reread(m_web.web);
-    ASSERT_EQ(reread.LoadIndex(), IndexReadResult::Read);
+    ASSERT_EQ(reread.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
     ASSERT_EQ(reread.GetCount(), 4);
     HSITEITEM widgets = reread.GetChildItem(reread.GetNextSiblingItem(reread.GetChildItem(reread.GetRootItem())));
     ASSERT_NE(widgets, nullptr);
@@ -131,11 +132,9 @@ TEST_F(ApplyStyleTest, ApplyStyleBuildsANewWeb)
 
 TEST_F(ApplyStyleTest, ApplyStyleWithoutRegeneratingOnlyPreparesDirtyPages)
 {
-    ScriptedMessageBoxes boxes;
     SetDirty(0);
     m_web.about->GetPage()->m_nDirty = 1;
-    m_applier->ApplyStyleSheet(FALSE, FALSE);
-    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_TRUE(m_applier->Apply(FALSE, FALSE).notices.empty());
     // Only the dirty page got a file, and the generator did not touch it.
     EXPECT_FALSE(FileExists(PagePath(m_web.home)));
     EXPECT_FALSE(FileExists(PagePath(m_web.widgets)));
@@ -149,11 +148,10 @@ TEST_F(ApplyStyleTest, ApplyStyleWithoutRegeneratingOnlyPreparesDirtyPages)
 
 TEST_F(ApplyStyleTest, ApplyStyleNeverOverwritesAnExistingPage)
 {
-    ScriptedMessageBoxes boxes;
     SetDirty(0);
     m_web.about->GetPage()->m_nDirty = 1;
     ASSERT_TRUE(WriteWholeFile(PagePath(m_web.about), kOwnPage));
-    m_applier->ApplyStyleSheet(FALSE, FALSE);
+    EXPECT_TRUE(m_applier->Apply(FALSE, FALSE).notices.empty());
     const std::string about = Page(m_web.about);
     // The user's body stays; header and footer are the style's.
     EXPECT_TRUE(Has(about, "My own words"));
@@ -179,8 +177,7 @@ TEST_F(ApplyStyleTest, ApplyStyleForceGivesTheTemplateAgain)
         ASSERT_TRUE(WriteWholeFile(PagePath(item), kOwnPage));
     SetDirty(0);
 
-    ScriptedMessageBoxes boxes;
-    m_applier->ApplyStyleSheet(TRUE, TRUE);
+    EXPECT_TRUE(m_applier->Apply(TRUE, TRUE).notices.empty());
     struct Case
     {
         HSITEITEM item;
@@ -195,18 +192,15 @@ TEST_F(ApplyStyleTest, ApplyStyleForceGivesTheTemplateAgain)
     }
     // Without force nothing is replaced: the footer put back by hand stays.
     ASSERT_TRUE(WriteWholeFile(PagePath(m_web.about), kOwnPage));
-    m_applier->ApplyStyleSheet(TRUE, FALSE);
+    EXPECT_TRUE(m_applier->Apply(TRUE, FALSE).notices.empty());
     EXPECT_TRUE(Has(Page(m_web.about), "old footer"));
 }
 
 TEST_F(ApplyStyleTest, ApplyStyleEmptyTreeIsReported)
 {
     m_web.tree->DeleteAllItems();
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    m_applier->ApplyStyleSheet(TRUE, FALSE);
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_EQ(boxes.Texts()[0], "Internal Error: Can't save an empty web file.");
+    EXPECT_EQ(m_applier->Apply(TRUE, FALSE).Texts(),
+              std::vector<CString>{"Internal Error: Can't save an empty web file."});
     EXPECT_FALSE(FileExists(m_web.web + "webindex.web"));
     EXPECT_FALSE(FileExists(m_web.web + "config.ini"));
     EXPECT_EQ(m_progress.hidden, 0);
@@ -249,13 +243,11 @@ TEST_F(ApplyStyleTest, ApplyStyleReadsImageSpacing)
     for (const Case& c : cases) {
         ASSERT_TRUE(WriteWholeFile(path, *c.page ? std::string(c.page) : shipped));
         m_generator->m_menuSpacing = {8, 8}; // read values replace whatever was there
-        ScriptedMessageBoxes boxes;
-        if (*c.message) boxes.Answer(IDOK);
-        m_applier->ReadImageSpacing();
-        if (*c.message) {
-            ASSERT_EQ(boxes.Texts().size(), 1u) << c.page;
-            EXPECT_EQ(boxes.Texts()[0], path + c.message);
-        }
+        const CUserResult read = m_applier->ReadImageSpacing();
+        if (*c.message)
+            EXPECT_EQ(read.Texts(), std::vector<CString>{path + c.message}) << c.page;
+        else
+            EXPECT_TRUE(read.notices.empty()) << c.page;
         auto same = [](const CImageSpacing& a, const CImageSpacing& b) {
             return a.nHSpace == b.nHSpace && a.nVSpace == b.nVSpace;
         };
@@ -287,10 +279,8 @@ TEST_F(ApplyStyleTest, ApplyStyleCopyStyleFilesPreparesTheSubtree)
     m_web.widgets->GetPage()->SetCgiFile("widgets.quib");
     SetDirty(1);
 
-    ScriptedMessageBoxes boxes;
     m_applier->SetStartItem(m_web.products);
-    m_applier->CopyStyleFiles();
-    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_TRUE(m_applier->CopyStyleFiles().notices.empty());
     EXPECT_EQ(m_applier->GetStartItem(), nullptr);
 
     const std::string forumPage = FileBytes(m_web.web + "forum.html");
@@ -310,36 +300,21 @@ TEST_F(ApplyStyleTest, ApplyStyleCopyStyleFilesPreparesTheSubtree)
     // A script page whose source is missing is reported, and the run goes on.
     RemoveFile(m_web.web + "default.quib");
     m_web.about->GetPage()->SetCgiFile("about.quib");
-    ScriptedMessageBoxes missing;
-    missing.Answer(IDOK);
     m_applier->SetStartItem(m_web.home);
-    m_applier->CopyStyleFiles();
-    ASSERT_EQ(missing.Texts().size(), 1u);
-    EXPECT_EQ(missing.Texts()[0], "Copy failed: source file not found.\n" + m_web.web + "default.quib\n");
+    EXPECT_EQ(m_applier->CopyStyleFiles().Texts(),
+              std::vector<CString>{"Copy failed: source file not found.\n" + m_web.web + "default.quib\n"});
     EXPECT_TRUE(FileExists(PagePath(m_web.about)));
     EXPECT_EQ(m_web.about->GetPage()->m_nDirty, 0);
 }
 
-// The applier tells what the run has to say through the generator's prompt, never in a box, and
-// only on the thread that called it: pages built on worker threads keep their notices, which
-// come afterwards in the order of the pages, as a run on one thread tells them.
+// The applier returns what the run has to say, never in a box nor to the generator's prompt:
+// pages built on worker threads keep their notices, which come in the order of the pages, as a
+// run on one thread tells them.
 class StructureQuietStyleApplier : public ApplyStyleTest
 {
 };
 
-// Keeps the thread each request came on.
-class ThreadNotingPrompt : public ScriptedPrompt
-{
-public:
-    int Ask(const MessageBoxRequest& request) override
-    {
-        threads.push_back(std::this_thread::get_id());
-        return ScriptedPrompt::Ask(request);
-    }
-    std::vector<std::thread::id> threads;
-};
-
-TEST_F(StructureQuietStyleApplier, WorkerNoticesComeOnTheCallingThreadInPageOrder)
+TEST_F(StructureQuietStyleApplier, WorkerNoticesComeInPageOrder)
 {
     const char kGood[] = "<html><head><title>t</title></head><body>\n<!-- tagname=\"BODY\" -->\n<p>x</p>\n"
                          "<!-- tagname=\"FOOTER\" --></body></html>\n";
@@ -360,21 +335,17 @@ TEST_F(StructureQuietStyleApplier, WorkerNoticesComeOnTheCallingThreadInPageOrde
     SetDirty(0);
     for (const int workers : {1, 4}) {
         SCOPED_TRACE(workers);
-        ScriptedMessageBoxes noBox;
-        ThreadNotingPrompt prompt;
-        for (size_t i = 0; i < expected.size(); ++i)
-            prompt.Answer(IDOK);
-        CPageGenerator generator(*m_web.tree, m_web.web, m_web.install, "meadow", prompt);
+        ScriptedPrompt unasked;
+        CPageGenerator generator(*m_web.tree, m_web.web, m_web.install, "meadow", unasked);
         CStyleApplier applier(generator);
         applier.SetWorkerCount(workers);
-        EXPECT_TRUE(applier.ApplyStyleSheet(TRUE, FALSE));
-        EXPECT_EQ(prompt.Texts(), expected);
-        for (const std::thread::id& id : prompt.threads)
-            EXPECT_EQ(id, std::this_thread::get_id());
+        const CUserResult run = applier.Apply(TRUE, FALSE);
+        EXPECT_TRUE(run.ok());
+        EXPECT_EQ(run.Texts(), expected);
     }
 }
 
-TEST_F(StructureQuietStyleApplier, NoticesOfAnEmptyWebAndAnEmptyPreparationGoToThePrompt)
+TEST_F(StructureQuietStyleApplier, NoticesOfAnEmptyWebAndAnEmptyPreparationComeInTheResult)
 {
     struct Case
     {
@@ -390,21 +361,33 @@ TEST_F(StructureQuietStyleApplier, NoticesOfAnEmptyWebAndAnEmptyPreparationGoToT
         DesignerWeb web;
         ASSERT_TRUE(MakeDesignerWeb(TempDir() + c.name + "/", web, false));
         CSiteTree empty(web.web);
-        ScriptedMessageBoxes noBox;
-        ScriptedPrompt prompt;
-        prompt.Answer(IDOK);
-        CPageGenerator generator(empty, web.web, web.install, "meadow", prompt);
+        ScriptedPrompt unasked;
+        CPageGenerator generator(empty, web.web, web.install, "meadow", unasked);
         CStyleApplier applier(generator);
+        CUserResult told;
         if (c.copyOnly) {
             applier.SetStartItem(web.home); // a start item left over from a tree now empty
-            applier.CopyStyleFiles();
+            told = applier.CopyStyleFiles();
             EXPECT_EQ(applier.GetStartItem(), nullptr);
         } else {
-            EXPECT_TRUE(applier.ApplyStyleSheet(TRUE, FALSE));
+            told = applier.Apply(TRUE, FALSE);
         }
-        EXPECT_EQ(prompt.Texts(), std::vector<CString>{c.text});
+        EXPECT_TRUE(told.ok());
+        EXPECT_EQ(told.Texts(), std::vector<CString>{c.text});
         EXPECT_FALSE(FileExists(web.web + "webindex.web"));
     }
+}
+
+// A caller still taking the notices through a prompt gets the run's notices there, in order.
+TEST_F(StructureQuietStyleApplier, ApplyStyleSheetTellsTheGeneratorsPrompt)
+{
+    m_web.tree->DeleteAllItems();
+    ScriptedPrompt prompt;
+    prompt.Answer(IDOK);
+    CPageGenerator generator(*m_web.tree, m_web.web, m_web.install, "meadow", prompt);
+    CStyleApplier applier(generator);
+    EXPECT_TRUE(applier.ApplyStyleSheet(TRUE, FALSE));
+    EXPECT_EQ(prompt.Texts(), std::vector<CString>{"Internal Error: Can't save an empty web file."});
 }
 
 } // namespace

@@ -38,6 +38,20 @@
 
 namespace {
 
+// The prompt of the generators here: their runs return what they tell, so nothing may reach it.
+CUserPrompt& Unasked()
+{
+    static ScriptedPrompt prompt;
+    return prompt;
+}
+
+// Whether a run was done; a run of these webs has nothing to tell.
+bool Done(const CUserResult& run)
+{
+    EXPECT_TRUE(run.notices.empty()) << run.notices.front().Text().str();
+    return run.ok();
+}
+
 // Every file of a folder (not below it) with its bytes, by name.
 std::vector<std::pair<std::string, std::string>> Snapshot(const CString& folder)
 {
@@ -133,19 +147,19 @@ TEST_F(RegenTest, RegenRunGivesTheBytesOfPageByPageGeneration)
     MakeWeb("alone", alone);
     MakeWeb("run", inRun);
     for (BOOL force : {TRUE, TRUE, FALSE}) {
-        CPageGenerator single(*alone.tree, alone.web, alone.install, "meadow", MessageBoxPrompt());
+        CPageGenerator single(*alone.tree, alone.web, alone.install, "meadow", Unasked());
         CStyleApplier(single).ReadImageSpacing();
         for (HSITEITEM item : Pages(*alone.tree))
-            ASSERT_EQ(single.GeneratePage(item, alone.web + item->GetPage()->GetHtmlFile(), force),
+            ASSERT_EQ(GeneratedAs(single.GeneratePage(item, alone.web + item->GetPage()->GetHtmlFile(), force)),
                       GenerateResult::Saved);
 
-        CPageGenerator batched(*inRun.tree, inRun.web, inRun.install, "meadow", MessageBoxPrompt());
+        CPageGenerator batched(*inRun.tree, inRun.web, inRun.install, "meadow", Unasked());
         CStyleApplier(batched).ReadImageSpacing();
         CFolderListingScope listings;
         CSafeSaveBatch batch;
         batched.BeginRun();
         for (HSITEITEM item : Pages(*inRun.tree))
-            ASSERT_EQ(batched.GeneratePage(item, inRun.web + item->GetPage()->GetHtmlFile(), force),
+            ASSERT_EQ(GeneratedAs(batched.GeneratePage(item, inRun.web + item->GetPage()->GetHtmlFile(), force)),
                       GenerateResult::Saved);
         batched.EndRun();
     }
@@ -229,18 +243,18 @@ TEST_F(RegenTest, RegenCancelLeavesPagesOldOrNewAndMarksTheRest)
         item->GetPage()->m_nDirty = 1;
     for (HSITEITEM item : Pages(*whole.tree))
         item->GetPage()->m_nDirty = 1;
-    CPageGenerator wholeGenerator(*whole.tree, whole.web, whole.install, "meadow", MessageBoxPrompt());
-    EXPECT_TRUE(CStyleApplier(wholeGenerator).ApplyStyleSheet(TRUE, FALSE));
+    CPageGenerator wholeGenerator(*whole.tree, whole.web, whole.install, "meadow", Unasked());
+    EXPECT_TRUE(Done(CStyleApplier(wholeGenerator).Apply(TRUE, FALSE)));
     auto same = [&](HSITEITEM item) {
         const CString file = item->GetPage()->GetHtmlFile();
         return FileBytes(cancelled.web + file) == FileBytes(whole.web + file);
     };
 
-    CPageGenerator generator(*cancelled.tree, cancelled.web, cancelled.install, "meadow", MessageBoxPrompt());
+    CPageGenerator generator(*cancelled.tree, cancelled.web, cancelled.install, "meadow", Unasked());
     CStyleApplier applier(generator);
     StopAt stop(2);
     applier.SetProgress(&stop);
-    EXPECT_FALSE(applier.ApplyStyleSheet(TRUE, FALSE));
+    EXPECT_FALSE(Done(applier.Apply(TRUE, FALSE)));
     ASSERT_EQ(stop.counts.size(), 3u);
     EXPECT_EQ(stop.counts[0], std::make_pair(0, 4));
     EXPECT_EQ(stop.counts[2], std::make_pair(2, 4));
@@ -253,9 +267,9 @@ TEST_F(RegenTest, RegenCancelLeavesPagesOldOrNewAndMarksTheRest)
     EXPECT_EQ(HiddenFiles(cancelled.web), 0);
 
     // The marks are in the index: building them later gives what one whole run gives.
-    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr, MessageBoxPrompt()),
+    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr, Unasked()),
               MarkedBuildResult::Built);
-    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr, MessageBoxPrompt()),
+    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr, Unasked()),
               MarkedBuildResult::NothingMarked);
     for (HSITEITEM item : pages)
         EXPECT_TRUE(same(item)) << item->GetPage()->GetHtmlFile().str();
@@ -268,23 +282,22 @@ TEST_F(RegenTest, RegenMarkedPagesAreBuiltFromTheIndexAlone)
     // A page added and written to the index, but never built (the program closed first).
     const CString raw = "<html><head></head><body><!-- tagname=\"BODY\" -->\n<p>new</p></body></html>\n";
     {
-        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", MessageBoxPrompt());
-        ASSERT_TRUE(CStyleApplier(generator).ApplyStyleSheet(TRUE, FALSE));
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", Unasked());
+        ASSERT_TRUE(Done(CStyleApplier(generator).Apply(TRUE, FALSE)));
     }
     auto page = MakePage(PAGE_BLANK, "Fresh", "fresh.html", 1);
     page->m_nDirty = 1;
     web.tree->InsertItem("Fresh", 0, std::move(page), web.home, SITE_LAST);
     ASSERT_TRUE(WriteWholeFile(web.web + "fresh.html", ToCrLf(raw.view())));
-    ASSERT_TRUE(web.tree->SaveIndex());
+    ASSERT_TRUE(web.tree->SaveIndex(DefaultAnswerPrompt()));
     const std::string homeBefore = FileBytes(web.web + "home.html");
 
-    EXPECT_EQ(BuildMarkedPages(web.web, web.install, CString(), nullptr, MessageBoxPrompt()), MarkedBuildResult::Built);
+    EXPECT_EQ(BuildMarkedPages(web.web, web.install, CString(), nullptr, Unasked()), MarkedBuildResult::Built);
     EXPECT_NE(FileBytes(web.web + "fresh.html"), ToCrLf(raw.view()));
     EXPECT_NE(FileBytes(web.web + "fresh.html").find("MIRVAN: MENU BEGIN"), std::string::npos);
     EXPECT_NE(FileBytes(web.web + "home.html").find("fresh.html"), std::string::npos);
     EXPECT_NE(FileBytes(web.web + "home.html"), homeBefore);
-    EXPECT_EQ(BuildMarkedPages(web.web, web.install, CString(), nullptr, MessageBoxPrompt()),
-              MarkedBuildResult::NothingMarked);
+    EXPECT_EQ(BuildMarkedPages(web.web, web.install, CString(), nullptr, Unasked()), MarkedBuildResult::NothingMarked);
 
     // A web without a style is not built over.
     const CString bare = TempDir() + "bare/";
@@ -292,7 +305,7 @@ TEST_F(RegenTest, RegenMarkedPagesAreBuiltFromTheIndexAlone)
     std::string index;
     ASSERT_TRUE(ReadWholeFile(web.web + "webindex.web", index));
     ASSERT_TRUE(WriteWholeFile(bare + "webindex.web", index));
-    EXPECT_NE(BuildMarkedPages(bare, web.install, CString(), nullptr, MessageBoxPrompt()), MarkedBuildResult::Built);
+    EXPECT_NE(BuildMarkedPages(bare, web.install, CString(), nullptr, Unasked()), MarkedBuildResult::Built);
 }
 
 // No file of this process may grow beyond the limit while the run builds its pages (from the
@@ -358,8 +371,8 @@ TEST_P(RegenFullDisk, FailedSaveStopsTheRunAndLeavesEveryPageWhole)
     }
     {
         // Built with the style's template, as a web's pages are.
-        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", MessageBoxPrompt());
-        ASSERT_TRUE(CStyleApplier(generator).ApplyStyleSheet(TRUE, TRUE));
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", Unasked());
+        ASSERT_TRUE(Done(CStyleApplier(generator).Apply(TRUE, TRUE)));
     }
     const std::vector<HSITEITEM> pages = Pages(*web.tree);
     std::vector<std::string> before;
@@ -378,28 +391,24 @@ TEST_P(RegenFullDisk, FailedSaveStopsTheRunAndLeavesEveryPageWhole)
     const size_t bareSize = ToCrLf(bare).size();
     ASSERT_LT(bareSize + 1000, before[0].size());
 
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    bool result = true;
+    CUserResult result;
     CString error;
     {
-        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", MessageBoxPrompt());
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", Unasked());
         CStyleApplier applier(generator);
         applier.SetWorkerCount(GetParam());
         FullDiskWhileBuilding full((bareSize + before[0].size()) / 2);
         applier.SetProgress(&full);
-        result = applier.ApplyStyleSheet(TRUE, TRUE);
+        result = applier.Apply(TRUE, TRUE);
         EXPECT_TRUE(full.m_set);
         error = applier.GetLastError();
         EXPECT_TRUE(applier.IsModified());
     }
-    EXPECT_FALSE(result);
-    // One message, naming the page and the system's reason.
-    const std::vector<CString> texts = boxes.Texts();
-    EXPECT_EQ(texts.size(), 1u);
-    if (!texts.empty()) {
-        EXPECT_EQ(texts[0], error);
-    }
+    EXPECT_FALSE(result.ok());
+    // One message, a stop, naming the page and the system's reason.
+    EXPECT_EQ(result.Texts(), std::vector<CString>{error});
+    ASSERT_EQ(result.notices.size(), 1u);
+    EXPECT_EQ(result.notices[0].kind, NoticeKind::Stop);
     EXPECT_GE(error.Find("home.html"), 0) << error.str();
     EXPECT_GE(error.Find(std::strerror(EFBIG)), 0) << error.str();
     // Every page is whole as it was: the secured page still is.
@@ -413,7 +422,7 @@ TEST_P(RegenFullDisk, FailedSaveStopsTheRunAndLeavesEveryPageWhole)
     EXPECT_EQ(HiddenFiles(web.web), 0);
 
     // With room again the marked pages are built, and they come out as before.
-    EXPECT_EQ(BuildMarkedPages(web.web, web.install, "meadow", nullptr, MessageBoxPrompt()), MarkedBuildResult::Built);
+    EXPECT_EQ(BuildMarkedPages(web.web, web.install, "meadow", nullptr, Unasked()), MarkedBuildResult::Built);
     for (size_t i = 0; i < pages.size(); ++i)
         EXPECT_TRUE(FileBytes(web.web + pages[i]->GetPage()->GetHtmlFile()) == before[i])
             << pages[i]->GetPage()->GetHtmlFile().str();
@@ -493,14 +502,14 @@ TEST_P(RegenWorkers, SpeedParallelBuildGivesTheBytesOfTheOneThreadBuild)
     GrowWeb(one, shape);
     GrowWeb(four, shape);
     for (BOOL force : {FALSE, TRUE}) {
-        CPageGenerator g1(*one.tree, one.web, one.install, "meadow", MessageBoxPrompt());
+        CPageGenerator g1(*one.tree, one.web, one.install, "meadow", Unasked());
         CStyleApplier a1(g1);
         a1.SetWorkerCount(1);
-        EXPECT_TRUE(a1.ApplyStyleSheet(TRUE, force));
-        CPageGenerator g4(*four.tree, four.web, four.install, "meadow", MessageBoxPrompt());
+        EXPECT_TRUE(Done(a1.Apply(TRUE, force)));
+        CPageGenerator g4(*four.tree, four.web, four.install, "meadow", Unasked());
         CStyleApplier a4(g4);
         a4.SetWorkerCount(4);
-        EXPECT_TRUE(a4.ApplyStyleSheet(TRUE, force));
+        EXPECT_TRUE(Done(a4.Apply(TRUE, force)));
 
         const auto expected = Snapshot(one.web);
         const auto actual = Snapshot(four.web);
@@ -551,12 +560,12 @@ TEST_F(RegenTest, SpeedParallelBuildCountsPagesOnTheCallingThread)
     MakeWeb("count", web);
     GrowWeb(web, WebShape{"count", 8, 6, 10});
     const int total = static_cast<int>(Pages(*web.tree).size());
-    CPageGenerator generator(*web.tree, web.web, web.install, "meadow", MessageBoxPrompt());
+    CPageGenerator generator(*web.tree, web.web, web.install, "meadow", Unasked());
     CStyleApplier applier(generator);
     applier.SetWorkerCount(4);
     CountingProgress progress;
     applier.SetProgress(&progress);
-    EXPECT_TRUE(applier.ApplyStyleSheet(TRUE, FALSE));
+    EXPECT_TRUE(Done(applier.Apply(TRUE, FALSE)));
     ASSERT_GE(progress.counts.size(), 2u);
     EXPECT_EQ(progress.counts.front(), std::make_pair(0, total));
     EXPECT_EQ(progress.counts.back(), std::make_pair(total, total));
@@ -580,10 +589,10 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
     GrowWeb(whole, shape);
     GrowWeb(cancelled, shape);
     {
-        CPageGenerator generator(*whole.tree, whole.web, whole.install, "meadow", MessageBoxPrompt());
+        CPageGenerator generator(*whole.tree, whole.web, whole.install, "meadow", Unasked());
         CStyleApplier applier(generator);
         applier.SetWorkerCount(1);
-        ASSERT_TRUE(applier.ApplyStyleSheet(TRUE, FALSE));
+        ASSERT_TRUE(Done(applier.Apply(TRUE, FALSE)));
     }
     const std::vector<HSITEITEM> pages = Pages(*cancelled.tree);
     std::vector<std::string> before;
@@ -593,12 +602,12 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
         marked.push_back(item->GetPage()->m_nDirty != 0);
     }
 
-    CPageGenerator generator(*cancelled.tree, cancelled.web, cancelled.install, "meadow", MessageBoxPrompt());
+    CPageGenerator generator(*cancelled.tree, cancelled.web, cancelled.install, "meadow", Unasked());
     CStyleApplier applier(generator);
     applier.SetWorkerCount(4);
     CountingProgress stop(10);
     applier.SetProgress(&stop);
-    EXPECT_FALSE(applier.ApplyStyleSheet(TRUE, FALSE));
+    EXPECT_FALSE(Done(applier.Apply(TRUE, FALSE)));
     EXPECT_TRUE(applier.IsModified());
     int built = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
@@ -620,7 +629,7 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
     EXPECT_EQ(HiddenFiles(cancelled.web), 0);
 
     // The marked pages are built later, and the web is then the whole run's.
-    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr, MessageBoxPrompt()),
+    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr, Unasked()),
               MarkedBuildResult::Built);
     for (HSITEITEM item : pages) {
         const CString file = item->GetPage()->GetHtmlFile();
@@ -645,11 +654,11 @@ int PagesWithFile(const CSiteTree& tree)
 int RebuildFromIndex(const DesignerWeb& web, int workers)
 {
     CSiteTree tree(web.web);
-    EXPECT_EQ(tree.LoadIndex(MessageBoxPrompt()), IndexReadResult::Read);
-    CPageGenerator generator(tree, web.web, web.install, "meadow", MessageBoxPrompt());
+    EXPECT_EQ(tree.LoadIndex(Unasked()), IndexReadResult::Read);
+    CPageGenerator generator(tree, web.web, web.install, "meadow", Unasked());
     CStyleApplier applier(generator);
     applier.SetWorkerCount(workers);
-    EXPECT_TRUE(applier.ApplyStyleSheet(TRUE, FALSE));
+    EXPECT_TRUE(Done(applier.Apply(TRUE, FALSE)));
     return generator.GetPagesBuilt();
 }
 
@@ -671,10 +680,10 @@ protected:
     {
         MakeWeb(name, web);
         GrowWeb(web, WebShape{name, 8, 4, 3});
-        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", MessageBoxPrompt());
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", Unasked());
         CStyleApplier applier(generator);
         applier.SetWorkerCount(workers);
-        ASSERT_TRUE(applier.ApplyStyleSheet(TRUE, FALSE));
+        ASSERT_TRUE(Done(applier.Apply(TRUE, FALSE)));
         EXPECT_EQ(generator.GetPagesBuilt(), PagesWithFile(*web.tree));
         RebuildFromIndex(web, workers);
     }
@@ -733,13 +742,13 @@ const InputChange kInputChanges[] = {
              section = web.tree->GetNextSiblingItem(section);
          ASSERT_NE(section, nullptr);
          section->GetPage()->m_nMenuItem = 2;
-         ASSERT_TRUE(web.tree->SaveIndex());
+         ASSERT_TRUE(web.tree->SaveIndex(DefaultAnswerPrompt()));
      },
      nullptr},
     {"title",
      [](DesignerWeb& web) {
          web.widgets->GetPage()->m_strTitle = "Gadgets";
-         ASSERT_TRUE(web.tree->SaveIndex());
+         ASSERT_TRUE(web.tree->SaveIndex(DefaultAnswerPrompt()));
      },
      nullptr},
     {"style",

@@ -103,19 +103,28 @@ void ExpectSameFiles(const CString& expectedFolder, const CString& actualFolder)
     }
 }
 
-// Keeps what the generator tells about the web's files (the web folder written as "WEB/"),
-// answering with the default button. The graphics step's notices about drawing are told once
-// per run in a run and on every page outside one: they are not kept.
-class Notices : public CUserPrompt
+// The prompt of the generators here: the pages' notices come back in their results, so nothing
+// may reach it.
+CUserPrompt& Unasked()
+{
+    static ScriptedPrompt prompt;
+    return prompt;
+}
+
+// Keeps what the pages tell about the web's files (the web folder written as "WEB/"). The
+// graphics step's notices about drawing are told once per run in a run and on every page outside
+// one: they are not kept.
+class Notices
 {
 public:
     explicit Notices(const CString& web) : m_web(web.str()) {}
-    int Ask(const MessageBoxRequest& request) override
+    void Keep(const CUserResult& page)
     {
-        std::string text = request.text.str();
-        if (const size_t at = text.find(m_web); at != std::string::npos)
-            texts.push_back(text.replace(at, m_web.size(), "WEB/"));
-        return DefaultMessageBoxAnswer(request.type);
+        for (const CString& told : page.Texts()) {
+            std::string text = told.str();
+            if (const size_t at = text.find(m_web); at != std::string::npos)
+                texts.push_back(text.replace(at, m_web.size(), "WEB/"));
+        }
     }
     std::vector<std::string> texts;
 
@@ -124,22 +133,30 @@ private:
 };
 
 // Every page on its own, as outside a run: no menu is kept.
-void BuildAlone(SpeedWeb& web, BOOL force, CUserPrompt& prompt = MessageBoxPrompt())
+// What the pages tell goes to `notices` when given.
+void BuildAlone(SpeedWeb& web, BOOL force, Notices* notices = nullptr)
 {
-    CPageGenerator generator(*web.tree, web.web, web.install, "meadow", prompt);
+    CPageGenerator generator(*web.tree, web.web, web.install, "meadow", Unasked());
     CStyleApplier(generator).ReadImageSpacing();
-    for (HSITEITEM item : Pages(*web.tree))
-        ASSERT_EQ(generator.GeneratePage(item, web.web + item->GetPage()->GetHtmlFile(), force), GenerateResult::Saved);
+    for (HSITEITEM item : Pages(*web.tree)) {
+        const CUserResult built = generator.GeneratePage(item, web.web + item->GetPage()->GetHtmlFile(), force);
+        if (notices) notices->Keep(built);
+        ASSERT_EQ(GeneratedAs(built), GenerateResult::Saved);
+    }
 }
 
 // Every page in one run of `generator`; the number of menus the run took from those it kept
 // (and in `entryUses`, of entries a section's menu took from other sections' menus).
-int BuildInRun(CPageGenerator& generator, SpeedWeb& web, BOOL force, int* entryUses = nullptr)
+int BuildInRun(CPageGenerator& generator, SpeedWeb& web, BOOL force, int* entryUses = nullptr,
+               Notices* notices = nullptr)
 {
     CStyleApplier(generator).ReadImageSpacing();
     generator.BeginRun();
-    for (HSITEITEM item : Pages(*web.tree))
-        EXPECT_EQ(generator.GeneratePage(item, web.web + item->GetPage()->GetHtmlFile(), force), GenerateResult::Saved);
+    for (HSITEITEM item : Pages(*web.tree)) {
+        const CUserResult built = generator.GeneratePage(item, web.web + item->GetPage()->GetHtmlFile(), force);
+        if (notices) notices->Keep(built);
+        EXPECT_EQ(GeneratedAs(built), GenerateResult::Saved);
+    }
     const int uses = generator.GetMenuBlocks() ? generator.GetMenuBlocks()->Uses() : -1;
     if (entryUses) *entryUses = generator.GetMenuBlocks() ? generator.GetMenuBlocks()->EntryUses() : -1;
     generator.EndRun();
@@ -162,7 +179,7 @@ const MenuCase kMenuCases[] = {
      [](SpeedWeb& w) {
          // The user's own images, of another size than the style's.
          for (const char* name : {"services_menu.gif", "about_menuon.gif"})
-             ASSERT_TRUE(CopyFileKeepStatus(w.web + "default_banner.gif", w.web + name, FALSE, &MessageBoxPrompt()));
+             ASSERT_TRUE(CopyFileKeepStatus(w.web + "default_banner.gif", w.web + name, FALSE, &Unasked()));
      },
      nullptr, true},
     {"text entries",
@@ -205,7 +222,7 @@ const MenuCase kMenuCases[] = {
          // The menu images are there but not drawn; the first pages of about's section draw no
          // graphics, history does (its own image is missing) and so draws the menu's too.
          for (const char* name : {"about_menuon.gif", "services_menu.gif", "home_menu.gif"})
-             ASSERT_TRUE(CopyFileKeepStatus(w.web + "default_menu.gif", w.web + name, FALSE, &MessageBoxPrompt()));
+             ASSERT_TRUE(CopyFileKeepStatus(w.web + "default_menu.gif", w.web + name, FALSE, &Unasked()));
          ASSERT_TRUE(RemoveFile(w.web + "history_submenuon.gif"));
      },
      true},
@@ -233,10 +250,10 @@ TEST_F(SpeedMenuTest, SpeedKeptMenusGiveTheBytesOfMenusBuiltPageByPage)
         // A build, then a forced one that draws every image again.
         for (BOOL force : {FALSE, TRUE}) {
             Notices aloneNotices(alone.web), runNotices(inRun.web);
-            BuildAlone(alone, force, aloneNotices);
-            CPageGenerator generator(*inRun.tree, inRun.web, inRun.install, "meadow", runNotices);
+            BuildAlone(alone, force, &aloneNotices);
+            CPageGenerator generator(*inRun.tree, inRun.web, inRun.install, "meadow", Unasked());
             int entryUses = 0;
-            const int uses = BuildInRun(generator, inRun, force, &entryUses);
+            const int uses = BuildInRun(generator, inRun, force, &entryUses, &runNotices);
             EXPECT_EQ(uses > 0, c.kept) << "force " << force;
             // Each build draws the menus' images: a section's menu takes the other sections'
             // entries as an earlier menu wrote them.
@@ -254,7 +271,7 @@ TEST_F(SpeedMenuTest, SpeedMenusKeptInOneRunAreBuiltAgainInTheNext)
     MakeSpeedWeb(TempDir() + "alone/", alone);
     MakeSpeedWeb(TempDir() + "run/", inRun);
     // One generator for both runs, as the designer keeps one.
-    CPageGenerator generator(*inRun.tree, inRun.web, inRun.install, "meadow", MessageBoxPrompt());
+    CPageGenerator generator(*inRun.tree, inRun.web, inRun.install, "meadow", Unasked());
     BuildAlone(alone, FALSE);
     EXPECT_GT(BuildInRun(generator, inRun, FALSE), 0);
     ExpectSameFiles(alone.web, inRun.web);
@@ -287,10 +304,12 @@ TEST_F(SpeedMenuTest, SpeedPagesBuiltSideBySideShareTheirSectionsMenus)
     }
     // Not forced: a forced run would also give every page the style's header and footer.
     BuildAlone(alone, FALSE);
-    CPageGenerator generator(*parallel.tree, parallel.web, parallel.install, "meadow", MessageBoxPrompt());
+    CPageGenerator generator(*parallel.tree, parallel.web, parallel.install, "meadow", Unasked());
     CStyleApplier applier(generator);
     applier.SetWorkerCount(4);
-    ASSERT_TRUE(applier.ApplyStyleSheet(TRUE, FALSE));
+    const CUserResult run = applier.Apply(TRUE, FALSE);
+    ASSERT_TRUE(run.ok());
+    EXPECT_TRUE(run.notices.empty());
     // The run also writes the web's settings and index: the pages and images are compared.
     int compared = 0;
     for (const auto& [name, bytes] : Snapshot(alone.web)) {

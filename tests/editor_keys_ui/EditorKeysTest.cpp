@@ -49,10 +49,10 @@ protected:
     {
         const CString home = web.web + "home.html";
         ASSERT_TRUE(CopyFileKeepStatus(web.web + "default_html.html", home, FALSE, &MessageBoxPrompt()));
-        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", MessageBoxPrompt());
         CStyleApplier applier(generator);
         applier.ReadImageSpacing();
-        ASSERT_EQ(generator.GeneratePage(web.home, home, TRUE), GenerateResult::Saved);
+        ASSERT_EQ(GeneratedAs(generator.GeneratePage(web.home, home, TRUE)), GenerateResult::Saved);
     }
 
     // The editor on the generated home page, its page window with the keyboard focus.

@@ -193,7 +193,9 @@ protected:
         TwTest::SetUp();
         m_web = TempDir() + "web/";
         ASSERT_TRUE(CreateFolder(m_web + "db/"));
-        ASSERT_TRUE(m_model.BeginRun(m_web, m_web + "db/", "Contact", "contact.html", MessageBoxPrompt()));
+        // A new page: opening it tells nothing (a notice not scripted fails the test).
+        ScriptedPrompt quiet;
+        ASSERT_TRUE(m_model.BeginRun(m_web, m_web + "db/", "Contact", "contact.html", quiet));
     }
     std::vector<CString> RowNames() const
     {

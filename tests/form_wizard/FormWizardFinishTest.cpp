@@ -30,13 +30,21 @@ protected:
         ASSERT_TRUE(CreateFolder(m_db));
     }
 
-    // One run of the wizard: fields added, then Finish with the given choices.
-    int Run(const std::vector<FieldSpec>& fields, CFormSaveSettings save)
+    // One run of the wizard: fields added, then Finish with the given choices, which are to
+    // need no decision.
+    CUserResult Run(const std::vector<FieldSpec>& fields, CFormSaveSettings save)
     {
         CFormDesignModel model;
-        if (!model.BeginRun(m_web, m_db, "Guests", "guests.html", MessageBoxPrompt())) return -1;
+        if (!model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt)) return CUserResult().Fail(-1);
         AddFields(model, fields);
-        return FinishFormWizard(model, save, MessageBoxPrompt());
+        ScriptedRequests nothingAsked;
+        return FinishFormWizard(model, save, nothingAsked);
+    }
+    // Whether a run was done without a word.
+    static bool Quietly(const CUserResult& run)
+    {
+        EXPECT_TRUE(run.notices.empty()) << run.notices.front().Text().str();
+        return run.ok();
     }
 
     static CFormSaveSettings Database(const char* name)
@@ -59,6 +67,8 @@ protected:
     }
 
     CString m_web, m_db;
+    // What opening the page tells: a notice not scripted fails the test.
+    ScriptedPrompt m_prompt;
 };
 
 CString FieldText(Data4* table, const char* name)
@@ -84,9 +94,8 @@ TEST_F(FormWizardFinish, TheFormPageTakesTheStylesHeaderInsteadOfItsOwn)
     // with each shipped style, only the style's header is left: one banner, one body tag.
     for (const char* style : {"harbour", "meadow", "ember", "slate"}) {
         SCOPED_TRACE(style);
-        ScriptedMessageBoxes boxes;
         RemoveFile(m_web + "guests.html");
-        ASSERT_EQ(Run({{FIELD_TEXT, "Name", "20", "", "", "", true}}, Database("guests")), 1);
+        ASSERT_TRUE(Quietly(Run({{FIELD_TEXT, "Name", "20", "", "", "", true}}, Database("guests"))));
         const CString page = m_web + "guests.html";
         const CString templatePath = SourceDir() + "install/styles/" + style + ".html";
         ASSERT_EQ(ReplacePageHeaderFooter(page.c_str(), templatePath.c_str()), REPLACE_DONE);
@@ -113,11 +122,9 @@ TEST_F(FormWizardFinish, TheFormPageTakesTheStylesHeaderInsteadOfItsOwn)
 
 TEST_F(FormWizardFinish, RecordsStayWhenTheFormChanges)
 {
-    ScriptedMessageBoxes boxes;
-    ASSERT_EQ(
+    ASSERT_TRUE(Quietly(
         Run({{FIELD_TEXT, "Name", "20", "", "", "", true}, {FIELD_TEXT, "City", "20"}, {FIELD_TEXT, "Note", "20"}},
-            Database("guests")),
-        1);
+            Database("guests"))));
     const std::vector<CString> first = {"ID", "DATETIME", "NAME", "CITY", "NOTE"};
     ASSERT_EQ(Columns("GUESTS"), first);
     {
@@ -135,7 +142,7 @@ TEST_F(FormWizardFinish, RecordsStayWhenTheFormChanges)
     // The second run reads the fields back: the system fields are listed and kept, Note is
     // removed, Phone is added in front of City.
     CFormDesignModel model;
-    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", MessageBoxPrompt()));
+    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
     ASSERT_EQ(model.FieldCount(), 5);
     EXPECT_TRUE(model.FieldAt(0).IsSystem());
     EXPECT_FALSE(model.RemoveFieldAt(0));
@@ -150,8 +157,8 @@ TEST_F(FormWizardFinish, RecordsStayWhenTheFormChanges)
     CFormSaveSettings save;
     save.LoadFrom(model.Definition());
     EXPECT_EQ(save.databaseName, CString("GUESTS"));
-    ASSERT_EQ(FinishFormWizard(model, save, MessageBoxPrompt()), 1);
-    EXPECT_TRUE(boxes.Shown().empty());
+    ScriptedRequests nothingAsked;
+    ASSERT_TRUE(Quietly(FinishFormWizard(model, save, nothingAsked)));
 
     const std::vector<CString> second = {"ID", "DATETIME", "NAME", "PHONE", "CITY"};
     EXPECT_EQ(Columns("GUESTS"), second);
@@ -181,8 +188,7 @@ TEST_F(FormWizardFinish, RecordsStayWhenTheFormChanges)
 
 TEST_F(FormWizardFinish, DamagedFormPageAsksToRecreateIt)
 {
-    ScriptedMessageBoxes none;
-    ASSERT_EQ(Run({{FIELD_TEXT, "Name", "20"}}, Database("guests")), 1);
+    ASSERT_TRUE(Quietly(Run({{FIELD_TEXT, "Name", "20"}}, Database("guests"))));
     // The SUBMIT button is taken out of the page by hand.
     std::string page = ReadBytes(m_web + "guests.html");
     const size_t submit = page.find("<input type=submit");
@@ -190,22 +196,28 @@ TEST_F(FormWizardFinish, DamagedFormPageAsksToRecreateIt)
     page.erase(submit, page.find('>', submit) - submit + 1);
     ASSERT_TRUE(WriteWholeFile(m_web + "guests.html", page));
 
-    for (int answer : {IDNO, IDYES}) {
-        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK).Answer(answer);
+    for (FormPageAnew answer : {FormPageAnew::Keep, FormPageAnew::Write}) {
+        SCOPED_TRACE(answer == FormPageAnew::Write ? "Write" : "Keep");
+        ScriptedRequests requests;
+        requests.Answer<CFormPageAnewRequest>(answer);
         CFormDesignModel model;
-        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", MessageBoxPrompt()));
+        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
         AddFields(model, {{FIELD_TEXT, "City", "20"}});
         CFormSaveSettings save;
         save.LoadFrom(model.Definition());
-        ASSERT_EQ(FinishFormWizard(model, save, MessageBoxPrompt()), 1);
-        const std::vector<CString> expected = {
-            "Unable to update the form page.\nForm is damaged: SUBMIT button is misssing.",
-            "Would you like to recreate the file?"};
-        EXPECT_EQ(boxes.Texts(), expected);
+        const CUserResult finished = FinishFormWizard(model, save, requests);
+        ASSERT_TRUE(finished.ok());
+        // Why the block cannot be brought up to date is told before the question.
+        ASSERT_EQ(requests.Count(), 1u);
+        const CFormPageAnewRequest* asked = requests.Made<CFormPageAnewRequest>(0);
+        ASSERT_NE(asked, nullptr);
+        EXPECT_TRUE(asked->blockDamaged);
+        ASSERT_EQ(asked->toldBefore.size(), 1u);
+        EXPECT_EQ(asked->toldBefore[0].Text(),
+                  "Unable to update the form page.\nForm is damaged: SUBMIT button is misssing.");
+        EXPECT_TRUE(finished.notices.empty());
         const std::string after = ReadBytes(m_web + "guests.html");
-        if (answer == IDNO) {
+        if (answer == FormPageAnew::Keep) {
             EXPECT_TRUE(SameBytes(page, after));
         } else {
             EXPECT_NE(after.find("<input type=submit"), std::string::npos);
@@ -218,27 +230,26 @@ TEST_F(FormWizardFinish, DamagedFormPageAsksToRecreateIt)
 
 TEST_F(FormWizardFinish, SwitchingTheDatabaseOffAsksBeforeDeletingIt)
 {
-    for (int answer : {IDNO, IDYES}) {
-        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
-        const CString table = answer == IDYES ? "SECOND" : "FIRST";
-        {
-            ScriptedMessageBoxes none;
-            ASSERT_EQ(Run({{FIELD_TEXT, "Name", "20"}}, Database(table)), 1);
-        }
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(answer);
+    for (UnusedFormTable answer : {UnusedFormTable::Keep, UnusedFormTable::Delete}) {
+        SCOPED_TRACE(answer == UnusedFormTable::Delete ? "Delete" : "Keep");
+        const CString table = answer == UnusedFormTable::Delete ? "SECOND" : "FIRST";
+        ASSERT_TRUE(Quietly(Run({{FIELD_TEXT, "Name", "20"}}, Database(table))));
+        ScriptedRequests requests;
+        requests.Answer<CUnusedFormTableRequest>(answer);
         CFormDesignModel model;
-        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", MessageBoxPrompt()));
+        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
         CFormSaveSettings save;
         save.LoadFrom(model.Definition());
         save.saveToDatabase = FALSE;
         save.email = TRUE;
         save.to = "me@shop.example";
-        ASSERT_EQ(FinishFormWizard(model, save, MessageBoxPrompt()), 1);
-        const std::vector<CString> asked = {"Do you want to delete the database \"" + table + "\"?"};
-        EXPECT_EQ(boxes.Texts(), asked);
+        ASSERT_TRUE(Quietly(FinishFormWizard(model, save, requests)));
+        ASSERT_EQ(requests.Count(), 1u);
+        const CUnusedFormTableRequest* asked = requests.Made<CUnusedFormTableRequest>(0);
+        ASSERT_NE(asked, nullptr);
+        EXPECT_EQ(asked->table, table);
         for (const char* suffix : {".dbf", ".cdx", "_DEF.dbf", "_DEF.cdx"})
-            EXPECT_EQ(FileExists(m_db + table + suffix), answer == IDNO) << suffix;
+            EXPECT_EQ(FileExists(m_db + table + suffix), answer == UnusedFormTable::Keep) << suffix;
         // Either way the form no longer saves to the table.
         EXPECT_EQ(ReadBytes(m_web + "guests.dat").find("DBNAME"), std::string::npos);
         EXPECT_EQ(ReadBytes(m_web + "guests.quib").find("insert("), std::string::npos);
@@ -253,30 +264,28 @@ TEST_F(FormWizardFinish, DeletingTheTableTakesEveryFileAndNamesWhatStays)
     for (bool blocked : {false, true}) {
         SCOPED_TRACE(blocked ? "index blocked" : "all go");
         const CString table = blocked ? "BLOCKED" : "MEMOS";
-        {
-            ScriptedMessageBoxes none;
-            ASSERT_EQ(Run({{FIELD_TEXT, "Name", "20"}, {FIELD_TEXTAREA, "Notes", "40", "", "4"}}, Database(table)), 1);
-        }
+        ASSERT_TRUE(
+            Quietly(Run({{FIELD_TEXT, "Name", "20"}, {FIELD_TEXTAREA, "Notes", "40", "", "4"}}, Database(table))));
         ASSERT_TRUE(FileExists(m_db + table + ".fpt"));
-        std::vector<CString> expected = {"Do you want to delete the database \"" + table + "\"?"};
+        std::vector<CString> expected;
         if (blocked) {
             // Something the program cannot delete stands where the table's index was.
             ASSERT_TRUE(RemoveFile(m_db + table + ".cdx"));
             ASSERT_TRUE(CreateFolder(m_db + table + ".cdx/kept/"));
             expected.push_back("Failed to delete " + m_db + table + ".cdx");
         }
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDYES);
-        if (blocked) boxes.Answer(IDOK);
+        ScriptedRequests requests;
+        requests.Answer<CUnusedFormTableRequest>(UnusedFormTable::Delete);
         CFormDesignModel model;
-        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", MessageBoxPrompt()));
+        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
         CFormSaveSettings save;
         save.LoadFrom(model.Definition());
         save.saveToDatabase = FALSE;
         save.email = TRUE;
         save.to = "me@shop.example";
-        ASSERT_EQ(FinishFormWizard(model, save, MessageBoxPrompt()), 1);
-        EXPECT_EQ(boxes.Texts(), expected);
+        const CUserResult finished = FinishFormWizard(model, save, requests);
+        EXPECT_TRUE(finished.ok());
+        EXPECT_EQ(finished.Texts(), expected);
         for (const char* suffix : {".dbf", ".fpt", "_DEF.dbf", "_DEF.cdx", "_DEF.fpt"})
             EXPECT_FALSE(FileExists(m_db + table + suffix)) << suffix;
         EXPECT_EQ(FolderExists(m_db + table + ".cdx"), blocked);
@@ -294,12 +303,12 @@ TEST_F(FormWizardFinish, RefusedChoicesKeepThePageOpen)
 {
     {
         // Another form's table.
-        ScriptedMessageBoxes none;
         CFormDesignModel other;
-        ASSERT_TRUE(other.BeginRun(m_web, m_db, "Other", "other.html", MessageBoxPrompt()));
+        ASSERT_TRUE(other.BeginRun(m_web, m_db, "Other", "other.html", m_prompt));
         AddFields(other, {{FIELD_TEXT, "Name", "20"}});
         CFormSaveSettings save = Database("taken");
-        ASSERT_EQ(FinishFormWizard(other, save, MessageBoxPrompt()), 1);
+        ScriptedRequests nothingAsked;
+        ASSERT_TRUE(Quietly(FinishFormWizard(other, save, nothingAsked)));
     }
     CFormSaveSettings mailWithoutTo;
     mailWithoutTo.email = TRUE;
@@ -311,14 +320,14 @@ TEST_F(FormWizardFinish, RefusedChoicesKeepThePageOpen)
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
-        EXPECT_EQ(Run({{FIELD_TEXT, "Name", "20"}}, c.save), 0);
-        ASSERT_EQ(boxes.Texts().size(), 1u);
+        const CUserResult refused = Run({{FIELD_TEXT, "Name", "20"}}, c.save);
+        EXPECT_FALSE(refused.ok());
+        EXPECT_NE(refused.code, -1) << "the page was opened";
+        ASSERT_EQ(refused.Texts().size(), 1u);
         if (*c.message)
-            EXPECT_EQ(boxes.Texts()[0], CString(c.message));
+            EXPECT_EQ(refused.Texts()[0], CString(c.message));
         else
-            EXPECT_EQ(boxes.Texts()[0],
+            EXPECT_EQ(refused.Texts()[0],
                       "The database " + m_db + "TAKEN already exists, please choose a different name");
         EXPECT_FALSE(FileExists(m_web + "guests.html"));
     }
@@ -326,10 +335,7 @@ TEST_F(FormWizardFinish, RefusedChoicesKeepThePageOpen)
 
 TEST_F(FormWizardFinish, FailedWriteLeavesEveryFileAsItWas)
 {
-    {
-        ScriptedMessageBoxes none;
-        ASSERT_EQ(Run({{FIELD_TEXT, "Name", "20"}}, Database("guests")), 1);
-    }
+    ASSERT_TRUE(Quietly(Run({{FIELD_TEXT, "Name", "20"}}, Database("guests"))));
     const char* files[] = {"guests.html", "guests.quib", "guests.dat", "guests.web"};
     std::vector<std::string> before;
     for (const char* file : files)
@@ -338,21 +344,20 @@ TEST_F(FormWizardFinish, FailedWriteLeavesEveryFileAsItWas)
 
     // The script's new file cannot be written: a folder stands where it would go.
     ASSERT_TRUE(CreateFolder(m_web + ".guests.quib.new/x"));
-    ScriptedMessageBoxes boxes;
-    boxes.AllowUnused();
-    for (int i = 0; i < 4; ++i)
-        boxes.Answer(IDOK);
     CFormDesignModel model;
-    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", MessageBoxPrompt()));
+    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
     AddFields(model, {{FIELD_TEXT, "City", "20"}});
     CFormSaveSettings save;
     save.LoadFrom(model.Definition());
     save.email = TRUE;
     save.to = "me@shop.example";
-    EXPECT_EQ(FinishFormWizard(model, save, MessageBoxPrompt()), 0);
-    ASSERT_FALSE(boxes.Texts().empty());
-    EXPECT_EQ(boxes.Texts().back(), "The form's files were not written: " + m_web +
-                                        "guests.html\nThe page and its files are as they were before.");
+    ScriptedRequests nothingAsked;
+    const CUserResult failed = FinishFormWizard(model, save, nothingAsked);
+    EXPECT_FALSE(failed.ok());
+    ASSERT_FALSE(failed.notices.empty());
+    EXPECT_EQ(failed.Texts().back(), "The form's files were not written: " + m_web +
+                                         "guests.html\nThe page and its files are as they were before.");
+    EXPECT_EQ(failed.notices.back().kind, NoticeKind::Warning);
     for (size_t i = 0; i < std::size(files); ++i)
         EXPECT_TRUE(SameBytes(before[i], ReadBytes(m_web + files[i]))) << files[i];
     EXPECT_FALSE(FileExists(m_web + "guests_EMAIL.txt"));
@@ -363,17 +368,16 @@ TEST_F(FormWizardFinish, FailedWriteLeavesEveryFileAsItWas)
 TEST_F(FormWizardFinish, ExistingPageWithoutFormBlockClosesTheWizard)
 {
     WriteTempFile("web/guests.html", "<html><body><p>No form here</p></body></html>\r\n");
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
+    m_prompt.Answer(IDOK);
     CFormDesignModel model;
-    EXPECT_FALSE(model.BeginRun(m_web, m_db, "Guests", "guests.html", MessageBoxPrompt()));
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_NE(boxes.Texts()[0].Find("MIRVAN: FORM BEGIN"), -1);
+    EXPECT_FALSE(model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
+    ASSERT_EQ(m_prompt.Texts().size(), 1u);
+    EXPECT_NE(m_prompt.Texts()[0].Find("MIRVAN: FORM BEGIN"), -1);
 
     // A page whose name gives its script and settings no name is refused before anything runs.
-    ScriptedMessageBoxes named;
+    ScriptedPrompt named;
     named.Answer(IDOK);
-    EXPECT_FALSE(model.BeginRun(m_web, m_db, "Guests", "guests.htm", MessageBoxPrompt()));
+    EXPECT_FALSE(model.BeginRun(m_web, m_db, "Guests", "guests.htm", named));
     ASSERT_EQ(named.Texts().size(), 1u);
     EXPECT_NE(named.Texts()[0].Find("does not end in \".html\""), -1);
 }
@@ -381,14 +385,13 @@ TEST_F(FormWizardFinish, ExistingPageWithoutFormBlockClosesTheWizard)
 TEST_F(FormWizardFinish, CancelForgetsTheSettingsAndNameRule)
 {
     {
-        ScriptedMessageBoxes none;
         CFormSaveSettings save = Database("guests");
         save.email = TRUE;
         save.to = "me@shop.example";
-        ASSERT_EQ(Run({{FIELD_TEXT, "Name", "20"}}, save), 1);
+        ASSERT_TRUE(Quietly(Run({{FIELD_TEXT, "Name", "20"}}, save)));
     }
     CFormDesignModel model;
-    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", MessageBoxPrompt()));
+    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
     CFormSaveSettings loaded;
     loaded.LoadFrom(model.Definition());
     EXPECT_EQ(loaded.to, CString("me@shop.example"));
@@ -412,24 +415,24 @@ TEST_F(FormWizardFinish, CancelForgetsTheSettingsAndNameRule)
     }
 }
 
-// Finish asks its two questions through the prompt it is handed, never as a box of its own:
-// each answer takes its own path (the page written anew or kept; the table deleted or kept).
+// Finish puts its two decisions to the requests it is handed, never as a box of its own: each
+// answer takes its own path (the page written anew or kept; the table deleted or kept).
 class StructureQuietFormWizard : public FormWizardFinish
 {
 };
 
-TEST_F(StructureQuietFormWizard, EveryAnswerTakesItsPathThroughThePrompt)
+TEST_F(StructureQuietFormWizard, EveryAnswerTakesItsPath)
 {
     struct Case
     {
         const char* name;
         bool damagedPage; // else: the table is switched off
-        int answer;
+        bool yes;         // write anew, or delete
     } cases[] = {
-        {"damaged page, No keeps it", true, IDNO},
-        {"damaged page, Yes writes it anew", true, IDYES},
-        {"table switched off, No keeps it", false, IDNO},
-        {"table switched off, Yes deletes it", false, IDYES},
+        {"damaged page, kept", true, false},
+        {"damaged page, written anew", true, true},
+        {"table switched off, kept", false, false},
+        {"table switched off, deleted", false, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -438,12 +441,12 @@ TEST_F(StructureQuietFormWizard, EveryAnswerTakesItsPathThroughThePrompt)
         m_db = m_web + "db/";
         ASSERT_TRUE(CreateFolder(m_db));
         {
-            ScriptedPrompt none;
             CFormDesignModel first;
-            ASSERT_TRUE(first.BeginRun(m_web, m_db, "Guests", "guests.html", none));
+            ASSERT_TRUE(first.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
             AddFields(first, {{FIELD_TEXT, "Name", "20"}});
             CFormSaveSettings save = Database("GUESTBOOK");
-            ASSERT_EQ(FinishFormWizard(first, save, none), 1);
+            ScriptedRequests none;
+            ASSERT_TRUE(Quietly(FinishFormWizard(first, save, none)));
         }
         std::string page = ReadBytes(m_web + "guests.html");
         if (c.damagedPage) {
@@ -453,12 +456,13 @@ TEST_F(StructureQuietFormWizard, EveryAnswerTakesItsPathThroughThePrompt)
             ASSERT_TRUE(WriteWholeFile(m_web + "guests.html", page));
         }
 
-        ScriptedMessageBoxes noBox; // any box of its own fails the test
-        ScriptedPrompt prompt;
-        if (c.damagedPage) prompt.Answer(IDOK);
-        prompt.Answer(c.answer);
+        ScriptedRequests requests;
+        if (c.damagedPage)
+            requests.Answer<CFormPageAnewRequest>(c.yes ? FormPageAnew::Write : FormPageAnew::Keep);
+        else
+            requests.Answer<CUnusedFormTableRequest>(c.yes ? UnusedFormTable::Delete : UnusedFormTable::Keep);
         CFormDesignModel model;
-        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", prompt));
+        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
         AddFields(model, {{FIELD_TEXT, "City", "20"}});
         CFormSaveSettings save;
         save.LoadFrom(model.Definition());
@@ -467,26 +471,19 @@ TEST_F(StructureQuietFormWizard, EveryAnswerTakesItsPathThroughThePrompt)
             save.email = TRUE;
             save.to = "me@shop.example";
         }
-        ASSERT_EQ(FinishFormWizard(model, save, prompt), 1);
-
-        ASSERT_FALSE(prompt.Shown().empty());
-        const MessageBoxRequest& question = prompt.Shown().back();
-        EXPECT_EQ(question.type, UINT(MB_YESNO));
-        // The recreate question is the string itself (its help with it); the delete question
-        // is a text made from its string.
-        EXPECT_EQ(question.helpId, c.damagedPage ? 61916u : 0u);
+        const CUserResult finished = FinishFormWizard(model, save, requests);
+        ASSERT_TRUE(finished.ok());
+        EXPECT_TRUE(finished.notices.empty());
+        EXPECT_EQ(requests.Count(), 1u);
         const std::string after = ReadBytes(m_web + "guests.html");
         if (c.damagedPage) {
-            EXPECT_EQ(prompt.Texts().size(), 2u);
-            EXPECT_EQ(SameBytes(page, after), c.answer == IDNO);
-            EXPECT_EQ(after.find("NAME=\"CITY\"") != std::string::npos, c.answer == IDYES);
+            EXPECT_EQ(SameBytes(page, after), !c.yes);
+            EXPECT_EQ(after.find("NAME=\"CITY\"") != std::string::npos, c.yes);
             EXPECT_TRUE(FileExists(m_db + "GUESTBOOK.dbf"));
         } else {
-            EXPECT_EQ(prompt.Texts(), std::vector<CString>{"Do you want to delete the database \"GUESTBOOK\"?"});
-            EXPECT_EQ(FileExists(m_db + "GUESTBOOK.dbf"), c.answer == IDNO);
-            EXPECT_EQ(FileExists(m_db + "GUESTBOOK_DEF.dbf"), c.answer == IDNO);
+            EXPECT_EQ(FileExists(m_db + "GUESTBOOK.dbf"), !c.yes);
+            EXPECT_EQ(FileExists(m_db + "GUESTBOOK_DEF.dbf"), !c.yes);
         }
-        EXPECT_TRUE(noBox.Shown().empty());
     }
 }
 

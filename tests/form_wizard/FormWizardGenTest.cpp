@@ -106,6 +106,8 @@ protected:
         ASSERT_TRUE(CreateFolder(m_web + "db/"));
     }
     CString m_web;
+    // Told nothing where nothing is scripted: a notice not scripted fails the test.
+    ScriptedPrompt m_prompt;
 };
 
 TEST_F(FormWizardGen, FinishWritesEachDesignsFiles)
@@ -114,12 +116,13 @@ TEST_F(FormWizardGen, FinishWritesEachDesignsFiles)
         SCOPED_TRACE(design.golden);
         const CString base = CString(design.golden);
         CFormDesignModel model;
-        ASSERT_TRUE(model.BeginRun(m_web, m_web + "db/", design.title, base + ".html", MessageBoxPrompt()));
+        ASSERT_TRUE(model.BeginRun(m_web, m_web + "db/", design.title, base + ".html", m_prompt));
         AddFields(model, design.fields);
         CFormSaveSettings save = design.save;
-        ScriptedMessageBoxes boxes;
-        ASSERT_EQ(FinishFormWizard(model, save, MessageBoxPrompt()), 1);
-        EXPECT_TRUE(boxes.Shown().empty());
+        ScriptedRequests nothingAsked;
+        const CUserResult finished = FinishFormWizard(model, save, nothingAsked);
+        ASSERT_TRUE(finished.ok());
+        EXPECT_TRUE(finished.notices.empty());
 
         const CString golden = CString("form_wizard/") + design.golden + "/";
         for (const char* suffix : {".html", ".quib", ".dat", ".web", "_EMAIL.txt"}) {
@@ -139,10 +142,11 @@ TEST_F(FormWizardGen, FinishWritesEachDesignsFiles)
 TEST_F(FormWizardGen, ScriptUsesTheTableFixedAtGeneration)
 {
     CFormDesignModel model;
-    ASSERT_TRUE(model.BeginRun(m_web, m_web + "db/", "Poll", "poll.html", MessageBoxPrompt()));
+    ASSERT_TRUE(model.BeginRun(m_web, m_web + "db/", "Poll", "poll.html", m_prompt));
     AddFields(model, {{FIELD_TEXT, "Answer", "10"}});
     CFormSaveSettings save = MailOnly("a@b.example", "", "Poll", false);
-    ASSERT_EQ(FinishFormWizard(model, save, MessageBoxPrompt()), 1);
+    ScriptedRequests nothingAsked;
+    ASSERT_TRUE(FinishFormWizard(model, save, nothingAsked).ok());
     const std::string script = ReadBytes(m_web + "poll.quib");
     // Mail only: the entries are checked against the form's own dictionary, named after the page.
     EXPECT_NE(script.find("\tp_formdb = \"POLL\";\r\n"), std::string::npos);
@@ -272,14 +276,9 @@ TEST_F(FormWizardGen, FormBlockUpdate)
         SCOPED_TRACE(c.what);
         const std::string original = ReadBytes(FixturePath(CString("form_wizard/block/") + c.page));
         const CString path = WriteTempFile(CString("block/") + c.page, original);
-        ScriptedMessageBoxes boxes;
-        boxes.AllowUnused();
-        boxes.Answer(IDOK);
-        EXPECT_EQ(UpdateFormBlock(path, kFormBeginMarker, kFormEndMarker, View(fields), MessageBoxPrompt()), c.result);
-        if (*c.message) {
-            ASSERT_EQ(boxes.Texts().size(), 1u);
-            EXPECT_EQ(boxes.Texts()[0], CString(c.message));
-        }
+        const CUserResult updated = UpdateFormBlock(path, kFormBeginMarker, kFormEndMarker, View(fields));
+        EXPECT_EQ(updated.code, c.result);
+        if (*c.message) EXPECT_EQ(updated.Texts(), std::vector<CString>{c.message});
         if (*c.golden)
             ExpectMatchesGolden(ReadBytes(path), FixturePath(CString("form_wizard/block/") + c.golden));
         else
@@ -308,25 +307,22 @@ TEST_F(FormWizardGen, StoreOrderPages)
     fields.back()->Set(DD_INTERNAL, "SYSTEM");
     const CString form =
         WriteTempFile("order/st_orderform.html", ReadBytes(FixturePath("form_wizard/order/st_orderform.html")));
-    EXPECT_EQ(WriteOrderFormPage(form, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields), MessageBoxPrompt()),
-              0);
+    EXPECT_EQ(WriteOrderFormPage(form, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields), m_prompt), 0);
     ExpectMatchesGolden(ReadBytes(form), FixturePath("form_wizard/order/st_orderform_written.html"));
 
     const CString confirm =
         WriteTempFile("order/st_orderconfirm.html", ReadBytes(FixturePath("form_wizard/order/st_orderconfirm.html")));
-    EXPECT_TRUE(WriteOrderConfirmPage(confirm, View(fields), MessageBoxPrompt()));
+    EXPECT_TRUE(WriteOrderConfirmPage(confirm, View(fields), m_prompt));
     ExpectMatchesGolden(ReadBytes(confirm), FixturePath("form_wizard/order/st_orderconfirm_written.html"));
 
     // Pages without their markers are left as they were, after a warning.
     const std::string plain = ReadBytes(FixturePath("form_wizard/order/nomarkers.html"));
     const CString other = WriteTempFile("order/nomarkers.html", plain);
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK).Answer(IDOK);
-    EXPECT_EQ(WriteOrderFormPage(other, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields), MessageBoxPrompt()),
-              2);
-    EXPECT_FALSE(WriteOrderConfirmPage(other, View(fields), MessageBoxPrompt()));
-    ASSERT_EQ(boxes.Texts().size(), 2u);
-    EXPECT_NE(boxes.Texts()[1].Find("Store Wizard Order Confirmation"), -1);
+    m_prompt.Answer(IDOK).Answer(IDOK);
+    EXPECT_EQ(WriteOrderFormPage(other, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields), m_prompt), 2);
+    EXPECT_FALSE(WriteOrderConfirmPage(other, View(fields), m_prompt));
+    ASSERT_EQ(m_prompt.Texts().size(), 2u);
+    EXPECT_NE(m_prompt.Texts()[1].Find("Store Wizard Order Confirmation"), -1);
     EXPECT_TRUE(SameBytes(plain, ReadBytes(other)));
 }
 

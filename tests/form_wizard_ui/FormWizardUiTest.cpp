@@ -15,11 +15,14 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "data/SharedCode4.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
 #include "platform/dbase/TableLibrary.h"
 #include "site/WebIndexPage.h"
@@ -28,7 +31,9 @@
 #include "tests/support/TestSupport.h"
 #include "ui/base/CWizardSheet.h"
 #include "data/ui/DesignDatabaseDlg.h"
+#include "wizards/FormDesignModel.h"
 #include "wizards/ui/FormWizard.h"
+#include "wizards/ui/WizardBoxes.h"
 
 namespace {
 
@@ -396,7 +401,9 @@ TEST_F(FormWizardUi, OptionsModifyRemoveAndMoveThroughTheButtons)
                             FromWx(list->GetItemText(i, 2)).str() + " ";
                 return text;
             };
-            auto selected = [&] { return static_cast<int>(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)); };
+            auto selected = [&] {
+                return static_cast<int>(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+            };
             auto buttons = [&] {
                 std::string text;
                 for (int id : {1188, 1184, 1185, 1186})
@@ -465,6 +472,55 @@ TEST_F(FormWizardUi, OptionsModifyRemoveAndMoveThroughTheButtons)
         Click(sheet, IDCANCEL);
     });
     EXPECT_EQ(RunFormWizard(nullptr, m_page, m_web, m_web + "db/", pages), IDCANCEL);
+}
+
+// Finish's decisions reach the user as the Yes/No boxes they always were: the same text and help
+// id, what the step told before shown first, and the button pressed as the answer.
+TEST(FormWizardUiBoxes, FinishDecisionsAreTheirBoxes)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<CUserRequest>()> make;
+        int pressed;
+        CString question;
+        UINT helpId;
+        std::function<bool(const CUserRequest&)> answered;
+    } cases[] = {
+        {"damaged block, Yes", [] { return std::make_unique<CFormPageAnewRequest>(true); }, IDYES,
+         "Would you like to recreate the file?", 61916,
+         [](const CUserRequest& r) {
+             return static_cast<const CFormPageAnewRequest&>(r).answer == FormPageAnew::Write;
+         }},
+        {"unreadable page, No", [] { return std::make_unique<CFormPageAnewRequest>(false); }, IDNO,
+         LoadResString(61915), 61915,
+         [](const CUserRequest& r) {
+             return static_cast<const CFormPageAnewRequest&>(r).answer == FormPageAnew::Keep;
+         }},
+        {"unused table, Yes", [] { return std::make_unique<CUnusedFormTableRequest>("GUESTBOOK"); }, IDYES,
+         "Do you want to delete the database \"GUESTBOOK\"?", 0,
+         [](const CUserRequest& r) {
+             return static_cast<const CUnusedFormTableRequest&>(r).answer == UnusedFormTable::Delete;
+         }},
+        {"unused table, No", [] { return std::make_unique<CUnusedFormTableRequest>("GUESTBOOK"); }, IDNO,
+         "Do you want to delete the database \"GUESTBOOK\"?", 0,
+         [](const CUserRequest& r) {
+             return static_cast<const CUnusedFormTableRequest&>(r).answer == UnusedFormTable::Keep;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CUserRequest> request = c.make();
+        request->toldBefore.push_back(CUserNotice{NoticeKind::Plain, "Told first.", 0, CString()});
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK).Answer(c.pressed);
+        WizardBoxes().Decide(*request);
+        EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Told first.", c.question}));
+        ASSERT_EQ(boxes.Shown().size(), 2u);
+        EXPECT_EQ(boxes.Shown()[1].type, UINT(MB_YESNO));
+        EXPECT_EQ(boxes.Shown()[1].helpId, c.helpId);
+        EXPECT_TRUE(c.answered(*request));
+    }
 }
 
 } // namespace

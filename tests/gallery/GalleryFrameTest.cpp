@@ -167,7 +167,7 @@ TEST_F(GalleryFrame, AnotherChoiceForAWebWithPagesAsksAndStaysInTheGallery)
 {
     DesignerWeb designer;
     ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", designer, true));
-    ASSERT_TRUE(designer.tree->SaveIndex());
+    ASSERT_TRUE(designer.tree->SaveIndex(DefaultAnswerPrompt()));
     app->m_installFolder = designer.install;
     app->m_webFolder = designer.web;
     app->m_styleName = "meadow";

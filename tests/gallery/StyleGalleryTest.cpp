@@ -325,7 +325,7 @@ TEST_F(GalleryTest, ChoosingAStyleRegeneratesAWebWithPages)
 {
     DesignerWeb designer;
     ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", designer, true));
-    ASSERT_TRUE(designer.tree->SaveIndex());
+    ASSERT_TRUE(designer.tree->SaveIndex(DefaultAnswerPrompt()));
     const std::string before = Bytes(designer.web + "home.html");
     ASSERT_EQ(ChooseStyleForWeb({designer.install, designer.web, "meadow", nullptr}, MessageBoxPrompt()),
               StyleChoiceResult::Regenerated);
@@ -346,7 +346,7 @@ TEST_F(StructureQuietStyleGallery, NoticesGoToThePromptAndEachTakesItsPath)
 {
     DesignerWeb designer;
     ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", designer, true));
-    ASSERT_TRUE(designer.tree->SaveIndex());
+    ASSERT_TRUE(designer.tree->SaveIndex(DefaultAnswerPrompt()));
     // A faulty line in the web's index: reported, and the web is still regenerated.
     std::string index = Bytes(designer.web + "webindex.web");
     const size_t at = index.find("END_PAGE");

@@ -28,16 +28,19 @@ protected:
     {
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
-        m_generator =
-            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", MessageBoxPrompt());
+        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", m_unasked);
         // The spacing the style's page gives (read as applying the style reads it).
         CStyleApplier applier(*m_generator);
-        applier.ReadImageSpacing();
+        ASSERT_TRUE(applier.ReadImageSpacing().notices.empty());
     }
 
+    // Builds the page; what it tells is added to m_told.
     GenerateResult Generate(HSITEITEM item, BOOL force = FALSE)
     {
-        return m_generator->GeneratePage(item, m_web.web + item->GetPage()->GetHtmlFile(), force);
+        const CUserResult built = m_generator->GeneratePage(item, m_web.web + item->GetPage()->GetHtmlFile(), force);
+        for (const CString& text : built.Texts())
+            m_told.push_back(text);
+        return GeneratedAs(built);
     }
 
     CString PagePath(HSITEITEM item) const { return m_web.web + item->GetPage()->GetHtmlFile(); }
@@ -60,12 +63,15 @@ protected:
     }
 
     DesignerWeb m_web;
+    // The generator returns what a page tells: its prompt is never asked.
+    ScriptedPrompt m_unasked;
     std::unique_ptr<CPageGenerator> m_generator;
+    std::vector<CString> m_told;
 };
 
 TEST_F(GeneratorTest, GeneratorGoldenPages)
 {
-    ScriptedMessageBoxes boxes;
+    m_told.clear();
     struct Case
     {
         HSITEITEM DesignerWeb::*item;
@@ -84,7 +90,7 @@ TEST_F(GeneratorTest, GeneratorGoldenPages)
         ASSERT_EQ(Generate(item), GenerateResult::Saved) << c.golden;
         EXPECT_TRUE(SameBytes(page, Page(item))) << c.golden << " changed on the second run";
     }
-    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_TRUE(m_told.empty());
     // The grandchild took the security of its secured parent, and the tree keeps it.
     const CWebIndexPage& widgets = *m_web.widgets->GetPage();
     EXPECT_EQ(widgets.m_nSecure, 2);
@@ -196,7 +202,7 @@ TEST(GeneratorRoles, GeneratorNamesAndLinks)
 // its link-back entry (from an ancestor) takes the submenu-on image.
 TEST_F(GeneratorTest, GeneratorOwnMenuOwner)
 {
-    ScriptedMessageBoxes boxes;
+    m_told.clear();
     CWebIndexPage& widgets = *m_web.widgets->GetPage();
     widgets.m_bMenuNew = TRUE;
     auto child = MakePage(PAGE_BLANK, "Spare Parts", "parts.html", 1);
@@ -215,14 +221,14 @@ TEST_F(GeneratorTest, GeneratorOwnMenuOwner)
     EXPECT_TRUE(FileExists(m_web.web + "products_linkback_submenuon.gif"));
     // The banner is the menu owner's.
     EXPECT_NE(page.find("<img src=\"home_banner.gif\""), std::string::npos);
-    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_TRUE(m_told.empty());
 }
 
 // A link-back page that is itself a submenu entry gets no second entry; the entry above the page
 // is on.
 TEST_F(GeneratorTest, GeneratorLinkBackInTheSubmenuIsNotRepeated)
 {
-    ScriptedMessageBoxes boxes;
+    m_told.clear();
     m_web.widgets->GetPage()->m_strLinkBack = "Back to Widgets";
     HSITEITEM gizmo = m_web.tree->InsertItem("Gizmo", 0, MakePage(PAGE_BLANK, "Gizmo", "gizmo.html", 1), m_web.widgets);
     ASSERT_TRUE(WriteWholeFile(m_web.web + "gizmo.html", FileBytes(FixturePath("generator/page.html"))));
@@ -271,7 +277,7 @@ TEST_F(GeneratorTest, GeneratorBannerChoice)
         page.m_strBannerText = c.pageText;
         page.m_strBannerSourceFile = c.pageSource;
         item->GetParent()->GetPage()->m_strBannerText = c.parentText;
-        ScriptedMessageBoxes boxes;
+        m_told.clear();
         ASSERT_EQ(Generate(item), GenerateResult::Saved) << c.label;
         const std::string text = Page(item);
         EXPECT_NE(text.find(std::string("<img src=\"") + c.src + "\" alt=\"" + c.alt + "\""), std::string::npos)
@@ -305,16 +311,15 @@ TEST_F(GeneratorTest, GeneratorIncompleteMarkersSkipThePage)
     for (const Case& c : cases) {
         const std::string text = std::string("<html><head><title>t</title></head><body>") + c.body + "</body></html>";
         const CString path = WriteTempFile("web/about.html", text);
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
+        m_told.clear();
         EXPECT_EQ(Generate(m_web.about), GenerateResult::MenuIncomplete) << c.body;
         EXPECT_EQ(FileBytes(path), text) << c.body;
-        ASSERT_EQ(boxes.Texts().size(), 1u) << c.body;
-        EXPECT_EQ(boxes.Texts()[0], CString(c.message) + path) << c.body;
+        ASSERT_EQ(m_told.size(), 1u) << c.body;
+        EXPECT_EQ(m_told[0], CString(c.message) + path) << c.body;
     }
     // Neither marker of a pair is a valid page: it is regenerated without a word.
     WriteTempFile("web/about.html", "<html><head><title>t</title></head><body><p>x</p></body></html>");
-    ScriptedMessageBoxes boxes;
+    m_told.clear();
     EXPECT_EQ(Generate(m_web.about), GenerateResult::Saved);
     EXPECT_NE(Page(m_web.about).find("<title>About Us</title>"), std::string::npos);
     EXPECT_NE(Page(m_web.about).find("QUIB_SECURITY"), std::string::npos);
@@ -322,7 +327,7 @@ TEST_F(GeneratorTest, GeneratorIncompleteMarkersSkipThePage)
 
 TEST_F(GeneratorTest, GeneratorAutomaticMenusOffLeavesTheBlocks)
 {
-    ScriptedMessageBoxes boxes;
+    m_told.clear();
     SetStyleKey("Style", "Automatic Menus", "No");
     ASSERT_EQ(Generate(m_web.products), GenerateResult::Saved);
     const std::string page = Page(m_web.products);
@@ -369,7 +374,7 @@ TEST_F(GeneratorTest, GeneratorVerticalOrientationBreaksLines)
         widgets.m_bVerticalMenu = c.pageVertical;
         widgets.m_bVerticalSubmenu = c.pageVerticalSubmenu;
         m_web.home->GetPage()->m_bVerticalMenu = c.ownerVertical;
-        ScriptedMessageBoxes boxes;
+        m_told.clear();
         ASSERT_EQ(Generate(m_web.widgets), GenerateResult::Saved);
         const std::string page = Page(m_web.widgets);
         const std::string menu = Block(page, "MIRVAN: MENU BEGIN", "MIRVAN: MENU END");
@@ -391,39 +396,37 @@ TEST_F(GeneratorTest, GeneratorDefaultImagesNeverReplaceFiles)
     const std::string bullet = FileBytes(m_web.web + "default_bullet.gif");
     for (const char* name : {"about_menuon.gif", "products_menu.gif", "home_menu.gif"})
         ASSERT_TRUE(WriteWholeFile(m_web.web + name, bullet));
-    ScriptedMessageBoxes boxes;
+    m_told.clear();
     ASSERT_EQ(Generate(m_web.about, TRUE), GenerateResult::Saved);
     for (const char* name : {"about_menuon.gif", "products_menu.gif", "home_menu.gif"})
         EXPECT_EQ(FileBytes(m_web.web + name), bullet) << name;
     // The size comes from the file that is there.
     EXPECT_NE(Page(m_web.about).find("<img src=\"about_menuon.gif\" alt=\"About &quot;Us&quot;\" width=12 height=12"),
               std::string::npos);
-    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_TRUE(m_told.empty());
 
     // A missing default image is reported per copy; the page is made all the same.
     RemoveFile(m_web.web + "default_submenu.gif");
-    ScriptedMessageBoxes missing;
-    missing.Answer(IDOK).Answer(IDOK).Answer(IDOK);
+    m_told.clear();
     ASSERT_EQ(Generate(m_web.widgets), GenerateResult::Saved);
     const CString text = "Copy failed: source file not found.\n" + m_web.web + "default_submenu.gif\n";
     // The one missing copy is reported once; the graphics step then reports the image it cannot
     // draw on.
-    ASSERT_GE(missing.Texts().size(), 1u);
-    EXPECT_EQ(missing.Texts()[0], text);
-    for (size_t i = 1; i < missing.Texts().size(); ++i)
-        EXPECT_EQ(missing.Texts()[i].Find("Copy failed"), -1) << missing.Texts()[i].c_str();
+    ASSERT_GE(m_told.size(), 1u);
+    EXPECT_EQ(m_told[0], text);
+    for (size_t i = 1; i < m_told.size(); ++i)
+        EXPECT_EQ(m_told[i].Find("Copy failed"), -1) << m_told[i].c_str();
     EXPECT_FALSE(FileExists(m_web.web + "products_linkback_submenu.gif"));
     // No size can be read for the image that is not there: none is written.
     const std::string page = Page(m_web.widgets);
     EXPECT_NE(page.find("<img src=\"products_linkback_submenu.gif\" alt=\"All Products\" border=0 hspace=2"),
               std::string::npos)
         << page;
-    missing.AllowUnused();
 }
 
 TEST_F(GeneratorTest, GeneratorStyleModeKeepsThePagesLook)
 {
-    ScriptedMessageBoxes boxes;
+    m_told.clear();
     m_web.products->GetPage()->m_nStyleMode = 1;
     ASSERT_EQ(Generate(m_web.products), GenerateResult::Saved);
     const std::string page = Page(m_web.products);
@@ -444,11 +447,10 @@ TEST_F(GeneratorTest, GeneratorPageWithoutHeadIsSavedWithoutSecurity)
 {
     WriteTempFile("web/about.html",
                   "<html><body><!-- MIRVAN: MENU BEGIN --><!-- MIRVAN: MENU END --><p>text</p></body></html>");
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
+    m_told.clear();
     ASSERT_EQ(Generate(m_web.about), GenerateResult::Saved);
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_EQ(boxes.Texts()[0], "Invalid HTML Header! Can't add page security!");
+    ASSERT_EQ(m_told.size(), 1u);
+    EXPECT_EQ(m_told[0], "Invalid HTML Header! Can't add page security!");
     const std::string page = Page(m_web.about);
     EXPECT_NE(page.find("about_menuon.gif"), std::string::npos);
     EXPECT_EQ(page.find("QUIB_"), std::string::npos);
@@ -457,10 +459,9 @@ TEST_F(GeneratorTest, GeneratorPageWithoutHeadIsSavedWithoutSecurity)
 TEST_F(GeneratorTest, GeneratorPageThatCannotBeReadIsNotWritten)
 {
     RemoveFile(m_web.web + "about.html");
-    ScriptedMessageBoxes boxes;
-    boxes.AllowUnused();
-    boxes.Answer(IDOK);
+    m_told.clear();
     EXPECT_EQ(Generate(m_web.about), GenerateResult::NotLoaded);
+    EXPECT_FALSE(m_told.empty()) << "the reason the page was not read";
     EXPECT_FALSE(FileExists(m_web.web + "about.html"));
     EXPECT_FALSE(FileExists(m_web.web + "about_menuon.gif"));
 }
@@ -491,7 +492,7 @@ TEST_F(GeneratorTest, GeneratorSecurityTakenOverFromParent)
         page.m_bSecureDisabled = c.disabled;
         page.m_strUser = c.user;
         page.m_strGroup.Empty();
-        ScriptedMessageBoxes boxes;
+        m_told.clear();
         ASSERT_EQ(Generate(m_web.widgets), GenerateResult::Saved);
         EXPECT_EQ(page.m_nSecure, c.expectSecure) << c.parentSecure << c.pageSecure;
         const std::string text = Page(m_web.widgets);
@@ -532,13 +533,13 @@ TEST_F(GeneratorTest, GeneratorImageSizeFromFile)
     }
 }
 
-// What a page has to say goes to a prompt, never to a box: to the one handed to the page's
-// build when there is one (a page built on a worker thread), else to the generator's own.
+// What a page has to say comes back with what became of it, in one result: never to a box, nor
+// to the generator's prompt.
 class StructureQuietPageGenerator : public GeneratorTest
 {
 };
 
-TEST_F(StructureQuietPageGenerator, NoticesGoToTheGivenPromptElseTheGenerators)
+TEST_F(StructureQuietPageGenerator, NoticesComeBackInThePagesResult)
 {
     struct Case
     {
@@ -555,22 +556,33 @@ TEST_F(StructureQuietPageGenerator, NoticesGoToTheGivenPromptElseTheGenerators)
          "Invalid HTML Header! Can't add page security!"},
     };
     for (const Case& c : cases) {
-        for (const bool handed : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (handed ? ", handed a prompt" : ", the generator's prompt"));
-            const CString path = WriteTempFile("web/about.html", c.page);
-            CString text = c.text;
-            text.Replace("<path>", path);
-            ScriptedMessageBoxes noBox;
-            ScriptedPrompt own, given;
-            (handed ? given : own).Answer(IDOK);
-            CPageGenerator generator(*m_web.tree, m_web.web, m_web.install, "meadow", own);
-            EXPECT_EQ(generator.GeneratePage(m_web.about, path, FALSE, nullptr, nullptr, handed ? &given : nullptr),
-                      c.result);
-            EXPECT_EQ((handed ? given : own).Texts(), std::vector<CString>{text});
-            EXPECT_TRUE((handed ? own : given).Shown().empty());
-            if (c.result == GenerateResult::MenuIncomplete) EXPECT_EQ(FileBytes(path), c.page) << "left as it was";
-        }
+        SCOPED_TRACE(c.name);
+        const CString path = WriteTempFile("web/about.html", c.page);
+        CString text = c.text;
+        text.Replace("<path>", path);
+        ScriptedPrompt own;
+        CPageGenerator generator(*m_web.tree, m_web.web, m_web.install, "meadow", own);
+        const CUserResult built = generator.GeneratePage(m_web.about, path, FALSE);
+        EXPECT_EQ(GeneratedAs(built), c.result);
+        EXPECT_EQ(built.ok(), c.result == GenerateResult::Saved);
+        EXPECT_EQ(built.Texts(), std::vector<CString>{text});
+        EXPECT_TRUE(own.Shown().empty());
+        if (c.result == GenerateResult::MenuIncomplete) EXPECT_EQ(FileBytes(path), c.page) << "left as it was";
     }
+}
+
+// A page that cannot be saved is left as it was, and its result says why in one last notice.
+TEST_F(StructureQuietPageGenerator, PageNotSavedSaysWhyInItsResult)
+{
+    const std::string text = FileBytes(PagePath(m_web.about));
+    ASSERT_FALSE(text.empty());
+    const CString path = TempDir() + "no such folder/about.html";
+    const CUserResult built = m_generator->GeneratePage(m_web.about, path, FALSE, &text);
+    EXPECT_EQ(GeneratedAs(built), GenerateResult::NotSaved);
+    EXPECT_FALSE(built.ok());
+    ASSERT_FALSE(built.notices.empty());
+    EXPECT_FALSE(built.notices.back().Text().IsEmpty());
+    EXPECT_FALSE(FileExists(path));
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST_F(ImportPageTest, ImportPageCopiesThePageAndItsImages)
     EXPECT_EQ(Web("bg.gif"), "GIF89a bg");
     EXPECT_FALSE(Exists("remote.gif"));
 
-    CWebAssets assets;
+    CWebAssets assets(DefaultAnswerPrompt());
     ASSERT_TRUE(assets.Read(WebAssetsPath(m_web.web)));
     ASSERT_NE(assets.Find("logo.gif"), nullptr);
     EXPECT_EQ(assets.Find("logo.gif")->m_nCount, 1) << "an image used twice is copied and counted once";
@@ -116,7 +116,7 @@ TEST_F(ImportPageTest, ImportPageCopiesThePageAndItsImages)
     EXPECT_EQ(m_importer->GetImportFolder(), m_source);
 
     CSiteTree back(m_web.web);
-    ASSERT_EQ(back.LoadIndex(), IndexReadResult::Read);
+    ASSERT_EQ(back.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
     EXPECT_EQ(back.GetCount(), 5);
 }
 
@@ -238,7 +238,7 @@ TEST_F(ImportPageTest, ImportPageImagesAlreadyInTheWeb)
     EXPECT_TRUE(Has(page, "src=\"lost.gif\"")) << page;
     EXPECT_TRUE(Has(page, "background=\"bg.gif\"")) << "the web holds this very file";
     EXPECT_TRUE(Has(page, "src=\"..\"")) << page;
-    CWebAssets assets;
+    CWebAssets assets(DefaultAnswerPrompt());
     assets.Read(WebAssetsPath(m_web.web));
     EXPECT_TRUE(assets.Assets().empty()) << "nothing was copied";
     assets.Clear();
@@ -281,7 +281,7 @@ TEST_F(ImportPageTest, ImportLeavesPicturesFromElsewhereAlone)
         if (c.outside) EXPECT_TRUE(Has(page, (std::string("src=\"") + c.src + "\"").c_str())) << c.src << "\n" << page;
     EXPECT_TRUE(Has(page, "background=\"https://example.com/bg.gif\"")) << page;
     EXPECT_TRUE(Has(page, "src=\"logo.gif\"")) << page;
-    CWebAssets assets;
+    CWebAssets assets(DefaultAnswerPrompt());
     assets.Read(WebAssetsPath(m_web.web));
     ASSERT_EQ(assets.Assets().size(), 1u) << "only the picture beside the page is copied";
     EXPECT_NE(assets.Find("logo.gif"), nullptr);

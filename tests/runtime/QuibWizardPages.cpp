@@ -106,7 +106,10 @@ void AddFormPage(const CString& web)
     save.to = "owner@shop.example";
     save.from = "webform@shop.example";
     save.subject = "New \"guest\" \\ entry";
-    ASSERT_EQ(FinishFormWizard(model, save, MessageBoxPrompt()), 1);
+    // A new page and table: nothing to decide, nothing to tell.
+    const CUserResult finished = FinishFormWizard(model, save, UnansweredRequests());
+    ASSERT_TRUE(finished.ok());
+    ASSERT_TRUE(finished.notices.empty()) << finished.notices.front().Text().str();
 }
 
 } // namespace

@@ -121,7 +121,7 @@ protected:
 
 TEST_F(SiteIndexAssets, CountsAdditionsAndReleases)
 {
-    CWebAssets assets;
+    CWebAssets assets(DefaultAnswerPrompt());
     EXPECT_FALSE(assets.Read(ListPath()));
     assets.AddAsset("logo.gif", nullptr, 1);
     CWebAsset* a = assets.AddAsset("logo.gif", nullptr, 5);
@@ -145,7 +145,7 @@ TEST_F(SiteIndexAssets, ReadsAndWritesTheList)
                   "\"a.gif\",\"\",3,0\r\n\"a.gif\",\"x\",3,0\r\n\"db, old.dbf\",\"second, name\",0,7\r\n"
                   "\"b.gif\",,\"\",,2,0\r\n");
     {
-        CWebAssets assets;
+        CWebAssets assets(DefaultAnswerPrompt());
         ASSERT_TRUE(assets.Read(ListPath()));
         EXPECT_EQ(assets.Find("a.gif")->m_nCount, 4);
         EXPECT_FALSE(assets.Find("a.gif")->m_bOrphaned);
@@ -190,7 +190,7 @@ TEST_F(SiteIndexAssets, NamesWithQuotesReadBack)
 {
     const char* names[] = {"say \"hi\".gif", "a\"b.gif", "end\".gif\"", "\"", "x, \"y\", z.gif"};
     {
-        CWebAssets assets;
+        CWebAssets assets(DefaultAnswerPrompt());
         assets.Read(ListPath());
         for (const char* name : names)
             assets.AddAsset(name, nullptr, 1);
@@ -216,14 +216,14 @@ TEST_F(SiteIndexAssets, NamesWithQuotesReadBack)
 TEST_F(SiteIndexAssets, MissingListIsCreatedOnRelease)
 {
     {
-        CWebAssets assets;
+        CWebAssets assets(DefaultAnswerPrompt());
         assets.Read(ListPath());
         assets.AddAsset("x.gif", nullptr, 1);
     }
     EXPECT_EQ(ReadBytes(ListPath()), "\"x.gif\",\"\",1,0\r\n");
     {
         // An object that never read a list writes nothing.
-        CWebAssets assets;
+        CWebAssets assets(DefaultAnswerPrompt());
         assets.AddAsset("y.gif", nullptr, 1);
     }
     EXPECT_EQ(ReadBytes(ListPath()), "\"x.gif\",\"\",1,0\r\n");

@@ -66,7 +66,7 @@ TEST_F(SiteIndexFile, ReadsEveryFieldOfAnEntry)
 {
     WriteTempFile("web/webindex.web", ReadBytes(FixturePath("siteindex/full.web")));
     CSiteTree tree(Web());
-    ASSERT_EQ(tree.LoadIndex(), IndexReadResult::Read);
+    ASSERT_EQ(tree.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
 
     const CWebIndexPage* home = tree.GetItemData(FindByText(tree, "Acme Garden Supplies"));
     ASSERT_NE(home, nullptr);
@@ -287,13 +287,13 @@ TEST_F(SiteIndexFile, TruncatedIndexIsKeptUntouched)
     }
     // What a new web would do with an empty tree: a lone home page, then a save.
     AddPage(tree, nullptr, "Home", 1001, 1, "home.html");
-    EXPECT_FALSE(tree.SaveIndex());
+    EXPECT_FALSE(tree.SaveIndex(DefaultAnswerPrompt()));
     EXPECT_EQ(ReadBytes(Web() + "webindex.web"), text);
 
     // Once the file reads cleanly again, saving works.
     WriteIndex("BEGIN_PAGE: Home\n\tPAGE_LEVEL: 1\nEND_PAGE\n");
-    EXPECT_EQ(tree.LoadIndex(), IndexReadResult::Read);
-    EXPECT_TRUE(tree.SaveIndex());
+    EXPECT_EQ(tree.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+    EXPECT_TRUE(tree.SaveIndex(DefaultAnswerPrompt()));
 }
 
 // A stray NUL byte in a text (a damaged disk block, a bad editor) must not cut the rest of its
@@ -325,7 +325,7 @@ TEST_F(SiteIndexFile, MissingFileLeavesTheTree)
 {
     CSiteTree tree(Web());
     AddPage(tree, nullptr, "Home", 1001);
-    EXPECT_EQ(tree.LoadIndex(), IndexReadResult::NotOpened);
+    EXPECT_EQ(tree.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::NotOpened);
     EXPECT_EQ(TreeShape(tree), "Home");
 }
 
@@ -351,7 +351,7 @@ TEST_F(SiteIndexFile, LevelsPlaceItems)
         }
         WriteIndex(text);
         CSiteTree tree(Web());
-        EXPECT_EQ(tree.LoadIndex(), IndexReadResult::Read);
+        EXPECT_EQ(tree.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
         EXPECT_EQ(TreeShape(tree), c.shape) << c.levels;
     }
 }
@@ -366,7 +366,7 @@ TEST_F(SiteIndexFile, SavingRewritesStaleLevels)
     AddPage(tree, a, "D", 1004, 9);
     HSITEITEM e = AddPage(tree, nullptr, "E", 2012, 3);
     AddPage(tree, e, "F", 2010, 0);
-    ASSERT_TRUE(tree.SaveIndex());
+    ASSERT_TRUE(tree.SaveIndex(DefaultAnswerPrompt()));
 
     const std::string text = FromCrLf(ReadBytes(Web() + "webindex.web"));
     std::string levels;
@@ -375,7 +375,7 @@ TEST_F(SiteIndexFile, SavingRewritesStaleLevels)
     EXPECT_EQ(levels, "123212");
 
     CSiteTree again(Web());
-    ASSERT_EQ(again.LoadIndex(), IndexReadResult::Read);
+    ASSERT_EQ(again.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
     EXPECT_EQ(TreeShape(again), "A(B(C),D),E(F)");
     EXPECT_EQ(TreeShape(again), TreeShape(tree));
 }
@@ -411,7 +411,7 @@ TEST_F(SiteIndexFile, AdminPagesBelowTheHomePageStayFolded)
                "BEGIN_PAGE: P\n\tPAGE_TYPE: 1004\n\tPAGE_LEVEL: 2\nEND_PAGE\n"
                "BEGIN_PAGE: Q\n\tPAGE_TYPE: 1004\n\tPAGE_LEVEL: 3\nEND_PAGE\n");
     CSiteTree tree(Web());
-    ASSERT_EQ(tree.LoadIndex(), IndexReadResult::Read);
+    ASSERT_EQ(tree.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
     EXPECT_EQ(TreeShape(tree), "H(A(O),P(Q))");
     EXPECT_FALSE(tree.IsExpanded(FindByText(tree, "A")));
     EXPECT_TRUE(tree.IsExpanded(FindByText(tree, "P")));
@@ -426,7 +426,7 @@ TEST_F(SiteIndexFile, AppFlagsFollowThePageTypes)
     CSiteAppFlags flags;
     flags.bHasDiscussionGroups = TRUE; // set by an earlier web: only ever set, never cleared
     CSiteTree tree(Web());
-    ASSERT_EQ(tree.LoadIndex(), IndexReadResult::Read);
+    ASSERT_EQ(tree.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
     NoteSiteFeatures(tree, flags);
     EXPECT_TRUE(flags.bHasOnlineStore);
     EXPECT_TRUE(flags.bHasLogonPage);

@@ -87,7 +87,7 @@ protected:
 TEST_F(SiteIndexPackage, ReaderReturnsEntriesAndCollectsTheCopyList)
 {
     const CString path = WritePackage(kSearchPackage);
-    CWebIndex model(path, &Tree());
+    CWebIndex model(path, &Tree(), nullptr, FALSE, DefaultAnswerPrompt());
     CIndexLineSource in;
     ASSERT_TRUE(in.Open(path));
     auto first = model.ReadIndex(in);
@@ -155,7 +155,7 @@ TEST_F(SiteIndexPackage, LoadPlacesPagesUnderTheHomePage)
     const CString path = WritePackage(kSearchPackage);
     Tree().SelectItem(home);
     Host host;
-    CWebIndex model(path, &Tree(), &host, TRUE);
+    CWebIndex model(path, &Tree(), &host, TRUE, DefaultAnswerPrompt());
     EXPECT_EQ(model.Load(TRUE), 3);
     EXPECT_EQ(TreeShape(Tree()), "Home(About(Team),Contact,Search(Results))");
 
@@ -175,7 +175,7 @@ TEST_F(SiteIndexPackage, LoadPlacesPagesUnderTheHomePage)
     EXPECT_EQ(ReadBytes(Web() + "db/orders.dbf"), "dbf bytes");
     EXPECT_FALSE(FileExists(Web() + "orders.dbf"));
 
-    CWebAssets assets;
+    CWebAssets assets(DefaultAnswerPrompt());
     ASSERT_TRUE(assets.Read(WebAssetsPath(Web())));
     ASSERT_NE(assets.Find("orders.dbf"), nullptr);
     EXPECT_EQ(assets.Find("orders.dbf")->m_nCount, 1);
@@ -187,12 +187,12 @@ TEST_F(SiteIndexPackage, LoadAfterADeeperPageLandsAsItsSibling)
 {
     const CString path = WritePackage(kSearchPackage);
     Tree().SelectItem(about);
-    CWebIndex model(path, &Tree(), nullptr, TRUE);
+    CWebIndex model(path, &Tree(), nullptr, TRUE, DefaultAnswerPrompt());
     EXPECT_EQ(model.Load(FALSE), 3);
     EXPECT_EQ(TreeShape(Tree()), "Home(About(Team),Search(Results),Contact)");
     // Without copying no file arrives, but the assets are still counted.
     EXPECT_FALSE(FileExists(Web() + "search.html"));
-    CWebAssets assets;
+    CWebAssets assets(DefaultAnswerPrompt());
     assets.Read(WebAssetsPath(Web()));
     EXPECT_NE(assets.Find("orders.dbf"), nullptr);
 }
@@ -201,10 +201,10 @@ TEST_F(SiteIndexPackage, LoadWithoutSelectionUsesTheFirstItem)
 {
     const CString path = WritePackage(kSearchPackage);
     Tree().SelectItem(about);
-    CWebIndex model(path, &Tree(), nullptr, FALSE);
+    CWebIndex model(path, &Tree(), nullptr, FALSE, DefaultAnswerPrompt());
     model.Load(FALSE);
     EXPECT_EQ(TreeShape(Tree()), "Home(About(Team),Contact,Search(Results))");
-    EXPECT_EQ(CWebIndex(TempDir() + "missing.web", &Tree()).Load(TRUE), -1);
+    EXPECT_EQ(CWebIndex(TempDir() + "missing.web", &Tree(), nullptr, FALSE, DefaultAnswerPrompt()).Load(TRUE), -1);
 }
 
 TEST_F(SiteIndexPackage, WizardPagesFollowTheAdminPages)
@@ -215,7 +215,7 @@ TEST_F(SiteIndexPackage, WizardPagesFollowTheAdminPages)
                                       "\tHTML_FILE: orders.html\nEND_PAGE\n"
                                       "BEGIN_PAGE: Order Detail\n\tPAGE_TYPE: 2015\n\tPAGE_LEVEL: 3\nEND_PAGE\n");
     Tree().SelectItem(home);
-    CWebIndex model(path, &Tree(), nullptr, TRUE);
+    CWebIndex model(path, &Tree(), nullptr, TRUE, DefaultAnswerPrompt());
     model.Load(FALSE);
     EXPECT_EQ(TreeShape(Tree()), "Home(About(Team),Contact),Admin(Old,Orders(Order Detail))");
     EXPECT_TRUE(model.ContainsWizardPages(path));
@@ -244,7 +244,7 @@ TEST_F(SiteIndexPackage, RemovePackageFilesAsksForEachFile)
 {
     const CString path = WritePackage(kSearchPackage);
     Tree().SelectItem(home);
-    CWebIndex(path, &Tree(), nullptr, TRUE).Load(TRUE);
+    CWebIndex(path, &Tree(), nullptr, TRUE, DefaultAnswerPrompt()).Load(TRUE);
 
     {
         // Yes keeps the logo; No removes the table and releases it.
@@ -257,7 +257,7 @@ TEST_F(SiteIndexPackage, RemovePackageFilesAsksForEachFile)
     }
     EXPECT_TRUE(FileExists(Web() + "search_logo.gif"));
     EXPECT_FALSE(FileExists(Web() + "db/orders.dbf"));
-    CWebAssets assets;
+    CWebAssets assets(DefaultAnswerPrompt());
     assets.Read(WebAssetsPath(Web()));
     EXPECT_EQ(assets.Find("search_logo.gif")->m_nCount, 1);
     EXPECT_FALSE(assets.Find("search_logo.gif")->m_bOrphaned);
@@ -268,7 +268,7 @@ TEST_F(SiteIndexPackage, RemovePackageFilesAsksForEachFile)
 TEST_F(SiteIndexPackage, RemoveWithTheDeleteOptionDoesNotAsk)
 {
     const CString path = WritePackage(kSearchPackage);
-    CWebIndex(path, &Tree()).Load(TRUE);
+    CWebIndex(path, &Tree(), nullptr, FALSE, DefaultAnswerPrompt()).Load(TRUE);
     ScriptedPrompt nothingAsked;
     CWebIndex model(path, &Tree(), nullptr, FALSE, nothingAsked);
     model.SetOptionText("x, DELETE ");
@@ -285,7 +285,7 @@ TEST_F(SiteIndexPackage, MovePages)
     HSITEITEM contact = FindByText(Tree(), "Contact");
     HSITEITEM team = FindByText(Tree(), "Team");
     Host host;
-    CWebIndex model(CString(), &Tree(), &host);
+    CWebIndex model(CString(), &Tree(), &host, FALSE, DefaultAnswerPrompt());
 
     model.MovePages(about, home); // already its parent
     EXPECT_EQ(TreeShape(Tree()), "Home(About(Team),Contact)");
@@ -302,16 +302,16 @@ TEST_F(SiteIndexPackage, MovePages)
     EXPECT_EQ(Tree().GetItemData(moved)->GetHtmlFile(), "about.html");
     EXPECT_EQ(Tree().GetItemData(FindByText(Tree(), "Team"))->GetHtmlFile(), "team.html");
 
-    ASSERT_TRUE(Tree().SaveIndex());
+    ASSERT_TRUE(Tree().SaveIndex(DefaultAnswerPrompt()));
     CSiteTree again(Web());
-    again.LoadIndex();
+    again.LoadIndex(DefaultAnswerPrompt());
     EXPECT_EQ(TreeShape(again), "Home(Contact(About(Team)))");
 }
 
 TEST_F(SiteIndexPackage, MovedPagesKeepTheirPackageNumber)
 {
     HSITEITEM contact = FindByText(Tree(), "Contact");
-    CWebIndex model(CString(), &Tree());
+    CWebIndex model(CString(), &Tree(), nullptr, FALSE, DefaultAnswerPrompt());
     model.MovePages(contact, about);
     EXPECT_EQ(TreeShape(Tree()), "Home(About(Team,Contact))");
     EXPECT_EQ(Tree().GetItemData(FindByText(Tree(), "Contact"))->m_nPageNumber, 2);
@@ -319,9 +319,9 @@ TEST_F(SiteIndexPackage, MovedPagesKeepTheirPackageNumber)
 
 TEST_F(SiteIndexPackage, ListPagesAndScanWebFolders)
 {
-    ASSERT_TRUE(Tree().SaveIndex());
+    ASSERT_TRUE(Tree().SaveIndex(DefaultAnswerPrompt()));
     std::vector<CString> titles, files;
-    CWebIndex(CString(), &Tree()).ListPages(titles, files);
+    CWebIndex(CString(), &Tree(), nullptr, FALSE, DefaultAnswerPrompt()).ListPages(titles, files);
     EXPECT_EQ(titles, (std::vector<CString>{"Home", "About", "Team", "Contact"}));
     EXPECT_EQ(files, (std::vector<CString>{"home.html", "about.html", "team.html", "contact.html"}));
 
@@ -330,7 +330,7 @@ TEST_F(SiteIndexPackage, ListPagesAndScanWebFolders)
     WriteTempFile("source/empty_20/empty_20.web", "");
     WriteTempFile("source/other/other.web", "BEGIN_PAGE: Other\n\tPAGE_TYPE: 1\nEND_PAGE\n");
     Host host;
-    CWebIndex(CString(), &Tree(), &host).ScanWebFolders(TempDir() + "source");
+    CWebIndex(CString(), &Tree(), &host, FALSE, DefaultAnswerPrompt()).ScanWebFolders(TempDir() + "source");
     ASSERT_EQ(host.kinds.size(), 2u);
     EXPECT_EQ(host.kinds[0]->m_nPageType, 1002);
     EXPECT_EQ(host.kinds[0]->m_strTitle, "Search");
@@ -383,7 +383,7 @@ TEST_F(StructureQuietWebIndex, EachKeepAnswerTakesItsPath)
             EXPECT_EQ(r.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
         EXPECT_EQ(FileExists(Web() + "search_logo.gif"), c.logoKept);
         EXPECT_EQ(FileExists(Web() + "db/orders.dbf"), c.tableKept);
-        CWebAssets assets;
+        CWebAssets assets(DefaultAnswerPrompt());
         assets.Read(WebAssetsPath(Web()));
         ASSERT_NE(assets.Find("search_logo.gif"), nullptr);
         ASSERT_NE(assets.Find("orders.dbf"), nullptr);

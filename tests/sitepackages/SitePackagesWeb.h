@@ -46,14 +46,14 @@ inline std::string BuildWeb(const std::string& web, const std::string& style)
         return "regen-web --new: " + out;
     {
         CSiteTree tree(CString(web.c_str()));
-        if (tree.LoadIndex() != IndexReadResult::Read) return "the new web's index does not read";
+        if (tree.LoadIndex(DefaultAnswerPrompt()) != IndexReadResult::Read) return "the new web's index does not read";
         for (const char* package : {"admin_20", "logon_20", "store_20", "dg_20"}) {
             tree.SelectItem(tree.GetRootItem());
             const CString file = SourceDir() + "install/source/" + package + "/" + package + ".web";
-            CWebIndex index(file, &tree, nullptr, TRUE);
+            CWebIndex index(file, &tree, nullptr, TRUE, DefaultAnswerPrompt());
             if (index.Load(TRUE) < 0) return std::string("the package did not load: ") + package;
         }
-        if (!tree.SaveIndex()) return "the index was not saved";
+        if (!tree.SaveIndex(DefaultAnswerPrompt())) return "the index was not saved";
     }
     if (RunCommand(home + "'" + Bin() + "regen-web' '" + folder + "' --force 2>&1", &out) != 0)
         return "regen-web: " + out;
@@ -201,8 +201,8 @@ inline BrowserRun RunBrowser(const std::string& workFolder, const std::string& s
     WriteWholeFile(CString(in.c_str()), steps);
     std::remove(out.c_str());
     std::string log;
-    RunCommand("/usr/bin/python3 '" + std::string(SourceDir().str()) + "tests/support/chromium.py' steps '" + in + "' '" +
-                   out + "' 2>&1",
+    RunCommand("/usr/bin/python3 '" + std::string(SourceDir().str()) + "tests/support/chromium.py' steps '" + in +
+                   "' '" + out + "' 2>&1",
                &log);
     BrowserRun run;
     const std::string script = "import json,sys\nr=json.load(open(sys.argv[1]))\n"

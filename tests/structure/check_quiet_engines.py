@@ -46,9 +46,7 @@ FLAGS_LEFT = {
     "site/WebAssets.cpp": 2,
     "site/WebIndex.cpp": 2,
     "site/designer/PageAdder.cpp": 20,
-    "site/designer/PageGenerator.cpp": 5,
     "site/designer/PageImporter.cpp": 9,
-    "site/designer/StyleApplier.cpp": 7,
     "site/gallery/StyleGallery.cpp": 7,
     "site/styles/StyleGraphics.cpp": 1,
     "store/CheckStoreTables.cpp": 1,
@@ -60,11 +58,8 @@ FLAGS_LEFT = {
     "store/StoreWizardTables.cpp": 2,
     "view/insert/ElementCommands.cpp": 2,
     "view/insert/TableCommands.cpp": 3,
-    "wizards/FormBlockGenerators.cpp": 3,
+    "wizards/FormBlockGenerators.cpp": 1,
     "wizards/FormDesignModel.cpp": 6,
-    "wizards/FormGenerators.cpp": 4,
-    "wizards/FormScriptGenerators.cpp": 3,
-    "wizards/FormWizardFinish.cpp": 16,
 }
 # Compiled with the wxWidgets headers.
 WITH_WX = re.compile(r"(-D__WX|/wx-3\.|/wx/include/)")

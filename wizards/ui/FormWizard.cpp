@@ -21,6 +21,7 @@
 #include "ui/base/CWizardSheet.h"
 #include "ui/base/XrcResources.h"
 #include "wizards/WizardStrings.h"
+#include "wizards/ui/WizardBoxes.h"
 
 extern void InitFormWizardXmlResource();
 
@@ -675,7 +676,7 @@ void CFormEmailSaveDB::DoDataExchange(CDataExchange* pDX)
 BOOL CFormEmailSaveDB::OnWizardFinish()
 {
     if (!UpdateData(TRUE)) return FALSE;
-    return FinishFormWizard(m_model, m_settings, MessageBoxPrompt()) ? TRUE : FALSE;
+    return ShowUserResult(FinishFormWizard(m_model, m_settings, WizardBoxes())) ? TRUE : FALSE;
 }
 
 void CFormEmailSaveDB::OnCancel()

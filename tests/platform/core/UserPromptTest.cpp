@@ -80,6 +80,51 @@ TEST(PlatformUserPrompt, NoticesAreShownAsTheBoxesOfTheirKind)
     EXPECT_EQ(prompt.Texts(), all.Texts());
 }
 
+// A library still telling through a prompt, called from a step that returns a result: what it
+// tells becomes the result's notices, each shown later as the very box it asked for.
+TEST(PlatformUserPrompt, APromptOfNoticesKeepsEachBoxAsTheNoticeShowingIt)
+{
+    const UINT id = 61544;
+    struct Case
+    {
+        MessageBoxRequest box;
+        NoticeKind kind;
+        UINT stringId;
+    } cases[] = {
+        {{"plain", CString(), MB_OK, 0}, NoticeKind::Plain, 0},
+        {{"info", CString(), MB_OK | MB_ICONINFORMATION, 0}, NoticeKind::Information, 0},
+        {{"warn", "Stavemark", MB_OK | MB_ICONWARNING, 0}, NoticeKind::Warning, 0},
+        {{"stop", CString(), MB_OK | MB_ICONERROR, 0}, NoticeKind::Stop, 0},
+        // A string of the table, asked by its id, stays that string (and its help id).
+        {{LoadResString(id), CString(), MB_OK, id}, NoticeKind::Plain, id},
+    };
+    CUserResult told;
+    CNoticesPrompt prompt(told);
+    for (const Case& c : cases)
+        EXPECT_EQ(prompt.Ask(c.box), IDOK) << c.box.text.c_str();
+    // Asked by its id, a string of the table gives the same notice.
+    prompt.AskString(id);
+    EXPECT_TRUE(told.ok());
+    ASSERT_EQ(told.notices.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const CUserNotice& n = told.notices[i];
+        EXPECT_EQ(n.kind, c.kind) << c.box.text.c_str();
+        EXPECT_EQ(n.stringId, c.stringId) << c.box.text.c_str();
+        const MessageBoxRequest again = n.Box();
+        EXPECT_EQ(again.text, c.box.text);
+        EXPECT_EQ(again.caption, c.box.caption);
+        EXPECT_EQ(again.type, c.box.type) << c.box.text.c_str();
+        EXPECT_EQ(again.helpId, c.box.helpId) << c.box.text.c_str();
+    }
+    EXPECT_EQ(told.notices.back().stringId, id);
+    // A question put to it is not asked: it gets its default button.
+    CUserResult asked;
+    CNoticesPrompt questions(asked);
+    EXPECT_EQ(questions.AskText("Go on?", MB_YESNO), IDYES);
+    EXPECT_EQ(asked.Texts(), std::vector<CString>{"Go on?"});
+}
+
 TEST(PlatformUserPrompt, DecisionsAreAnsweredByTypeAndKeepWhatWasToldBefore)
 {
     ScriptedRequests requests;

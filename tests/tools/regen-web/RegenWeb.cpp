@@ -88,7 +88,8 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     CSiteTree tree(web);
     CPageGenerator generator(tree, web, install, style, MessageBoxPrompt());
     CStyleApplier applier(generator);
-    HSITEITEM root = StartNewWebTree(tree, applier, name);
+    MessageBoxPrompt().Tell(StartNewWebTree(tree, applier, name));
+    HSITEITEM root = tree.GetRootItem();
     if (!root) return Failed("the home page could not be made");
 
     CScriptedUi ui;
