@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include <wx/aui/aui.h>
 #include <wx/docmdi.h>
 
+#include "editor/frame/EditorBars.h"
 #include "editor/frame/PageFileSession.h"
 #include "editor/frame/PaneSwitch.h"
 #include "site/tree_ui/WebTreeView.h"
@@ -48,8 +48,9 @@ public:
     bool Destroy() override;
 
     CPageFileSession& Session() { return *m_session; }
-    CFormatBar* GetFormatBar() const { return m_pFormatBar; }
-    wxAuiToolBar* GetBar(int id) const;
+    // The four tool bars.
+    CEditorBars& Bars() { return m_bars; }
+    const CEditorBars& Bars() const { return m_bars; }
     CWebTreeView* GetTree() const { return m_pTree; }
     wxNotebook* GetTabs() const { return m_pTabs; }
     // The page window the editor's commands go to: the current frame's when the page is a
@@ -62,10 +63,6 @@ public:
     bool NewFrameset();
     int GetViewMode() const { return m_nViewMode; }
     CPaneSwitch& Panes() { return m_panes; }
-    bool IsBarWanted(int id) const;
-    // Lays the bars out again after one was shown or hidden.
-    void RecalcLayout();
-    void ShowBar(int id, bool show);
 
     // IPageTreeFrame
     RightPane GetRightPane() const override;
@@ -96,10 +93,6 @@ public:
     // page travels through the temporary page file and keeps its changes and changed state.
     // False when the switch could not be made (the page could not be written).
     bool SwitchViewMode(int mode, bool codeFile = false);
-    // The Standard bar's buttons and the other bars follow the view mode.
-    void SetToolbarMode(int mode);
-    // Every bar shown again, in its default place.
-    void ShowAllBars();
     // The tutorial's preparation: 0 discards the page without a question and starts an untitled
     // one, then the bars are reset; anything else resets the bars only. 0 when there is no page.
     int ClearDesktop(long param);
@@ -131,18 +124,13 @@ private:
     // docked around them; the page file session with the frames designer and the session's
     // hooks; the commands and the Go steps' keys.
     void CreatePanes(const CWebTreeSetup& treeSetup);
-    void DockBars();
     void StartSession(CFormsView* view);
     void CreateDesigner();
     void ConnectSessionHooks();
     void BindCommands();
     void SetGoKeys();
-    void CreateBars();
-    wxAuiToolBar* MakeToolBar(int id, const char* title, const std::vector<struct CToolSpec>& tools);
     void RestorePlacement();
     void SavePlacement();
-    void LoadBars();
-    void SaveBars();
     void SyncPage();
     void SetStatus(const CString& text);
 
@@ -150,8 +138,6 @@ private:
     void OnUpdateFileCommand(wxUpdateUIEvent& event);
     void OnUndoRedo(wxCommandEvent& event);
     void OnUpdateUndoRedo(wxUpdateUIEvent& event);
-    void OnToggleBar(wxCommandEvent& event);
-    void OnUpdateToggleBar(wxUpdateUIEvent& event);
     void OnFormatCommand(wxCommandEvent& event);
     void OnUpdateFormatCommand(wxUpdateUIEvent& event);
     void OnCombo(wxCommandEvent& event);
@@ -186,7 +172,6 @@ private:
     // File > Page Properties: title, background picture and colours, one undo step.
     void OnPageProperties(wxCommandEvent& event);
     void OnUpdatePageProperties(wxUpdateUIEvent& event);
-    void FillStandardBar(bool rawMode);
     // The raw HTML view in the content pane, made once (hidden until a pane shows it).
     void MakeRawView();
     // One pane switch at a time (the page tree's preview asks back for the Preview tab).
@@ -201,7 +186,7 @@ private:
     std::unique_ptr<CEditorSearch> m_search;
     std::unique_ptr<CFramesDesigner> m_pDesigner;
     CPaneSwitch m_panes{*this};
-    wxAuiManager m_aui;
+    CEditorBars m_bars{*this};
     CFormsView* m_pFormsView = nullptr;
     wxSplitterWindow* m_pOuter = nullptr;
     CWebTreeView* m_pTree = nullptr;
@@ -210,11 +195,6 @@ private:
     CRawEditView1* m_pRaw = nullptr;
     CBrowserFView* m_pBrowser = nullptr;
     bool m_bCodeFileMode = false;
-    wxAuiToolBar* m_pStandardBar = nullptr;
-    wxAuiToolBar* m_pInsertBar = nullptr;
-    CFormatBar* m_pFormatBar = nullptr;
-    wxAuiToolBar* m_pFormsBar = nullptr;
-    bool m_bWanted[4] = {true, true, true, true}; // Standard, Insert, Format, Forms
     int m_nViewMode = kWysiwygMode;
     bool m_bForwarding = false;
     bool m_bSettingTab = false;

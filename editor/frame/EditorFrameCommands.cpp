@@ -30,9 +30,20 @@ namespace {
 constexpr int kMainWindowCommands[] = {ID_EDITOR_EXIT,          ID_EDITOR_WEB_PROPERTIES, ID_EDITOR_GO_SELECT_STYLE,
                                        ID_EDITOR_GO_BUILD_WEB,  ID_EDITOR_GO_DEFINE_DATA, ID_EDITOR_GO_PREVIEW_WEB,
                                        ID_EDITOR_GO_PUBLISH_WEB};
-// Set while the main window runs one of them: the main window first offers its commands to the
-// active child frame, which must then leave them to it.
-bool g_handingOn = false;
+// The mark a command handed on carries: the main window first offers its commands to the active
+// child frame, which must then leave them to it. The event carries it, so no state outlives the
+// command (a Go step may close this frame while running it).
+constexpr char kHandedOn[] = "handed on to the main window";
+
+void MarkHandedOn(wxCommandEvent& event)
+{
+    event.SetClientData(const_cast<char*>(kHandedOn));
+}
+
+bool IsHandedOn(const wxCommandEvent& event)
+{
+    return event.GetClientData() == kHandedOn;
+}
 
 } // namespace
 
@@ -48,10 +59,6 @@ void CEditorFrame::BindCommands()
     for (int id : {ID_EDITOR_UNDO, ID_EDITOR_REDO}) {
         Bind(wxEVT_MENU, &CEditorFrame::OnUndoRedo, this, id);
         Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateUndoRedo, this, id);
-    }
-    for (int id : {ID_EDITOR_VIEW_STANDARD, ID_EDITOR_VIEW_FORMAT, ID_EDITOR_VIEW_FORMS, ID_EDITOR_VIEW_INSERT}) {
-        Bind(wxEVT_MENU, &CEditorFrame::OnToggleBar, this, id);
-        Bind(wxEVT_UPDATE_UI, &CEditorFrame::OnUpdateToggleBar, this, id);
     }
     for (int id : {ID_EDITOR_BOLD, ID_EDITOR_ITALIC, ID_EDITOR_UNDERLINE, ID_EDITOR_SIZE_UP, ID_EDITOR_SIZE_DOWN,
                    ID_EDITOR_ALIGN_LEFT, ID_EDITOR_ALIGN_CENTER, ID_EDITOR_ALIGN_RIGHT}) {
@@ -193,7 +200,7 @@ void CEditorFrame::OnFormatCommand(wxCommandEvent& event)
     // format itself. Without one the frame changes the bar's format, which the next typed
     // character takes.
     if (ForwardToPage(event)) return;
-    CFormatState& state = m_pFormatBar->State();
+    CFormatState& state = m_bars.GetFormatBar()->State();
     switch (event.GetId()) {
     case ID_EDITOR_BOLD: state.ToggleCharStyle(0); break;
     case ID_EDITOR_ITALIC: state.ToggleCharStyle(1); break;
@@ -214,7 +221,7 @@ void CEditorFrame::OnFormatCommand(wxCommandEvent& event)
 void CEditorFrame::OnUpdateFormatCommand(wxUpdateUIEvent& event)
 {
     if (ForwardToPage(event)) return;
-    const CCharFormat& format = m_pFormatBar->State().Format();
+    const CCharFormat& format = m_bars.GetFormatBar()->State().Format();
     const bool editable = m_panes.GetCurrentPane() != kPanePreview && m_nViewMode == kWysiwygMode;
     switch (event.GetId()) {
     case ID_EDITOR_BOLD: event.Check((format.m_nAttributes & (CFormatState::Bold | CFormatState::Strong)) != 0); break;
@@ -235,13 +242,13 @@ void CEditorFrame::OnUpdateFormatCommand(wxUpdateUIEvent& event)
 void CEditorFrame::OnCombo(wxCommandEvent& event)
 {
     if (event.GetId() == ID_EDITOR_STYLE_COMBO)
-        m_pFormatBar->OnStyleSelected();
+        m_bars.GetFormatBar()->OnStyleSelected();
     else
-        m_pFormatBar->OnFontSelected();
-    SetStatus(m_pFormatBar->State().SizeText());
+        m_bars.GetFormatBar()->OnFontSelected();
+    SetStatus(m_bars.GetFormatBar()->State().SizeText());
     // The bar holds the choice; the page view's handler, when installed, applies it to the page.
     if (CPageWindow* window = GetPageWindow()) {
-        window->GetView().SetTypingFormat(m_pFormatBar->State().Format());
+        window->GetView().SetTypingFormat(m_bars.GetFormatBar()->State().Format());
         ForwardToPage(event);
         window->SetFocus();
     }
@@ -317,7 +324,7 @@ void CEditorFrame::OnCloseEditor(wxCommandEvent&)
 void CEditorFrame::OnMainWindowCommand(wxCommandEvent& event)
 {
     wxFrame* main = GetMDIParent();
-    if (g_handingOn || !main) {
+    if (IsHandedOn(event) || !main) {
         event.Skip();
         return;
     }
@@ -327,24 +334,22 @@ void CEditorFrame::OnMainWindowCommand(wxCommandEvent& event)
     main->CallAfter([main, id] {
         wxCommandEvent command(wxEVT_MENU, id);
         command.SetEventObject(main);
-        g_handingOn = true;
+        MarkHandedOn(command);
         main->ProcessWindowEvent(command);
-        g_handingOn = false;
     });
 }
 
 void CEditorFrame::OnUpdateMainWindowCommand(wxUpdateUIEvent& event)
 {
     wxFrame* main = GetMDIParent();
-    if (g_handingOn || !main) {
+    if (IsHandedOn(event) || !main) {
         event.Skip();
         return;
     }
     wxUpdateUIEvent update(event.GetId());
     update.SetEventObject(main);
-    g_handingOn = true;
+    MarkHandedOn(update);
     main->ProcessWindowEvent(update);
-    g_handingOn = false;
     if (update.GetSetEnabled()) event.Enable(update.GetEnabled());
 }
 

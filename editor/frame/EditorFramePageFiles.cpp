@@ -67,7 +67,7 @@ void CEditorFrame::ConnectSessionHooks()
     };
     hooks.pageClosed = [this] {
         if (m_pDesigner) m_pDesigner->Attach();
-        if (m_pFormatBar) m_pFormatBar->Reset();
+        if (CFormatBar* format = m_bars.GetFormatBar()) format->Reset();
     };
     hooks.promptOpen = [this](bool code, CString& path) {
         wxFileDialog dialog(this, ToWx(LoadResString(IDS_EDITOR_OPEN)), wxString(), wxString(),

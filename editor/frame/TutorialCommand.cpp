@@ -4,7 +4,6 @@
 #include <wx/filefn.h>
 #include <wx/stdpaths.h>
 
-#include "app/AppEnvironment.h"
 #include "editor/frame/EditorFrame.h"
 #include "editor/frame/TutorialFolder.h"
 #include "platform/core/Paths.h"
@@ -31,7 +30,7 @@ void CEditorFrame::OnRunTutorial(wxCommandEvent&)
     // The tutorial's recordings expect the editor at its full size (a tabbed child frame always
     // has it).
     Maximize(true);
-    GetAppEnvironment().RunTutorial(InstallFolder(), MessageBoxPrompt());
+    if (IEditorSessionHost* host = GetEditorSessionHost()) host->RunTutorial(InstallFolder(), MessageBoxPrompt());
 }
 
 void CEditorFrame::EnterRecordingFolder()
