@@ -13,7 +13,6 @@
 #include <wx/splitter.h>
 #include <wx/utils.h>
 
-#include "editor/find_ui/EditorSearch.h"
 #include "editor/frame/EditorCommands.h"
 #include "editor/frame/EditorIds.h"
 #include "editor/frame/EditorMenus.h"
@@ -60,8 +59,8 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     CreatePanes(treeSetup);
     m_bars.Create(m_pOuter);
     StartSession(view);
-    BindCommands();
-    SetGoKeys();
+    m_commands.Bind();
+    m_commands.SetGoKeys();
     SetBackgroundImageShown(host && host->IsBackgroundImageShown());
 
     m_pTree->OnInitialUpdate();
@@ -250,46 +249,6 @@ void CEditorFrame::UpdateRecentMenu()
     m_recentItems.push_back(file->InsertSeparator(at));
 }
 
-void CEditorFrame::OnRecentPage(wxCommandEvent& event)
-{
-    IEditorSessionHost* host = GetEditorSessionHost();
-    CLocalRecentFileList* list = host ? host->GetRecentPages() : nullptr;
-    const int index = event.GetId() - ID_EDITOR_RECENT_FIRST;
-    if (!m_session || !list || index < 0 || index >= list->GetCount()) return;
-    // A copy: opening the page moves it to the top of the list.
-    const CString path = (*list)[index];
-    wxBusyCursor busy;
-    m_session->OpenLocalFile(path, TRUE);
-    if (CPageWindow* window = GetPageWindow()) window->SetFocus();
-}
-
-void CEditorFrame::OnBackgroundImage(wxCommandEvent&)
-{
-    IEditorSessionHost* host = GetEditorSessionHost();
-    if (m_nViewMode == kWysiwygMode && host) {
-        const bool shown = !host->IsBackgroundImageShown();
-        host->SetBackgroundImageShown(shown);
-        SetBackgroundImageShown(shown);
-        // Every page window paints again: the page's, and in a frame set each frame's.
-        SyncPage();
-        if (m_pDesigner && m_pDesigner->IsShown())
-            if (CPageWindow* frame = m_pDesigner->GetCurrentFrameWindow()) {
-                frame->GetView().InvalidateAll();
-                frame->Sync();
-            }
-        Refresh();
-        Update();
-    }
-    if (CPageWindow* window = GetPageWindow()) window->SetFocus();
-}
-
-void CEditorFrame::OnUpdateBackgroundImage(wxUpdateUIEvent& event)
-{
-    event.Enable(m_nViewMode == kWysiwygMode);
-    IEditorSessionHost* host = GetEditorSessionHost();
-    event.Check(m_nViewMode == kWysiwygMode && host && host->IsBackgroundImageShown());
-}
-
 void CEditorFrame::HideEditBars()
 {
     m_bars.HideEditBars();
@@ -335,4 +294,9 @@ void CEditorFrame::SavePlacement()
     placement.minimized = IsIconized();
     placement.maximized = IsMaximized();
     WriteFramePlacement(AppProfileFile(), placement);
+}
+
+bool CEditorFrame::TryAfter(wxEvent& event)
+{
+    return m_commands.RouteToPane(event) || wxDocMDIChildFrame::TryAfter(event);
 }

@@ -11,6 +11,7 @@
 #include <wx/docmdi.h>
 
 #include "editor/frame/EditorBars.h"
+#include "editor/frame/EditorCommandRouter.h"
 #include "editor/frame/PageFileSession.h"
 #include "editor/frame/PaneSwitch.h"
 #include "site/tree_ui/WebTreeView.h"
@@ -18,7 +19,6 @@
 class CBrowserFView;
 class CFramesDesigner;
 class CFormatBar;
-class CEditorSearch;
 class CRawEditView1;
 class CFormsView;
 class CPageWindow;
@@ -109,84 +109,44 @@ public:
     CBrowserFView* GetBrowser() const { return m_pBrowser; }
     // File menu: the recent pages, in the list's order, as the menu shows them ("&1 name").
     void UpdateRecentMenu();
-    // Insert > Break...: the Insert Break menu at the caret (the image menu when the caret stands
-    // at a picture, else the list menu). The chosen command goes to the page window; 0 when
-    // nothing was chosen. `track` shows the menu and answers the chosen id (tests replace it).
-    int ShowInsertBreakMenu();
-    std::function<int(wxMenu& menu, const wxPoint& at)> m_trackBreakMenu;
+    // The menu, bar and key commands and where they go.
+    CEditorCommandRouter& Commands() { return m_commands; }
+    // The raw HTML view shows a script or settings file rather than the page.
+    bool IsCodeFileMode() const { return m_bCodeFileMode; }
+    // The page windows paint the page again (after a change of the whole page).
+    void SyncPage();
+    // The main window's status pane.
+    void SetStatus(const CString& text);
+    // The tutorial's recording folder (TutorialRecordingFolder) becomes the current folder.
+    void EnterRecordingFolder();
 
 protected:
     // Menu and update events the frame leaves alone go to the active pane's window.
     bool TryAfter(wxEvent& event) override;
 
 private:
-    // The phases of CreateClient: the page tree, the tab strip and the content pane; the bars
-    // docked around them; the page file session with the frames designer and the session's
-    // hooks; the commands and the Go steps' keys.
+    // The phases of CreateClient: the page tree, the tab strip and the content pane; the page
+    // file session with the frames designer and the session's hooks.
     void CreatePanes(const CWebTreeSetup& treeSetup);
     void StartSession(CFormsView* view);
     void CreateDesigner();
     void ConnectSessionHooks();
-    void BindCommands();
-    void SetGoKeys();
     void RestorePlacement();
     void SavePlacement();
-    void SyncPage();
-    void SetStatus(const CString& text);
 
-    void OnFileCommand(wxCommandEvent& event);
-    void OnUpdateFileCommand(wxUpdateUIEvent& event);
-    void OnUndoRedo(wxCommandEvent& event);
-    void OnUpdateUndoRedo(wxUpdateUIEvent& event);
-    void OnFormatCommand(wxCommandEvent& event);
-    void OnUpdateFormatCommand(wxUpdateUIEvent& event);
-    void OnCombo(wxCommandEvent& event);
-    void OnDisabled(wxUpdateUIEvent& event);
     void OnTabChanged(wxNotebookEvent& event);
-    void OnCloseEditor(wxCommandEvent& event);
-    // Exit, Web Properties and the Go steps are the main window's commands: the editor's menu
-    // and keys hand them on to it.
-    void OnMainWindowCommand(wxCommandEvent& event);
-    void OnUpdateMainWindowCommand(wxUpdateUIEvent& event);
-    // View > Background Image: the pages' background pictures on or off.
-    void OnBackgroundImage(wxCommandEvent& event);
-    void OnUpdateBackgroundImage(wxUpdateUIEvent& event);
-    // File > Print and Print Preview go to the page window; they need the page view.
-    void OnUpdatePrint(wxUpdateUIEvent& event);
-    void OnRecentPage(wxCommandEvent& event);
-    void OnInsertBreak(wxCommandEvent& event);
-    void OnUpdateInsertBreak(wxUpdateUIEvent& event);
     // The main window's mode pane says which view edits the page.
     void ShowModeInStatusBar();
-    // Help > Run Designer Tutorial: the Welcome dialog; when its tutorial is chosen, a new page
-    // in the maximised frame and the tutorial program.
-    void OnRunTutorial(wxCommandEvent& event);
-    // The tutorial's recording folder (TutorialRecordingFolder) becomes the current folder.
-    void EnterRecordingFolder();
-    void OnViewHtml(wxCommandEvent& event);
-    void OnUpdateViewHtml(wxUpdateUIEvent& event);
-    // Edit > Find..., Replace... and Spelling... of the page view (the Code pane answers its own
-    // Find and Replace).
-    void OnSearch(wxCommandEvent& event);
-    void OnUpdateSearch(wxUpdateUIEvent& event);
-    // File > Page Properties: title, background picture and colours, one undo step.
-    void OnPageProperties(wxCommandEvent& event);
-    void OnUpdatePageProperties(wxUpdateUIEvent& event);
     // The raw HTML view in the content pane, made once (hidden until a pane shows it).
     void MakeRawView();
     // One pane switch at a time (the page tree's preview asks back for the Preview tab).
     bool RunSwitch(int pane);
-    // Hands a page-view command (or its item update) to the page window's own handler first;
-    // true when that handler took it.
-    bool ForwardToPage(wxEvent& event);
-    // The window of the pane the content area shows.
-    wxWindow* ActivePaneWindow() const;
 
     std::unique_ptr<CPageFileSession> m_session;
-    std::unique_ptr<CEditorSearch> m_search;
     std::unique_ptr<CFramesDesigner> m_pDesigner;
     CPaneSwitch m_panes{*this};
     CEditorBars m_bars{*this};
+    CEditorCommandRouter m_commands{*this};
     CFormsView* m_pFormsView = nullptr;
     wxSplitterWindow* m_pOuter = nullptr;
     CWebTreeView* m_pTree = nullptr;
@@ -196,7 +156,6 @@ private:
     CBrowserFView* m_pBrowser = nullptr;
     bool m_bCodeFileMode = false;
     int m_nViewMode = kWysiwygMode;
-    bool m_bForwarding = false;
     bool m_bSettingTab = false;
     bool m_bSwitching = false;
     int m_nSwitchTarget = 0;

@@ -22,17 +22,6 @@
 #include "ui/base/AppShell.h"
 #include "view/ui/FormsView.h"
 
-void CEditorFrame::OnViewHtml(wxCommandEvent&)
-{
-    if (m_panes.GetCurrentPane() == kPanePreview) return;
-    SwitchViewMode(m_nViewMode == kRawMode ? kWysiwygMode : kRawMode);
-}
-
-void CEditorFrame::OnUpdateViewHtml(wxUpdateUIEvent& event)
-{
-    event.Enable(!m_bCodeFileMode && m_panes.GetCurrentPane() != kPanePreview);
-}
-
 bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
 {
     if (!m_session) return false;
