@@ -25,7 +25,6 @@ public:
     void Create(wxWindow* client);
     // What the user wants shown is saved, then the bars stop docking (the frame is going).
     void Close(bool saveBars);
-    bool IsCreated() const { return m_pStandardBar != nullptr; }
 
     wxAuiToolBar* GetBar(int id) const;
     CFormatBar* GetFormatBar() const { return m_pFormatBar; }

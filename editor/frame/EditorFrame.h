@@ -50,7 +50,6 @@ public:
     CPageFileSession& Session() { return *m_session; }
     // The four tool bars.
     CEditorBars& Bars() { return m_bars; }
-    const CEditorBars& Bars() const { return m_bars; }
     CWebTreeView* GetTree() const { return m_pTree; }
     wxNotebook* GetTabs() const { return m_pTabs; }
     // The page window the editor's commands go to: the current frame's when the page is a
