@@ -19,6 +19,7 @@
 #include "app/AfterFirstPaint.h"
 #include "app/AppEnvironment.h"
 #include "app/CommandIds.h"
+#include "app/EditorSessionHost.h"
 #include "app/FirstRunHelp.h"
 #include "app/GoSteps.h"
 #include "app/InstallFolder.h"
@@ -170,11 +171,14 @@ CMosswickApp::CMosswickApp()
           chosen = FromWx(dialog.GetPath());
           return !chosen.IsEmpty();
       }),
-      m_shell(std::make_unique<CApplicationShell>(*this))
+      m_shell(std::make_unique<CApplicationShell>(*this)),
+      m_editorHost(std::make_unique<CEditorSessionHost>(GetAppEnvironment()))
 {
-    // The subsystems' windows ask the application object for the open web from the moment it
-    // exists (tests make one without starting it).
+    // The subsystems' windows ask the application object for the open web, and the page editor
+    // for what it keeps for the run, from the moment it exists (tests make one without starting
+    // it).
     SetAppShell(m_shell.get());
+    SetEditorSessionHost(m_editorHost.get());
     // The desktop's opener may give up on the browser only after it was taken as started (a
     // browser that refuses to run as root): the user is told then, on the window thread.
     SetHelpFailedLater([](const CString&) {
@@ -195,6 +199,7 @@ CMosswickApp::~CMosswickApp()
 {
     SetHelpFailedLater({});
     if (GetAppShell() == m_shell.get()) SetAppShell(nullptr);
+    if (GetEditorSessionHost() == m_editorHost.get()) SetEditorSessionHost(nullptr);
 }
 
 bool CMosswickApp::OwnSingleInstance()

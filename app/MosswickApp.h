@@ -17,6 +17,7 @@
 class CAfterFirstPaint;
 class CMultiDocTemplate;
 class IAppShell;
+class IEditorSessionHost;
 class wxDocManager;
 class wxSingleInstanceChecker;
 class wxFrame;
@@ -127,6 +128,7 @@ private:
     GoStepAvailability m_goSteps;
     pid_t m_serverPid = -1;
     std::unique_ptr<IAppShell> m_shell;
+    std::unique_ptr<IEditorSessionHost> m_editorHost;
     CString m_serverProblem;
     std::unique_ptr<CAfterFirstPaint> m_afterFirstPaint;
     bool m_serverWaiting = false;

@@ -1,8 +1,8 @@
 // The page editor's frame from its making to its closing: the client built in phases (the page
 // tree, the tab strip and the content pane, the bars, the page file session and the frames
 // designer), the page windows its commands go to, and its raw HTML view. What ties the frame to
-// the application's environment (the active editor, the editor session, the recent pages and
-// the background picture switch) stays in this file.
+// the application (the active editor, the editor session, the recent pages and the background
+// picture switch, asked through the editor session host) stays in this file.
 
 #include "editor/frame/EditorFrame.h"
 
@@ -11,20 +11,21 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
+#include <wx/utils.h>
 
-#include "app/AppEnvironment.h"
-#include "editor/find_ui/EditorSearch.h"
 #include "editor/frame/EditorCommands.h"
 #include "editor/frame/EditorIds.h"
 #include "editor/frame/EditorMenus.h"
 #include "editor/frame/EditorPlacement.h"
 #include "editor/frame/EditorStrings.h"
+#include "editor/frame/FormatBar.h"
 #include "editor/imagelink/SiteLinks.h"
 #include "editor/panes/RawEditView.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "platform/localserver/LocalRecentFileList.h"
+#include "ui/base/AppHooks.h"
 #include "ui/base/AppShell.h"
 #include "view/EditorState.h"
 #include "view/ElementLayout.h"
@@ -34,42 +35,34 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(CEditorFrame, wxDocMDIChildFrame);
 
-namespace {
-
-CEditorFrame* g_activeEditor = nullptr;
-
-} // namespace
-
 CEditorFrame* CEditorFrame::GetActive()
 {
-    return g_activeEditor;
+    // The application owns the frames and knows which editor is the active one.
+    IEditorSessionHost* host = GetEditorSessionHost();
+    return host ? wxDynamicCast(host->GetActiveEditor(), CEditorFrame) : nullptr;
 }
 
 CEditorFrame::CEditorFrame() = default;
 
 CEditorFrame::~CEditorFrame()
 {
-    if (g_activeEditor == this) g_activeEditor = nullptr;
-    CAppEnvironment& env = GetAppEnvironment();
-    const bool mine = env.m_activeEditorFrame == this;
-    if (mine) env.m_activeEditorFrame = nullptr;
     // The frame may go after the next editor started: only the active editor's session ends.
-    if (mine) env.EndEditorSession(AppProfileFile());
+    if (IEditorSessionHost* host = GetEditorSessionHost()) host->EndEditorSession(this, AppProfileFile());
 }
 
 wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& treeSetup)
 {
-    g_activeEditor = this;
-    GetAppEnvironment().m_activeEditorFrame = this;
+    IEditorSessionHost* host = GetEditorSessionHost();
+    if (host) host->BeginEditorSession(this, AppProfileFile());
     m_pFormsView = view;
     SetMenuBar(CreateEditorMenuBar());
     RestorePlacement();
     CreatePanes(treeSetup);
-    DockBars();
+    m_bars.Create(m_pOuter);
     StartSession(view);
-    BindCommands();
-    SetGoKeys();
-    SetBackgroundImageShown(GetAppEnvironment().m_bShowBackgroundImage);
+    m_commands.Bind();
+    m_commands.SetGoKeys();
+    SetBackgroundImageShown(host && host->IsBackgroundImageShown());
 
     m_pTree->OnInitialUpdate();
     m_session->NewPage();
@@ -80,7 +73,6 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
 
 void CEditorFrame::CreatePanes(const CWebTreeSetup& treeSetup)
 {
-    m_aui.SetManagedWindow(this);
     m_pOuter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3DSASH);
     m_pOuter->SetMinimumPaneSize(80);
     m_pTree = new CWebTreeView(m_pOuter, treeSetup, this);
@@ -105,7 +97,14 @@ void CEditorFrame::CreatePanes(const CWebTreeSetup& treeSetup)
 
 void CEditorFrame::StartSession(CFormsView* view)
 {
-    m_session = std::make_unique<CPageFileSession>(view->GetPageView(), MessageBoxPrompt());
+    CPageTempFiles temp;
+    IEditorSessionHost* host = GetEditorSessionHost();
+    if (host) {
+        temp.pageFile = host->GetTempPageFile();
+        temp.folder = host->GetTempFolder();
+        temp.copyIn = [host](const CString& source) { return host->CopyToTempPageFile(source); };
+    }
+    m_session = std::make_unique<CPageFileSession>(view->GetPageView(), MessageBoxPrompt(), std::move(temp));
     // Links and pictures chosen in the dialogs resolve against the active editor's page file.
     SetActivePageSource([] {
         CEditorFrame* editor = CEditorFrame::GetActive();
@@ -116,8 +115,7 @@ void CEditorFrame::StartSession(CFormsView* view)
     CreateDesigner();
     if (IAppShell* shell = GetAppShell()) m_session->SetWebFolder(shell->GetOpenWeb().webFolder);
     m_session->Frames().m_pHost = m_pDesigner.get();
-    GetAppEnvironment().InitEditorSession(AppProfileFile());
-    m_session->SetRecentList(GetAppEnvironment().GetLocalRecentList());
+    m_session->SetRecentList(host ? host->GetRecentPages() : nullptr);
     ConnectSessionHooks();
 }
 
@@ -156,14 +154,10 @@ bool CEditorFrame::Destroy()
         m_bSaved = true;
         SavePlacement();
         // The Preview tab hides the bars for a while only: what the user wants is saved.
-        if (m_nViewMode != kRawMode) SaveBars();
-        m_aui.UnInit();
+        m_bars.Close(m_nViewMode != kRawMode);
     }
-    if (g_activeEditor == this) g_activeEditor = nullptr;
-    CAppEnvironment& env = GetAppEnvironment();
-    if (env.m_activeEditorFrame == this) {
-        env.m_activeEditorFrame = nullptr;
-        env.EndEditorSession(AppProfileFile());
+    IEditorSessionHost* host = GetEditorSessionHost();
+    if (host && host->EndEditorSession(this, AppProfileFile())) {
         // No page is edited any more: the main window's title and mode panes stop naming one,
         // and pages painted elsewhere show their background pictures.
         if (IAppShell* shell = GetAppShell()) {
@@ -220,12 +214,15 @@ void CEditorFrame::MakeRawView()
         CPageWindow* window = GetTopPageWindow();
         return window ? &window->GetView().GetPage() : nullptr;
     };
-    host.tempPageFile = [] { return GetAppEnvironment().GetTempFileName(); };
+    host.tempPageFile = [] {
+        IEditorSessionHost* session = GetEditorSessionHost();
+        return session ? session->GetTempPageFile() : CString();
+    };
     host.setStatusMessage = [this](const CString& text) { SetStatus(text); };
     host.setStatusPane = [](int pane, const CString& text) {
         if (IAppShell* shell = GetAppShell()) shell->SetStatusPane(pane, text);
     };
-    host.setToolbarMode = [this](int toolbarMode) { SetToolbarMode(toolbarMode); };
+    host.setToolbarMode = [this](int toolbarMode) { m_bars.FollowViewMode(toolbarMode); };
     m_pRaw->SetHost(std::move(host));
     m_pContent->GetSizer()->Add(m_pRaw, 1, wxEXPAND);
 }
@@ -238,7 +235,8 @@ void CEditorFrame::UpdateRecentMenu()
     for (wxMenuItem* item : m_recentItems)
         file->Destroy(item);
     m_recentItems.clear();
-    CLocalRecentFileList* list = GetAppEnvironment().GetLocalRecentList();
+    IEditorSessionHost* host = GetEditorSessionHost();
+    CLocalRecentFileList* list = host ? host->GetRecentPages() : nullptr;
     if (!list || list->GetCount() == 0) return;
     // Between Close and Exit, with a separator of their own.
     size_t at = 0;
@@ -252,39 +250,54 @@ void CEditorFrame::UpdateRecentMenu()
     m_recentItems.push_back(file->InsertSeparator(at));
 }
 
-void CEditorFrame::OnRecentPage(wxCommandEvent& event)
+void CEditorFrame::HideEditBars()
 {
-    CLocalRecentFileList* list = GetAppEnvironment().GetLocalRecentList();
-    const int index = event.GetId() - ID_EDITOR_RECENT_FIRST;
-    if (!m_session || !list || index < 0 || index >= list->GetCount()) return;
-    // A copy: opening the page moves it to the top of the list.
-    const CString path = (*list)[index];
+    m_bars.HideEditBars();
+}
+
+void CEditorFrame::RestoreEditBars()
+{
+    m_bars.RestoreEditBars();
+}
+
+int CEditorFrame::ClearDesktop(long param)
+{
     wxBusyCursor busy;
-    m_session->OpenLocalFile(path, TRUE);
-    if (CPageWindow* window = GetPageWindow()) window->SetFocus();
-}
-
-void CEditorFrame::OnBackgroundImage(wxCommandEvent&)
-{
-    if (m_nViewMode == kWysiwygMode) {
-        bool& shown = GetAppEnvironment().m_bShowBackgroundImage;
-        shown = !shown;
-        SetBackgroundImageShown(shown);
-        // Every page window paints again: the page's, and in a frame set each frame's.
-        SyncPage();
-        if (m_pDesigner && m_pDesigner->IsShown())
-            if (CPageWindow* frame = m_pDesigner->GetCurrentFrameWindow()) {
-                frame->GetView().InvalidateAll();
-                frame->Sync();
-            }
-        Refresh();
-        Update();
+    if (param == 0) {
+        if (!m_session || !m_session->IsLoaded()) return 0;
+        // The changes go without a question: the tutorial starts from an empty page.
+        m_session->ClosePage();
+        EnterRecordingFolder();
+        m_session->NewPage();
     }
-    if (CPageWindow* window = GetPageWindow()) window->SetFocus();
+    m_bars.ShowAll();
+    m_bars.RecalcLayout();
+    return 1;
 }
 
-void CEditorFrame::OnUpdateBackgroundImage(wxUpdateUIEvent& event)
+void CEditorFrame::RestorePlacement()
 {
-    event.Enable(m_nViewMode == kWysiwygMode);
-    event.Check(m_nViewMode == kWysiwygMode && GetAppEnvironment().m_bShowBackgroundImage);
+    const CFramePlacement placement = ReadFramePlacement(AppProfileFile());
+    const CFrameRect& r = placement.normal;
+    SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (placement.minimized)
+        Iconize(true);
+    else if (placement.maximized)
+        Maximize(true);
+}
+
+void CEditorFrame::SavePlacement()
+{
+    CFramePlacement placement;
+    const wxRect rect = GetRect();
+    placement.normal = {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+    // A window shown normally is neither minimised nor maximised.
+    placement.minimized = IsIconized();
+    placement.maximized = IsMaximized();
+    WriteFramePlacement(AppProfileFile(), placement);
+}
+
+bool CEditorFrame::TryAfter(wxEvent& event)
+{
+    return m_commands.RouteToPane(event) || wxDocMDIChildFrame::TryAfter(event);
 }

@@ -8,9 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include <wx/aui/aui.h>
 #include <wx/docmdi.h>
 
+#include "editor/frame/EditorBars.h"
+#include "editor/frame/EditorCommandRouter.h"
 #include "editor/frame/PageFileSession.h"
 #include "editor/frame/PaneSwitch.h"
 #include "site/tree_ui/WebTreeView.h"
@@ -18,7 +19,6 @@
 class CBrowserFView;
 class CFramesDesigner;
 class CFormatBar;
-class CEditorSearch;
 class CRawEditView1;
 class CFormsView;
 class CPageWindow;
@@ -48,8 +48,8 @@ public:
     bool Destroy() override;
 
     CPageFileSession& Session() { return *m_session; }
-    CFormatBar* GetFormatBar() const { return m_pFormatBar; }
-    wxAuiToolBar* GetBar(int id) const;
+    // The four tool bars.
+    CEditorBars& Bars() { return m_bars; }
     CWebTreeView* GetTree() const { return m_pTree; }
     wxNotebook* GetTabs() const { return m_pTabs; }
     // The page window the editor's commands go to: the current frame's when the page is a
@@ -62,10 +62,6 @@ public:
     bool NewFrameset();
     int GetViewMode() const { return m_nViewMode; }
     CPaneSwitch& Panes() { return m_panes; }
-    bool IsBarWanted(int id) const;
-    // Lays the bars out again after one was shown or hidden.
-    void RecalcLayout();
-    void ShowBar(int id, bool show);
 
     // IPageTreeFrame
     RightPane GetRightPane() const override;
@@ -96,10 +92,6 @@ public:
     // page travels through the temporary page file and keeps its changes and changed state.
     // False when the switch could not be made (the page could not be written).
     bool SwitchViewMode(int mode, bool codeFile = false);
-    // The Standard bar's buttons and the other bars follow the view mode.
-    void SetToolbarMode(int mode);
-    // Every bar shown again, in its default place.
-    void ShowAllBars();
     // The tutorial's preparation: 0 discards the page without a question and starts an untitled
     // one, then the bars are reset; anything else resets the bars only. 0 when there is no page.
     int ClearDesktop(long param);
@@ -116,92 +108,44 @@ public:
     CBrowserFView* GetBrowser() const { return m_pBrowser; }
     // File menu: the recent pages, in the list's order, as the menu shows them ("&1 name").
     void UpdateRecentMenu();
-    // Insert > Break...: the Insert Break menu at the caret (the image menu when the caret stands
-    // at a picture, else the list menu). The chosen command goes to the page window; 0 when
-    // nothing was chosen. `track` shows the menu and answers the chosen id (tests replace it).
-    int ShowInsertBreakMenu();
-    std::function<int(wxMenu& menu, const wxPoint& at)> m_trackBreakMenu;
+    // The menu, bar and key commands and where they go.
+    CEditorCommandRouter& Commands() { return m_commands; }
+    // The raw HTML view shows a script or settings file rather than the page.
+    bool IsCodeFileMode() const { return m_bCodeFileMode; }
+    // The page windows paint the page again (after a change of the whole page).
+    void SyncPage();
+    // The main window's status pane.
+    void SetStatus(const CString& text);
+    // The tutorial's recording folder (TutorialRecordingFolder) becomes the current folder.
+    void EnterRecordingFolder();
 
 protected:
     // Menu and update events the frame leaves alone go to the active pane's window.
     bool TryAfter(wxEvent& event) override;
 
 private:
-    // The phases of CreateClient: the page tree, the tab strip and the content pane; the bars
-    // docked around them; the page file session with the frames designer and the session's
-    // hooks; the commands and the Go steps' keys.
+    // The phases of CreateClient: the page tree, the tab strip and the content pane; the page
+    // file session with the frames designer and the session's hooks.
     void CreatePanes(const CWebTreeSetup& treeSetup);
-    void DockBars();
     void StartSession(CFormsView* view);
     void CreateDesigner();
     void ConnectSessionHooks();
-    void BindCommands();
-    void SetGoKeys();
-    void CreateBars();
-    wxAuiToolBar* MakeToolBar(int id, const char* title, const std::vector<struct CToolSpec>& tools);
     void RestorePlacement();
     void SavePlacement();
-    void LoadBars();
-    void SaveBars();
-    void SyncPage();
-    void SetStatus(const CString& text);
 
-    void OnFileCommand(wxCommandEvent& event);
-    void OnUpdateFileCommand(wxUpdateUIEvent& event);
-    void OnUndoRedo(wxCommandEvent& event);
-    void OnUpdateUndoRedo(wxUpdateUIEvent& event);
-    void OnToggleBar(wxCommandEvent& event);
-    void OnUpdateToggleBar(wxUpdateUIEvent& event);
-    void OnFormatCommand(wxCommandEvent& event);
-    void OnUpdateFormatCommand(wxUpdateUIEvent& event);
-    void OnCombo(wxCommandEvent& event);
-    void OnDisabled(wxUpdateUIEvent& event);
     void OnTabChanged(wxNotebookEvent& event);
-    void OnCloseEditor(wxCommandEvent& event);
-    // Exit, Web Properties and the Go steps are the main window's commands: the editor's menu
-    // and keys hand them on to it.
-    void OnMainWindowCommand(wxCommandEvent& event);
-    void OnUpdateMainWindowCommand(wxUpdateUIEvent& event);
-    // View > Background Image: the pages' background pictures on or off.
-    void OnBackgroundImage(wxCommandEvent& event);
-    void OnUpdateBackgroundImage(wxUpdateUIEvent& event);
-    // File > Print and Print Preview go to the page window; they need the page view.
-    void OnUpdatePrint(wxUpdateUIEvent& event);
-    void OnRecentPage(wxCommandEvent& event);
-    void OnInsertBreak(wxCommandEvent& event);
-    void OnUpdateInsertBreak(wxUpdateUIEvent& event);
     // The main window's mode pane says which view edits the page.
     void ShowModeInStatusBar();
-    // Help > Run Designer Tutorial: the Welcome dialog; when its tutorial is chosen, a new page
-    // in the maximised frame and the tutorial program.
-    void OnRunTutorial(wxCommandEvent& event);
-    // The tutorial's recording folder (TutorialRecordingFolder) becomes the current folder.
-    void EnterRecordingFolder();
-    void OnViewHtml(wxCommandEvent& event);
-    void OnUpdateViewHtml(wxUpdateUIEvent& event);
-    // Edit > Find..., Replace... and Spelling... of the page view (the Code pane answers its own
-    // Find and Replace).
-    void OnSearch(wxCommandEvent& event);
-    void OnUpdateSearch(wxUpdateUIEvent& event);
-    // File > Page Properties: title, background picture and colours, one undo step.
-    void OnPageProperties(wxCommandEvent& event);
-    void OnUpdatePageProperties(wxUpdateUIEvent& event);
-    void FillStandardBar(bool rawMode);
     // The raw HTML view in the content pane, made once (hidden until a pane shows it).
     void MakeRawView();
     // One pane switch at a time (the page tree's preview asks back for the Preview tab).
     bool RunSwitch(int pane);
-    // Hands a page-view command (or its item update) to the page window's own handler first;
-    // true when that handler took it.
-    bool ForwardToPage(wxEvent& event);
-    // The window of the pane the content area shows.
-    wxWindow* ActivePaneWindow() const;
 
     std::unique_ptr<CPageFileSession> m_session;
-    std::unique_ptr<CEditorSearch> m_search;
     std::unique_ptr<CFramesDesigner> m_pDesigner;
     CPaneSwitch m_panes{*this};
-    wxAuiManager m_aui;
+    CEditorBars m_bars{*this};
+    CEditorCommandRouter m_commands{*this};
     CFormsView* m_pFormsView = nullptr;
     wxSplitterWindow* m_pOuter = nullptr;
     CWebTreeView* m_pTree = nullptr;
@@ -210,13 +154,7 @@ private:
     CRawEditView1* m_pRaw = nullptr;
     CBrowserFView* m_pBrowser = nullptr;
     bool m_bCodeFileMode = false;
-    wxAuiToolBar* m_pStandardBar = nullptr;
-    wxAuiToolBar* m_pInsertBar = nullptr;
-    CFormatBar* m_pFormatBar = nullptr;
-    wxAuiToolBar* m_pFormsBar = nullptr;
-    bool m_bWanted[4] = {true, true, true, true}; // Standard, Insert, Format, Forms
     int m_nViewMode = kWysiwygMode;
-    bool m_bForwarding = false;
     bool m_bSettingTab = false;
     bool m_bSwitching = false;
     int m_nSwitchTarget = 0;

@@ -1,6 +1,5 @@
 // The editor frame's page files: the page file session's hooks answered with the frame's title,
-// menus and file dialogs, the File commands, the questions before a page goes, and a new page
-// holding a frameset.
+// menus and file dialogs, the questions before a page goes, and a new page holding a frameset.
 
 #include "editor/frame/EditorFrame.h"
 
@@ -67,7 +66,7 @@ void CEditorFrame::ConnectSessionHooks()
     };
     hooks.pageClosed = [this] {
         if (m_pDesigner) m_pDesigner->Attach();
-        if (m_pFormatBar) m_pFormatBar->Reset();
+        if (CFormatBar* format = m_bars.GetFormatBar()) format->Reset();
     };
     hooks.promptOpen = [this](bool code, CString& path) {
         wxFileDialog dialog(this, ToWx(LoadResString(IDS_EDITOR_OPEN)), wxString(), wxString(),
@@ -96,26 +95,6 @@ void CEditorFrame::ConnectSessionHooks()
         path = picked;
         return true;
     };
-}
-
-void CEditorFrame::OnFileCommand(wxCommandEvent& event)
-{
-    if (!m_session) return;
-    wxBusyCursor busy;
-    switch (event.GetId()) {
-    case ID_EDITOR_NEW_PAGE: m_session->NewPage(); break;
-    case ID_EDITOR_OPEN_FROM_FILE: m_session->OpenFromFile(); break;
-    case ID_EDITOR_OPEN_IN_WEB: m_session->OpenInWeb(); break;
-    case ID_EDITOR_SAVE_PAGE: m_session->Save(); break;
-    case ID_EDITOR_SAVE_PAGE_AS: m_session->SaveAs(); break;
-    default: break;
-    }
-    if (CPageWindow* window = GetPageWindow()) window->SetFocus();
-}
-
-void CEditorFrame::OnUpdateFileCommand(wxUpdateUIEvent& event)
-{
-    event.Enable(m_session && m_session->CanSave());
 }
 
 BOOL CEditorFrame::OpenPage(BOOL openAsNew, const CString& path)

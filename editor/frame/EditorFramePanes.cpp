@@ -22,17 +22,6 @@
 #include "ui/base/AppShell.h"
 #include "view/ui/FormsView.h"
 
-void CEditorFrame::OnViewHtml(wxCommandEvent&)
-{
-    if (m_panes.GetCurrentPane() == kPanePreview) return;
-    SwitchViewMode(m_nViewMode == kRawMode ? kWysiwygMode : kRawMode);
-}
-
-void CEditorFrame::OnUpdateViewHtml(wxUpdateUIEvent& event)
-{
-    event.Enable(!m_bCodeFileMode && m_panes.GetCurrentPane() != kPanePreview);
-}
-
 bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
 {
     if (!m_session) return false;
@@ -57,7 +46,7 @@ bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
         if (!m_session->WriteTempPageFile()) return false;
         history.SetChangeCount(changed);
         if (CPageWindow* window = GetTopPageWindow()) window->GetView().ClearSelection();
-        SaveBars();
+        m_bars.Save();
         MakeRawView();
         m_bCodeFileMode = codeFile;
         m_nViewMode = kRawMode;
@@ -67,7 +56,7 @@ bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
         m_pRaw->Show();
         m_pContent->Layout();
         m_pRaw->OnActivateView(true);
-        SetToolbarMode(kRawMode);
+        m_bars.FollowViewMode(kRawMode);
     } else {
         // The raw text goes back through the temporary page file and the page is built again
         // from it, keeping its name, kind and changed state.
@@ -84,7 +73,7 @@ bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
         // The page built again has a history of its own.
         CUndoHistory& rebuilt = m_session->GetHistory();
         rebuilt.SetChangeCount(changed || rebuilt.GetChangeCount() != 0);
-        SetToolbarMode(kWysiwygMode);
+        m_bars.FollowViewMode(kWysiwygMode);
         ShowModeInStatusBar();
         if (CPageWindow* window = GetPageWindow()) window->SetFocus();
     }
@@ -101,7 +90,8 @@ void CEditorFrame::ShowModeInStatusBar()
     }
     // The page view's panes: its mode, and the size the next typed characters take.
     shell->SetStatusPane(1, LoadResString(IDS_EDITOR_MODE_WYSIWYG));
-    shell->SetStatusPane(2, m_pFormatBar ? m_pFormatBar->State().SizeText() : CString());
+    CFormatBar* format = m_bars.GetFormatBar();
+    shell->SetStatusPane(2, format ? format->State().SizeText() : CString());
 }
 
 int CEditorFrame::GetTabCount() const
@@ -270,7 +260,7 @@ void CEditorFrame::ReopenSelectedPage(bool code)
             MakeRawView();
         }
         ShowPane(kPaneCode);
-        SetToolbarMode(kRawMode);
+        m_bars.FollowViewMode(kRawMode);
         ShowModeInStatusBar();
     } else if (m_nViewMode == kRawMode) {
         m_nViewMode = kWysiwygMode;
@@ -280,7 +270,7 @@ void CEditorFrame::ReopenSelectedPage(bool code)
             m_session->SetCodeFileMode(false);
         }
         ShowPane(kPaneLayout);
-        SetToolbarMode(kWysiwygMode);
+        m_bars.FollowViewMode(kWysiwygMode);
         ShowModeInStatusBar();
     }
     if (m_pTree) m_pTree->OnSelChangedTree(false);

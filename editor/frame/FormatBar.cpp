@@ -250,13 +250,13 @@ void CFormatBar::OnFontSelected()
 
 CCharFormat GetCurrentCharFormat()
 {
-    if (CEditorFrame* frame = CEditorFrame::GetActive(); frame && frame->GetFormatBar())
-        return frame->GetFormatBar()->State().Format();
+    if (CEditorFrame* frame = CEditorFrame::GetActive(); frame && frame->Bars().GetFormatBar())
+        return frame->Bars().GetFormatBar()->State().Format();
     return CCharFormat();
 }
 
 void SetCurrentCharFormat(const CCharFormat& format)
 {
-    if (CEditorFrame* frame = CEditorFrame::GetActive(); frame && frame->GetFormatBar())
-        frame->GetFormatBar()->SetFormat(format);
+    if (CEditorFrame* frame = CEditorFrame::GetActive(); frame && frame->Bars().GetFormatBar())
+        frame->Bars().GetFormatBar()->SetFormat(format);
 }

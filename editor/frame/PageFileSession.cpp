@@ -1,6 +1,7 @@
 #include "editor/frame/PageFileSession.h"
 
-#include "app/AppEnvironment.h"
+#include <utility>
+
 #include "editor/frame/EditorStrings.h"
 #include "elements/Page.h"
 #include "elements/UndoHistory.h"
@@ -25,8 +26,8 @@ CString Lower(CString text)
 
 } // namespace
 
-CPageFileSession::CPageFileSession(CPageView& view, CUserPrompt& prompt)
-    : m_view(view), m_prompt(prompt), m_pathName(kUntitled)
+CPageFileSession::CPageFileSession(CPageView& view, CUserPrompt& prompt, CPageTempFiles temp)
+    : m_view(view), m_prompt(prompt), m_temp(std::move(temp)), m_pathName(kUntitled)
 {
 }
 
@@ -127,19 +128,19 @@ BOOL CPageFileSession::LoadPageIntoView(const CString& file)
     m_view.SetPage(std::move(page));
     m_bLoaded = true;
     if (m_hooks.pageLoaded) m_hooks.pageLoaded();
-    if (m_nViewMode == RawMode && m_hooks.rawLoad) m_hooks.rawLoad(GetAppEnvironment().GetTempFileName());
+    if (m_nViewMode == RawMode && m_hooks.rawLoad) m_hooks.rawLoad(m_temp.pageFile);
     return TRUE;
 }
 
 BOOL CPageFileSession::WriteTempPageFile()
 {
     if (!m_bLoaded) return FALSE;
-    return WritePageFile(GetAppEnvironment().GetTempFileName());
+    return WritePageFile(m_temp.pageFile);
 }
 
 BOOL CPageFileSession::RebuildFromTempPageFile()
 {
-    const CString temp = GetAppEnvironment().GetTempFileName();
+    const CString temp = m_temp.pageFile;
     auto page = std::make_unique<CHTMLDoc>();
     page->m_pFactory = &m_frames;
     CString error;
@@ -169,8 +170,7 @@ void CPageFileSession::ClosePage()
 {
     m_view.ClearSelection();
     if (!m_bLoaded) return;
-    CAppEnvironment& env = GetAppEnvironment();
-    if (!env.GetTempFileName().IsEmpty() && FileExists(env.GetTempFileName())) RemoveFile(env.GetTempFileName());
+    if (!m_temp.pageFile.IsEmpty() && FileExists(m_temp.pageFile)) RemoveFile(m_temp.pageFile);
     // The page's steps go with it.
     m_view.NewPage();
     m_bLoaded = false;
@@ -199,7 +199,7 @@ BOOL CPageFileSession::OpenShared(const CString& path)
     status.Format(LoadResString(IDS_EDITOR_OPENING_FILE), path.c_str());
     Status(status);
     m_pageFolder = FolderOf(path);
-    GetAppEnvironment().CopyToTempFile(path);
+    if (m_temp.copyIn) m_temp.copyIn(path);
     if (!LoadPageIntoView(path)) {
         BecomeUntitled();
         Status(LoadResString(IDS_EDITOR_READY));
@@ -290,9 +290,8 @@ BOOL CPageFileSession::CopyWithSaveOptions(const CString& tempFile, const CStrin
 {
     // A page never saved has no file of its own: the copy reads it from the temporary file under
     // a made-up name.
-    const CString source = m_nPageKind == NewUntitled || !FileExists(m_pathName)
-                               ? GetAppEnvironment().GetTempFolder() + "~xxx.htm"
-                               : m_pathName;
+    const CString source =
+        m_nPageKind == NewUntitled || !FileExists(m_pathName) ? m_temp.folder + "~xxx.htm" : m_pathName;
     FetchedNameMap names;
     names[Lower(source)] = tempFile;
     const SaveOptions options = ReadSaveOptions(UserConfigFolder() + "stavw.ini");
@@ -307,13 +306,13 @@ BOOL CPageFileSession::CopyWithSaveOptions(const CString& tempFile, const CStrin
 
 BOOL CPageFileSession::SaveToLocalFile(const CString& path, bool saveAs)
 {
-    const CString target = saveAs ? GetAppEnvironment().GetTempFolder() + "~qplorn1.htm" : path;
+    const CString target = saveAs ? m_temp.folder + "~qplorn1.htm" : path;
     Status(LoadResString(IDS_EDITOR_SAVING));
     BOOL ok = FALSE;
     if (m_nViewMode == RawMode) {
         // The raw view's text is what is saved, through the temporary page file.
         std::string bytes;
-        ok = (!m_hooks.rawSave || m_hooks.rawSave()) && ReadWholeFile(GetAppEnvironment().GetTempFileName(), bytes);
+        ok = (!m_hooks.rawSave || m_hooks.rawSave()) && ReadWholeFile(m_temp.pageFile, bytes);
         CString error;
         if (ok) ok = WriteWholeFile(target, bytes, &error);
         if (!ok) {

@@ -2,8 +2,8 @@
 // The page editor's file handling without a window: the page being edited (new and untitled, or
 // from a local file), opening, the save question, saving, saving under a new name with the save
 // options, closing, and the title. The frame gives it the page view, the prompt that asks the
-// save question and tells what failed, and a few hooks (the file dialogs, the web's page picker,
-// the status line, the title); tests give fakes.
+// save question and tells what failed, the program's temporary files, and a few hooks (the file
+// dialogs, the web's page picker, the status line, the title); tests give fakes.
 
 #include <functional>
 #include <memory>
@@ -42,13 +42,26 @@ struct CPageFileHooks
     std::function<bool()> rawSave;
 };
 
+// The program's temporary files the session works through; the application keeps them for the
+// whole run.
+struct CPageTempFiles
+{
+    // The temporary page file: a page opened is copied into it, and the page and the raw HTML
+    // view's text travel through it.
+    CString pageFile;
+    // The program's private temporary folder (ends in "/"), where Save As makes its copy.
+    CString folder;
+    // Copies a page opened into the page file; without it the page file is left as it is.
+    std::function<bool(const CString& source)> copyIn;
+};
+
 class CPageFileSession
 {
 public:
     // Page kinds.
     static constexpr int NewUntitled = 0, LocalFile = 1;
 
-    CPageFileSession(CPageView& view, CUserPrompt& prompt);
+    CPageFileSession(CPageView& view, CUserPrompt& prompt, CPageTempFiles temp);
     ~CPageFileSession();
 
     CPageFileHooks& Hooks() { return m_hooks; }
@@ -123,6 +136,7 @@ private:
 
     CPageView& m_view;
     CUserPrompt& m_prompt;
+    const CPageTempFiles m_temp;
     CPageFileHooks m_hooks;
     CLocalRecentFileList* m_pRecent = nullptr;
     CFormElementFactory m_forms;

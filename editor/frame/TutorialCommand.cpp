@@ -1,10 +1,10 @@
-// The editor frame's part in the designer tutorial: Help > Run Designer Tutorial, and the
-// recording folder the tutorial's preparation of the editor makes current.
+// The editor's part in the designer tutorial: Help > Run Designer Tutorial, and the recording
+// folder the tutorial's preparation of the editor makes current.
 
 #include <wx/filefn.h>
 #include <wx/stdpaths.h>
 
-#include "app/AppEnvironment.h"
+#include "editor/frame/EditorCommandRouter.h"
 #include "editor/frame/EditorFrame.h"
 #include "editor/frame/TutorialFolder.h"
 #include "platform/core/Paths.h"
@@ -23,15 +23,15 @@ CString InstallFolder()
 
 } // namespace
 
-void CEditorFrame::OnRunTutorial(wxCommandEvent&)
+void CEditorCommandRouter::OnRunTutorial(wxCommandEvent&)
 {
-    if (!RunWelcomeDialog(this)) return;
+    if (!RunWelcomeDialog(&m_frame)) return;
     // The tutorial starts on an empty page; a page the user keeps (Cancel) stops it.
-    if (!m_session || !m_session->NewPage()) return;
+    if (!m_frame.Session().NewPage()) return;
     // The tutorial's recordings expect the editor at its full size (a tabbed child frame always
     // has it).
-    Maximize(true);
-    GetAppEnvironment().RunTutorial(InstallFolder(), MessageBoxPrompt());
+    m_frame.Maximize(true);
+    if (IEditorSessionHost* host = GetEditorSessionHost()) host->RunTutorial(InstallFolder(), MessageBoxPrompt());
 }
 
 void CEditorFrame::EnterRecordingFolder()

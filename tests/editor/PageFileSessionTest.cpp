@@ -2,8 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "app/AppEnvironment.h"
 #include "editor/frame/PageFileSession.h"
 #include "elements/Page.h"
 #include "elements/UndoHistory.h"
@@ -36,7 +36,8 @@ protected:
         m_home = WriteTempFile("web/home.htm", kPage);
         m_view.Resize(600, 400);
         m_view.SetFocus(true);
-        m_session = std::make_unique<CPageFileSession>(m_view, MessageBoxPrompt());
+        m_tempPage = WriteTempFile("tmp/www1.tmp", "");
+        m_session = std::make_unique<CPageFileSession>(m_view, MessageBoxPrompt(), TempFiles());
         CPageFileHooks& hooks = m_session->Hooks();
         hooks.titleChanged = [this](const CString& title, const CString& path) {
             m_title = title;
@@ -59,6 +60,20 @@ protected:
         CUndoHistory::Get().Clear();
         TwTest::TearDown();
     }
+    // The program's temporary files as the application hands them to the editor: the page file
+    // in a private folder, and a copy into it that records what it copied.
+    CPageTempFiles TempFiles()
+    {
+        CPageTempFiles temp;
+        temp.pageFile = m_tempPage;
+        temp.folder = TempDir() + "tmp/";
+        temp.copyIn = [this](const CString& source) {
+            m_copiedIn.push_back(source);
+            std::string bytes;
+            return ReadWholeFile(source, bytes) && WriteWholeFile(m_tempPage, bytes);
+        };
+        return temp;
+    }
     void Type(const char* text)
     {
         for (const char* p = text; *p; ++p)
@@ -68,6 +83,8 @@ protected:
     CPageView m_view;
     std::unique_ptr<CPageFileSession> m_session;
     CString m_home;
+    CString m_tempPage;
+    std::vector<CString> m_copiedIn;
     CString m_title, m_titlePath;
     CString m_saveAsPath, m_openPath;
     int m_saveAsPrompts = 0;
@@ -106,8 +123,31 @@ TEST_F(EditorPageFiles, SaveOnANewPageAsksForANameAndOpensTheSavedFile)
     EXPECT_EQ(m_title, CString("Stavemark - fresh.htm"));
     EXPECT_NE(ReadBytes(m_saveAsPath).find("Fresh text"), std::string::npos);
     // The temporary copy is gone and the page shown is the saved file, unchanged.
-    EXPECT_FALSE(FileExists(GetAppEnvironment().GetTempFolder() + "~qplorn1.htm"));
+    EXPECT_FALSE(FileExists(TempDir() + "tmp/~qplorn1.htm"));
     EXPECT_FALSE(m_session->IsChanged());
+}
+
+// The page and the raw view's text travel through the temporary page file the session was given:
+// an opened page is copied into it, the page is written back into it, and it goes with the page.
+TEST_F(EditorPageFiles, ThePageTravelsThroughTheTemporaryPageFileItWasGiven)
+{
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE));
+    ASSERT_EQ(m_copiedIn.size(), 1u);
+    EXPECT_EQ(m_copiedIn[0], m_home);
+    EXPECT_EQ(ReadBytes(m_tempPage), std::string(kPage));
+
+    Type("Edited ");
+    ASSERT_TRUE(m_session->WriteTempPageFile());
+    EXPECT_NE(ReadBytes(m_tempPage).find("Edited Hello world"), std::string::npos);
+    EXPECT_EQ(ReadBytes(m_home), std::string(kPage)) << "the page's own file is untouched";
+
+    // The page built again from the temporary file keeps its name and changed state.
+    ASSERT_TRUE(m_session->RebuildFromTempPageFile());
+    EXPECT_EQ(m_session->GetPathName(), m_home);
+    EXPECT_TRUE(m_session->IsChanged());
+
+    m_session->ClosePage();
+    EXPECT_FALSE(FileExists(m_tempPage));
 }
 
 TEST_F(EditorPageFiles, SaveAsCopiesTheEditedPageAndLeavesTheOriginal)
@@ -165,7 +205,7 @@ TEST_F(StructurePageUndoSessions, EachPageKeepsItsStepsAndChangedStateApart)
     CPageView view;
     view.Resize(600, 400);
     view.SetFocus(true);
-    CPageFileSession session(view, MessageBoxPrompt());
+    CPageFileSession session(view, MessageBoxPrompt(), TempFiles());
     ASSERT_TRUE(m_session->OpenLocalFile(m_home, FALSE));
     ASSERT_TRUE(session.OpenLocalFile(other, FALSE));
 
@@ -292,7 +332,7 @@ protected:
     void EditWith(CUserPrompt& prompt)
     {
         const CPageFileHooks hooks = m_session->Hooks();
-        m_session = std::make_unique<CPageFileSession>(m_view, prompt);
+        m_session = std::make_unique<CPageFileSession>(m_view, prompt, TempFiles());
         m_session->Hooks() = hooks;
         WriteTempFile("web/home.htm", kPage);
         ASSERT_TRUE(m_session->OpenLocalFile(m_home, FALSE));

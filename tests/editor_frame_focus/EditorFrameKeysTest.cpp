@@ -267,7 +267,8 @@ TEST_F(EditorFrameMenusFocus, CtrlPPrintsThePageToAPdfFile)
     ASSERT_TRUE(bar->FindItem(ID_EDITOR_PRINT));
     EXPECT_EQ(bar->FindItem(ID_EDITOR_PRINT)->GetItemLabel(), "&Print...\tCtrl+P");
     ASSERT_TRUE(bar->FindItem(ID_EDITOR_PRINT_PREVIEW));
-    EXPECT_TRUE(editor->GetBar(ID_EDITOR_STANDARD_BAR)->FindTool(ID_EDITOR_PRINT)) << "the Standard bar's button";
+    EXPECT_TRUE(editor->Bars().GetBar(ID_EDITOR_STANDARD_BAR)->FindTool(ID_EDITOR_PRINT))
+        << "the Standard bar's button";
     EXPECT_TRUE(IsCommandEnabled(editor, ID_EDITOR_PRINT));
 
     // The dialog starts on the file printer, writing a PDF into the test's folder.

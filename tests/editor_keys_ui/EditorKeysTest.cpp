@@ -264,7 +264,7 @@ TEST_F(EditorKeysFocus, TheFormatBarFollowsClicksAndBoldDecidesFromTheText)
 {
     ASSERT_NO_FATAL_FAILURE(OpenHome());
     CPageView& top = window->GetView();
-    CFormatBar* bar = editor->GetFormatBar();
+    CFormatBar* bar = editor->Bars().GetFormatBar();
     ASSERT_TRUE(bar);
     // "Page Heading" is a level-2 heading; the text below it a paragraph.
     TextSpot heading, text;

@@ -86,12 +86,12 @@ TEST_F(EditorFrame, OpensWithTreeTabsAndBarsAndSavesWhatIsTyped)
     EXPECT_EQ(editor->GetTabs()->GetPageText(1), "Layout");
     EXPECT_EQ(editor->GetCurrentTab(), 1);
     for (int id : {ID_EDITOR_STANDARD_BAR, ID_EDITOR_INSERT_BAR, ID_EDITOR_FORMAT_BAR, ID_EDITOR_FORMS_BAR}) {
-        ASSERT_TRUE(editor->GetBar(id)) << id;
-        EXPECT_TRUE(editor->GetBar(id)->IsShown()) << id;
+        ASSERT_TRUE(editor->Bars().GetBar(id)) << id;
+        EXPECT_TRUE(editor->Bars().GetBar(id)->IsShown()) << id;
     }
     EXPECT_TRUE(editor->GetMenuBar());
-    EXPECT_EQ(editor->GetFormatBar()->StyleCombo()->GetValue(), "Normal");
-    EXPECT_EQ(editor->GetFormatBar()->FontCombo()->GetValue(), "Default");
+    EXPECT_EQ(editor->Bars().GetFormatBar()->StyleCombo()->GetValue(), "Normal");
+    EXPECT_EQ(editor->Bars().GetFormatBar()->FontCombo()->GetValue(), "Default");
     EXPECT_NE(editor->GetMenuBar()->FindItem(ID_EDITOR_SAVE_PAGE_AS), nullptr);
 
     // The page tree's open, then a sentence typed into the page window.
@@ -235,13 +235,13 @@ TEST_F(EditorFrame, PageCommandsGoToThePageWindowsHandlerFirst)
     ASSERT_TRUE(editor);
     CPageWindow* window = editor->GetPageWindow();
     ASSERT_TRUE(window);
-    const std::uint32_t before = editor->GetFormatBar()->State().Format().m_nAttributes;
+    const std::uint32_t before = editor->Bars().GetFormatBar()->State().Format().m_nAttributes;
 
     // Without a handler of the page window, Bold changes the bar's format (the next characters).
     SendCommand(editor, ID_EDITOR_BOLD);
-    EXPECT_NE(editor->GetFormatBar()->State().Format().m_nAttributes, before);
+    EXPECT_NE(editor->Bars().GetFormatBar()->State().Format().m_nAttributes, before);
     SendCommand(editor, ID_EDITOR_BOLD);
-    EXPECT_EQ(editor->GetFormatBar()->State().Format().m_nAttributes, before);
+    EXPECT_EQ(editor->Bars().GetFormatBar()->State().Format().m_nAttributes, before);
 
     // With one, the handler alone carries Bold out (no second toggle by the frame), and
     // commands the frame does not know (Cut) reach it too.
@@ -251,7 +251,7 @@ TEST_F(EditorFrame, PageCommandsGoToThePageWindowsHandlerFirst)
     SendCommand(editor, ID_EDITOR_CUT);
     SendCommand(editor, ID_EDITOR_SAVE_PAGE_AS + 1000); // nobody's: nothing happens
     EXPECT_EQ(handler->seen, (std::vector<int>{ID_EDITOR_BOLD, ID_EDITOR_CUT}));
-    EXPECT_EQ(editor->GetFormatBar()->State().Format().m_nAttributes, before);
+    EXPECT_EQ(editor->Bars().GetFormatBar()->State().Format().m_nAttributes, before);
     window->PopEventHandler(true);
 }
 
@@ -469,7 +469,7 @@ TEST_F(EditorFrame, PlacementAndBarStateSurviveTwoRuns)
     ASSERT_TRUE(editor);
     // The user hides the Forms bar.
     SendCommand(editor, ID_EDITOR_VIEW_FORMS);
-    EXPECT_FALSE(editor->IsBarWanted(ID_EDITOR_FORMS_BAR));
+    EXPECT_FALSE(editor->Bars().IsBarWanted(ID_EDITOR_FORMS_BAR));
     frame->CloseAllDocuments();
     Flush();
     const CString profile = AppProfileFile();
@@ -483,9 +483,9 @@ TEST_F(EditorFrame, PlacementAndBarStateSurviveTwoRuns)
     // The second run comes up with the bar still hidden, and writes the same state back.
     editor = OpenEditor();
     ASSERT_TRUE(editor);
-    EXPECT_FALSE(editor->IsBarWanted(ID_EDITOR_FORMS_BAR));
-    EXPECT_FALSE(editor->GetBar(ID_EDITOR_FORMS_BAR)->IsShown());
-    EXPECT_TRUE(editor->IsBarWanted(ID_EDITOR_FORMAT_BAR));
+    EXPECT_FALSE(editor->Bars().IsBarWanted(ID_EDITOR_FORMS_BAR));
+    EXPECT_FALSE(editor->Bars().GetBar(ID_EDITOR_FORMS_BAR)->IsShown());
+    EXPECT_TRUE(editor->Bars().IsBarWanted(ID_EDITOR_FORMAT_BAR));
     frame->CloseAllDocuments();
     Flush();
     const std::vector<CBarState> again = LoadBarState(profile, kEditorProfileName);
@@ -539,9 +539,9 @@ TEST_F(EditorFrame, HtmlViewAndBackKeepsTheEditsAndTheChangedFlag)
     EXPECT_FALSE(window->IsShown());
     EXPECT_NE(raw->GetPageText().find("Typed first. "), std::string::npos);
     EXPECT_TRUE(editor->Session().IsChanged());
-    EXPECT_TRUE(editor->GetBar(ID_EDITOR_STANDARD_BAR)->IsShown());
-    EXPECT_FALSE(editor->GetBar(ID_EDITOR_FORMAT_BAR)->IsShown());
-    EXPECT_EQ(editor->GetBar(ID_EDITOR_STANDARD_BAR)->GetToolCount(), 9u);
+    EXPECT_TRUE(editor->Bars().GetBar(ID_EDITOR_STANDARD_BAR)->IsShown());
+    EXPECT_FALSE(editor->Bars().GetBar(ID_EDITOR_FORMAT_BAR)->IsShown());
+    EXPECT_EQ(editor->Bars().GetBar(ID_EDITOR_STANDARD_BAR)->GetToolCount(), 9u);
 
     // An edit of the text, then back to the page view: both edits are on the page, still changed.
     wxStyledTextCtrl* text = raw->GetTextCtrl();
@@ -554,8 +554,8 @@ TEST_F(EditorFrame, HtmlViewAndBackKeepsTheEditsAndTheChangedFlag)
     EXPECT_TRUE(editor->GetPageWindow()->IsShown());
     EXPECT_TRUE(editor->Session().IsChanged());
     EXPECT_EQ(editor->Session().GetPathName(), page);
-    EXPECT_EQ(editor->GetBar(ID_EDITOR_STANDARD_BAR)->GetToolCount(), 13u); // Print among them
-    EXPECT_TRUE(editor->GetBar(ID_EDITOR_FORMAT_BAR)->IsShown());
+    EXPECT_EQ(editor->Bars().GetBar(ID_EDITOR_STANDARD_BAR)->GetToolCount(), 13u); // Print among them
+    EXPECT_TRUE(editor->Bars().GetBar(ID_EDITOR_FORMAT_BAR)->IsShown());
     EXPECT_EQ(FileBytes(page), before); // nothing saved yet
     SendCommand(editor, ID_EDITOR_SAVE_PAGE);
     const std::string saved = FileBytes(page);
@@ -614,11 +614,11 @@ TEST_F(EditorFrame, ClearDesktopDropsTheChangesWithoutAQuestionAndResetsTheBars)
     ASSERT_TRUE(editor->OpenPage(FALSE, page));
     editor->GetPageWindow()->GetView().OnChar('Z');
     SendCommand(editor, ID_EDITOR_VIEW_INSERT);
-    ASSERT_FALSE(editor->IsBarWanted(ID_EDITOR_INSERT_BAR));
+    ASSERT_FALSE(editor->Bars().IsBarWanted(ID_EDITOR_INSERT_BAR));
 
     // Bars only: the page stays as it is.
     EXPECT_EQ(editor->ClearDesktop(1), 1);
-    EXPECT_TRUE(editor->IsBarWanted(ID_EDITOR_INSERT_BAR));
+    EXPECT_TRUE(editor->Bars().IsBarWanted(ID_EDITOR_INSERT_BAR));
     EXPECT_TRUE(editor->Session().IsChanged());
 
     ScriptedMessageBoxes boxes; // none may be shown
@@ -658,7 +658,7 @@ TEST_F(EditorFrame, PreviewTabHidesTheBarsAndLayoutBringsThemBack)
     EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
     EXPECT_EQ(editor->GetCurrentTab(), 0);
     for (int id : {ID_EDITOR_STANDARD_BAR, ID_EDITOR_FORMAT_BAR})
-        EXPECT_FALSE(editor->GetBar(id)->IsShown()) << id;
+        EXPECT_FALSE(editor->Bars().GetBar(id)->IsShown()) << id;
     EXPECT_FALSE(editor->GetPageWindow()->IsShown());
     EXPECT_FALSE(editor->Session().IsLoaded()); // the page was closed for the preview
 
@@ -668,7 +668,7 @@ TEST_F(EditorFrame, PreviewTabHidesTheBarsAndLayoutBringsThemBack)
     EXPECT_EQ(editor->Panes().GetCurrentPane(), kPaneLayout);
     EXPECT_EQ(editor->GetCurrentTab(), 1);
     for (int id : {ID_EDITOR_STANDARD_BAR, ID_EDITOR_FORMAT_BAR})
-        EXPECT_TRUE(editor->GetBar(id)->IsShown()) << id;
+        EXPECT_TRUE(editor->Bars().GetBar(id)->IsShown()) << id;
     EXPECT_TRUE(editor->GetPageWindow()->IsShown());
     EXPECT_TRUE(editor->Session().IsLoaded());
     EXPECT_EQ(editor->Session().GetPathName(), page);

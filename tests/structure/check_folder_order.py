@@ -61,19 +61,6 @@ FOLDERS = {
 FORBIDDEN = {
     "app": ["site model", "site windows", "server", "runtime", "quib-cgi"],
 }
-# Known offences, each with the reason it still stands; a new one fails the test.
-KNOWN_INCLUDES = {
-    # The page editor's frame still keeps its session (temporary page file, recent pages,
-    # background image switch) in the application's environment; it is to ask for them through
-    # IAppShell and the hooks of ui/base/AppHooks.h.
-    ("editor/frame/EditorFrame.cpp", "app/AppEnvironment.h"),
-    ("editor/frame/PageFileSession.cpp", "app/AppEnvironment.h"),
-    ("editor/frame/TutorialCommand.cpp", "app/AppEnvironment.h"),
-}
-KNOWN_LINKS = {
-    # The same editor session, at link level (see KNOWN_INCLUDES).
-    ("tw_editor_core", "tw_appcore"),
-}
 SOURCE_TOPS = ["res", "platform", "ui", "tagdoc", "elements", "data", "site", "wizards", "store",
                "view", "editor", "runtime", "server", "app", "program"]
 
@@ -125,8 +112,6 @@ def check_includes(top, offences, edges):
                         if used is None or user is None:
                             continue
                         edges.setdefault((os.path.dirname(path), os.path.dirname(m.group(1))), path)
-                        if (path, m.group(1)) in KNOWN_INCLUDES:
-                            continue
                         if not may_use(user, used):
                             offences.append(f"{path}:{number}: {user} includes {m.group(1)} ({used})")
 
@@ -169,7 +154,7 @@ def check_links(top, offences, edges):
             if link not in targets or target["layer"] is None:
                 continue
             used = targets[link]["layer"]
-            if used is None or (name, link) in KNOWN_LINKS:
+            if used is None:
                 continue
             edges.setdefault(("target " + name, "target " + link), name)
             if not may_use(target["layer"], used):

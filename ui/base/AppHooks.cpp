@@ -13,6 +13,7 @@ struct Hooks
     ServerModeSource serverMode;
     WebPagePicker pagePicker;
     WelcomeDialogRunner welcomeDialog;
+    IEditorSessionHost* editorSession = nullptr;
 };
 
 Hooks& hooks()
@@ -88,4 +89,14 @@ bool RunWelcomeDialog(wxWindow* parent)
 {
     const WelcomeDialogRunner& run = hooks().welcomeDialog;
     return run ? run(parent) : false;
+}
+
+IEditorSessionHost* SetEditorSessionHost(IEditorSessionHost* host)
+{
+    return swapIn(hooks().editorSession, host);
+}
+
+IEditorSessionHost* GetEditorSessionHost()
+{
+    return hooks().editorSession;
 }

@@ -11,13 +11,17 @@
 //   SetWebPagePicker(...)         runs the "Browse WEB" dialog (it lives above app/base)
 //   SetWelcomeDialogRunner(...)   runs the "Welcome" dialog of the designer tutorial
 //   SetBitmapResourceLoader(...)  the program's bitmaps by resource id (see BitmapResources.h)
+//   SetEditorSessionHost(...)     what the page editor keeps with it for the whole run
 // Each setter returns the previous hook, so a test can put it back.
 
 #include <functional>
 
 #include "platform/core/CString.h"
 
+class wxFrame;
 class wxWindow;
+class CLocalRecentFileList;
+class CUserPrompt;
 
 // Help commands, as the help calls of the class library number them.
 constexpr UINT HELP_CONTEXT = 0x0001;
@@ -62,3 +66,45 @@ using WelcomeDialogRunner = std::function<bool(wxWindow* parent)>;
 WelcomeDialogRunner SetWelcomeDialogRunner(WelcomeDialogRunner runner);
 // Without an installed runner: false, nothing chosen.
 bool RunWelcomeDialog(wxWindow* parent);
+
+// What the page editor keeps with the application rather than in its frame, since it outlives
+// one editor: which editor frame is the active one, the recent pages read from the profile while
+// an editor is open, the program's temporary page file, the background picture switch, and the
+// tutorial program. The application, which owns the frames, answers for the active editor.
+class IEditorSessionHost
+{
+public:
+    virtual ~IEditorSessionHost() = default;
+
+    // `editor` starts its session and becomes the active editor: the recent pages are read from
+    // `profileFile` (an editor that has not ended its session yet writes its entries first).
+    virtual void BeginEditorSession(wxFrame* editor, const CString& profileFile) = 0;
+    // Ends the session when `editor` is the active one (a frame may go after the next editor
+    // started): the recent pages are written back to `profileFile` and no editor is active.
+    // False, and nothing done, otherwise.
+    virtual bool EndEditorSession(wxFrame* editor, const CString& profileFile) = 0;
+    // The active editor frame, or null.
+    virtual wxFrame* GetActiveEditor() const = 0;
+    // The recent pages while an editor session runs (null otherwise).
+    virtual CLocalRecentFileList* GetRecentPages() const = 0;
+
+    // The program's temporary page file, through which a page opened and the raw HTML view's
+    // text travel, and its private temporary folder (ends in "/").
+    virtual CString GetTempPageFile() const = 0;
+    virtual CString GetTempFolder() const = 0;
+    // Copies `source` into the temporary page file (empty: the file is emptied).
+    virtual bool CopyToTempPageFile(const CString& source) = 0;
+
+    // View > Background Image: whether the editor's pages show their background pictures.
+    virtual bool IsBackgroundImageShown() const = 0;
+    virtual void SetBackgroundImageShown(bool shown) = 0;
+
+    // Starts the designer tutorial's program from the installation folder; when it is missing
+    // or does not start, `prompt` is told so and the answer is false.
+    virtual bool RunTutorial(const CString& installFolder, CUserPrompt& prompt) = 0;
+};
+
+// Installs the host (null: none, as in tests of a window on its own: no editor is active, and
+// the editor does without recent pages and temporary page file); returns the previous one.
+IEditorSessionHost* SetEditorSessionHost(IEditorSessionHost* host);
+IEditorSessionHost* GetEditorSessionHost();

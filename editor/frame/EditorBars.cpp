@@ -1,12 +1,6 @@
-// The editor frame's four tool bars: making and docking them, the Standard bar's buttons for
-// the view mode, showing and hiding them as the user and the panes want, and their places and
-// the frame's placement kept in the profile.
+#include "editor/frame/EditorBars.h"
 
 #include "editor/frame/EditorFrame.h"
-
-#include <wx/splitter.h>
-#include <wx/utils.h>
-
 #include "editor/frame/EditorIds.h"
 #include "editor/frame/EditorMenus.h"
 #include "editor/frame/EditorPlacement.h"
@@ -52,9 +46,9 @@ int DirectionOf(int side)
 
 } // namespace
 
-wxAuiToolBar* CEditorFrame::MakeToolBar(int id, const char* title, const std::vector<CToolSpec>& tools)
+wxAuiToolBar* CEditorBars::MakeToolBar(int id, const char* title, const std::vector<CToolSpec>& tools)
 {
-    auto* bar = new wxAuiToolBar(this, id, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
+    auto* bar = new wxAuiToolBar(&m_frame, id, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
     bar->SetName(title);
     for (const CToolSpec& tool : tools) {
         if (!tool.id)
@@ -66,12 +60,13 @@ wxAuiToolBar* CEditorFrame::MakeToolBar(int id, const char* title, const std::ve
     return bar;
 }
 
-void CEditorFrame::CreateBars()
+void CEditorBars::Create(wxWindow* client)
 {
+    m_aui.SetManagedWindow(&m_frame);
     m_pStandardBar = MakeToolBar(ID_EDITOR_STANDARD_BAR, "Standard", {});
     FillStandardBar(false);
     m_pInsertBar = MakeToolBar(ID_EDITOR_INSERT_BAR, "Insert", InsertBarButtons());
-    m_pFormatBar = new CFormatBar(this);
+    m_pFormatBar = new CFormatBar(&m_frame);
     m_pFormsBar = MakeToolBar(ID_EDITOR_FORMS_BAR, "Forms", FormsBarButtons());
     auto bar = [](const char* name, const char* caption) {
         return wxAuiPaneInfo().Name(name).Caption(caption).ToolbarPane().Gripper(true).Floatable(false);
@@ -80,19 +75,24 @@ void CEditorFrame::CreateBars()
     m_aui.AddPane(m_pFormatBar, bar("Format", "Format").Top().Row(0).Position(1));
     m_aui.AddPane(m_pInsertBar, bar("Insert", "Insert").Top().Row(1).Position(0));
     m_aui.AddPane(m_pFormsBar, bar("Forms", "Forms").Top().Row(1).Position(1));
-}
-
-void CEditorFrame::DockBars()
-{
-    CreateBars();
     // The combos show the format the first typed characters take ("Normal", the default face).
     m_pFormatBar->RefreshControls();
-    m_aui.AddPane(m_pOuter, wxAuiPaneInfo().Name("client").CenterPane().PaneBorder(false));
-    LoadBars();
+    m_aui.AddPane(client, wxAuiPaneInfo().Name("client").CenterPane().PaneBorder(false));
+    Load();
     m_aui.Update();
+    for (int id : {ID_EDITOR_VIEW_STANDARD, ID_EDITOR_VIEW_FORMAT, ID_EDITOR_VIEW_FORMS, ID_EDITOR_VIEW_INSERT}) {
+        m_frame.Bind(wxEVT_MENU, &CEditorBars::OnToggleBar, this, id);
+        m_frame.Bind(wxEVT_UPDATE_UI, &CEditorBars::OnUpdateToggleBar, this, id);
+    }
 }
 
-void CEditorFrame::FillStandardBar(bool rawMode)
+void CEditorBars::Close(bool saveBars)
+{
+    if (saveBars) Save();
+    m_aui.UnInit();
+}
+
+void CEditorBars::FillStandardBar(bool rawMode)
 {
     m_pStandardBar->Clear();
     for (const CToolSpec& tool : StandardBarButtons(rawMode)) {
@@ -104,16 +104,16 @@ void CEditorFrame::FillStandardBar(bool rawMode)
     m_pStandardBar->Realize();
 }
 
-void CEditorFrame::SetToolbarMode(int mode)
+void CEditorBars::FollowViewMode(int mode)
 {
-    FillStandardBar(mode == kRawMode);
+    FillStandardBar(mode == CEditorFrame::kRawMode);
     m_aui.GetPane(m_pStandardBar).BestSize(m_pStandardBar->GetBestSize());
     for (int id : {ID_EDITOR_INSERT_BAR, ID_EDITOR_FORMAT_BAR, ID_EDITOR_FORMS_BAR})
-        ShowBar(id, mode == kWysiwygMode && IsBarWanted(id));
+        ShowBar(id, mode == CEditorFrame::kWysiwygMode && IsBarWanted(id));
     RecalcLayout();
 }
 
-wxAuiToolBar* CEditorFrame::GetBar(int id) const
+wxAuiToolBar* CEditorBars::GetBar(int id) const
 {
     switch (id) {
     case ID_EDITOR_STANDARD_BAR: return m_pStandardBar;
@@ -124,18 +124,18 @@ wxAuiToolBar* CEditorFrame::GetBar(int id) const
     }
 }
 
-bool CEditorFrame::IsBarWanted(int id) const
+bool CEditorBars::IsBarWanted(int id) const
 {
     const int index = BarIndex(id);
     return index >= 0 && m_bWanted[index];
 }
 
-void CEditorFrame::ShowBar(int id, bool show)
+void CEditorBars::ShowBar(int id, bool show)
 {
     if (wxAuiToolBar* bar = GetBar(id)) m_aui.GetPane(bar).Show(show);
 }
 
-void CEditorFrame::ShowAllBars()
+void CEditorBars::ShowAll()
 {
     for (int i = 0; i < 4; ++i)
         m_bWanted[i] = true;
@@ -145,85 +145,48 @@ void CEditorFrame::ShowAllBars()
     m_aui.GetPane(m_pFormsBar).Show().Right().Row(0).Position(0);
 }
 
-void CEditorFrame::HideEditBars()
+void CEditorBars::HideEditBars()
 {
     for (int id : kBarIds)
         ShowBar(id, false);
     RecalcLayout();
 }
 
-void CEditorFrame::RestoreEditBars()
+void CEditorBars::RestoreEditBars()
 {
     for (int id : kBarIds)
         ShowBar(id, IsBarWanted(id));
     RecalcLayout();
 }
 
-void CEditorFrame::RecalcLayout()
+void CEditorBars::RecalcLayout()
 {
     m_aui.Update();
-    Refresh();
+    m_frame.Refresh();
 }
 
-void CEditorFrame::OnToggleBar(wxCommandEvent& event)
+void CEditorBars::OnToggleBar(wxCommandEvent& event)
 {
     const int id = BarOfToggle(event.GetId());
-    if (id != ID_EDITOR_STANDARD_BAR && m_nViewMode != kWysiwygMode) return;
+    if (id != ID_EDITOR_STANDARD_BAR && m_frame.GetViewMode() != CEditorFrame::kWysiwygMode) return;
     const int index = BarIndex(id);
     m_bWanted[index] = !m_aui.GetPane(GetBar(id)).IsShown();
     ShowBar(id, m_bWanted[index]);
     RecalcLayout();
 }
 
-void CEditorFrame::OnUpdateToggleBar(wxUpdateUIEvent& event)
+void CEditorBars::OnUpdateToggleBar(wxUpdateUIEvent& event)
 {
     const int id = BarOfToggle(event.GetId());
-    if (id != ID_EDITOR_STANDARD_BAR && m_nViewMode != kWysiwygMode) {
+    if (id != ID_EDITOR_STANDARD_BAR && m_frame.GetViewMode() != CEditorFrame::kWysiwygMode) {
         event.Enable(false);
         return;
     }
-    event.Enable(m_panes.GetCurrentPane() != kPanePreview);
+    event.Enable(m_frame.Panes().GetCurrentPane() != kPanePreview);
     event.Check(m_aui.GetPane(GetBar(id)).IsShown());
 }
 
-int CEditorFrame::ClearDesktop(long param)
-{
-    wxBusyCursor busy;
-    if (param == 0) {
-        if (!m_session || !m_session->IsLoaded()) return 0;
-        // The changes go without a question: the tutorial starts from an empty page.
-        m_session->ClosePage();
-        EnterRecordingFolder();
-        m_session->NewPage();
-    }
-    ShowAllBars();
-    RecalcLayout();
-    return 1;
-}
-
-void CEditorFrame::RestorePlacement()
-{
-    const CFramePlacement placement = ReadFramePlacement(AppProfileFile());
-    const CFrameRect& r = placement.normal;
-    SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    if (placement.minimized)
-        Iconize(true);
-    else if (placement.maximized)
-        Maximize(true);
-}
-
-void CEditorFrame::SavePlacement()
-{
-    CFramePlacement placement;
-    const wxRect rect = GetRect();
-    placement.normal = {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
-    // A window shown normally is neither minimised nor maximised.
-    placement.minimized = IsIconized();
-    placement.maximized = IsMaximized();
-    WriteFramePlacement(AppProfileFile(), placement);
-}
-
-void CEditorFrame::LoadBars()
+void CEditorBars::Load()
 {
     for (const CBarState& state : LoadBarState(AppProfileFile(), kEditorProfileName)) {
         wxAuiToolBar* bar = GetBar(state.barId);
@@ -234,7 +197,7 @@ void CEditorFrame::LoadBars()
     }
 }
 
-void CEditorFrame::SaveBars()
+void CEditorBars::Save()
 {
     std::vector<CBarState> bars;
     for (int id : kBarIds) {
