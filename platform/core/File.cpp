@@ -115,6 +115,9 @@ bool PlaceOne(const std::string& target, const std::string& temp, bool synced)
     return true;
 }
 
+// Commits of up to this many saves sync each file instead of the file system.
+constexpr size_t kSyncEachUpTo = 16;
+
 } // namespace
 
 CSafeSaveBatch::CSafeSaveBatch()
@@ -138,6 +141,18 @@ bool CSafeSaveBatch::Commit()
     PendingSaves& p = Pending();
     std::lock_guard<std::mutex> guard(p.lock);
     if (p.tempOf.empty()) return true;
+    bool all = true;
+    if (p.tempOf.size() <= kSyncEachUpTo) {
+        // A few files (the site index after the pages, a build's record) are synced each on its
+        // own: a sync of the whole file system would also wait for everything other programs
+        // have written to it.
+        for (const auto& [target, temp] : p.tempOf)
+            if (!PlaceOne(target, temp, false)) all = false;
+        p.tempOf.clear();
+        p.targetOf.clear();
+        p.count = 0;
+        return all;
+    }
     // One sync per file system makes every temporary file durable before any rename.
     std::set<dev_t> devices, failed;
     for (const auto& [target, temp] : p.tempOf) {
@@ -155,7 +170,6 @@ bool CSafeSaveBatch::Commit()
             break;
         }
     }
-    bool all = true;
     for (const auto& [target, temp] : p.tempOf) {
         struct stat st;
         const bool synced = ::stat(temp.c_str(), &st) == 0 && failed.count(st.st_dev) == 0;
@@ -612,9 +626,13 @@ void CSafeFile::Abort()
 
 bool ReadWholeFile(const CString& path, std::string& bytes)
 {
-    CString resolved;
-    if (!ResolvePath(path, resolved)) return false;
-    std::FILE* fp = std::fopen(FsPath(resolved).c_str(), "rb");
+    return ReadWholeFile(CResolvedPath::Existing(path), bytes);
+}
+
+bool ReadWholeFile(const CResolvedPath& path, std::string& bytes)
+{
+    if (!path.Exists()) return false;
+    std::FILE* fp = std::fopen(path.Fs().c_str(), "rb");
     if (!fp) return false;
     std::string out;
     char buf[65536];

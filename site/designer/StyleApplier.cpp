@@ -202,8 +202,6 @@ void CStyleApplier::CopyStyleFiles()
 
 namespace {
 
-// Saves are made durable in batches of this many pages (one sync per batch).
-constexpr int kPagesPerBatch = 256;
 // Runs of fewer pages are built on the calling thread: starting threads would cost more than
 // they bring, and the page count moves page by page.
 constexpr int kParallelFrom = 32;
@@ -498,7 +496,6 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
                 continue;
             }
             page->m_nDirty = 0;
-            if ((done + 1) % kPagesPerBatch == 0) CSafeSaveBatch::Commit();
         }
         if (!cancelled && !failed) m_pProgress->ShowPageCount(total, total);
     }
@@ -509,7 +506,10 @@ bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
     WritePrivateProfileString("security.ini", "USER_DB_DIR", dbFolder.c_str(), (web + "security.ini").c_str());
 
     m_bModified = cancelled || failed;
-    // The pages are in place before the index says they are built.
+    // The pages are in place before the index says they are built. Every page of the run waits
+    // for this one commit (one sync, then the renames): until it, each page's old file stays
+    // whole on the disk, so a crash during the run loses only the run's work, never a page; a
+    // sync per group of pages would make none of them safer and costs a wait on the whole disk.
     CSafeSaveBatch::Commit();
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
     tree.SaveIndex(m_generator.GetPrompt());

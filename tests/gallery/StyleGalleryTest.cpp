@@ -256,6 +256,25 @@ TEST_F(GalleryTest, ChoosingAStyleCopiesItIntoTheWeb)
     EXPECT_EQ(Bytes(web + "spring_menu.gif"), "old");
 }
 
+// The style's page and style file are looked up where the choice starts and handed on to the
+// check and the copies, not looked up again by each (the page was found four times and the style
+// file three), also when the style's files are spelt in another case than the name chosen.
+TEST_F(GalleryTest, ChoosingAStyleLooksUpItsOwnFilesOnce)
+{
+    for (const char* name : {"spring", "SPRING"}) {
+        SCOPED_TRACE(name);
+        for (const char* file : {"spring.html", "spring.sty"}) {
+            SCOPED_TRACE(file);
+            Reset();
+            CPathLookupCounter counter(CString("styles/") + file);
+            ASSERT_EQ(ChooseStyleForWeb({install, web, name, nullptr}, MessageBoxPrompt()), StyleChoiceResult::Copied);
+            EXPECT_EQ(counter.Count(), 1);
+            EXPECT_EQ(Bytes(web + (CString(file) == "spring.sty" ? "default.sty" : "default_html.html")),
+                      Bytes(styles + file));
+        }
+    }
+}
+
 TEST_F(GalleryTest, StylePageWithoutBackgroundRemovesTheWebsBackground)
 {
     std::string page = Bytes(styles + "spring.html");
