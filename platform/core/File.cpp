@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -154,25 +155,24 @@ bool CSafeSaveBatch::Commit()
         return all;
     }
     // One sync per file system makes every temporary file durable before any rename.
-    std::set<dev_t> devices, failed;
+    std::map<std::string, dev_t> deviceOf;       // temporary file -> its file system, where known
+    std::map<dev_t, const std::string*> devices; // each file system -> one file on it
+    std::set<dev_t> failed;
     for (const auto& [target, temp] : p.tempOf) {
         struct stat st;
-        if (::stat(temp.c_str(), &st) == 0) devices.insert(st.st_dev);
+        if (::stat(temp.c_str(), &st) != 0) continue;
+        deviceOf.emplace(temp, st.st_dev);
+        devices.emplace(st.st_dev, &temp);
     }
-    for (dev_t device : devices) {
-        for (const auto& [target, temp] : p.tempOf) {
-            struct stat st;
-            if (::stat(temp.c_str(), &st) != 0 || st.st_dev != device) continue;
-            const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-            const bool ok = fd >= 0 && ::syncfs(fd) == 0;
-            if (fd >= 0) ::close(fd);
-            if (!ok) failed.insert(device);
-            break;
-        }
+    for (const auto& [device, temp] : devices) {
+        const int fd = ::open(temp->c_str(), O_RDONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && ::syncfs(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!ok) failed.insert(device);
     }
     for (const auto& [target, temp] : p.tempOf) {
-        struct stat st;
-        const bool synced = ::stat(temp.c_str(), &st) == 0 && failed.count(st.st_dev) == 0;
+        const auto known = deviceOf.find(temp);
+        const bool synced = known != deviceOf.end() && failed.count(known->second) == 0;
         if (!PlaceOne(target, temp, synced)) all = false;
     }
     p.tempOf.clear();
@@ -492,8 +492,9 @@ BOOL CSafeFile::Open(const char* path, UINT flags, CFileException* error)
 {
     Abort();
     m_failed = false;
-    m_target = ResolveForCreate(path ? path : "");
-    m_targetFs = FsPath(m_target);
+    const CResolvedPath target = CResolvedPath::ForCreate(path ? path : "");
+    m_target = target.Path();
+    m_targetFs = target.Fs();
     // The lookup finds a save waiting for its batch by its temporary file: write for its target.
     if (std::string waiting; FindPendingTarget(m_targetFs, waiting)) {
         m_targetFs = waiting;
@@ -511,8 +512,9 @@ BOOL CSafeFile::Open(const char* path, UINT flags, CFileException* error)
     }
     m_tempFs.assign(name.data());
     // Keep the target's permissions; a new file gets the usual ones.
+    // (A name the look-up did not find is new: there is nothing to look at.)
     struct stat st;
-    if (::stat(m_targetFs.c_str(), &st) == 0) {
+    if (target.Exists() && ::stat(m_targetFs.c_str(), &st) == 0) {
         ::fchmod(fd, st.st_mode & 07777);
     } else {
         ::fchmod(fd, 0666 & ~CreationMask());

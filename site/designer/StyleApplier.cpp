@@ -171,6 +171,8 @@ void CStyleApplier::CopyStyleFiles()
     }
     const CString web = m_generator.GetWebFolder();
     const CString templatePath = GetTemplatePath();
+    // The style's page stands in for every missing page file: it is looked up once for them all.
+    const CResolvedPath templateFile = CResolvedPath::Existing(templatePath);
     for (HSITEITEM item = m_pStartItem; item; item = NextInSubtree(tree, item, m_pStartItem)) {
         CWebIndexPage* page = tree.GetItemData(item);
         if (!page || !page->m_nDirty) continue;
@@ -184,7 +186,9 @@ void CStyleApplier::CopyStyleFiles()
                 CopyIfMissing(kind->m_strPackageFolder + *name, web + *name);
             }
         }
-        if (!page->GetHtmlFile().IsEmpty()) CopyIfMissing(templatePath, web + page->GetHtmlFile());
+        if (!page->GetHtmlFile().IsEmpty())
+            CopyFileKeepStatus(templateFile, CResolvedPath::ForCreate(web + page->GetHtmlFile()), TRUE,
+                               &m_generator.GetPrompt());
         if (!page->GetCgiFile().IsEmpty()) CopyIfMissing(web + "default.quib", web + page->GetCgiFile());
         if (page->m_nStyleMode == 0 && !page->GetHtmlFile().IsEmpty()) {
             Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(*page));

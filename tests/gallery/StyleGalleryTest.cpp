@@ -257,8 +257,8 @@ TEST_F(GalleryTest, ChoosingAStyleCopiesItIntoTheWeb)
 }
 
 // The style's page and style file are looked up where the choice starts and handed on to the
-// check and the copies, not looked up again by each (the page was found four times and the style
-// file three), also when the style's files are spelt in another case than the name chosen.
+// check and the copies, not looked up again by each (each was found three times), also when the
+// style's files are spelt in another case than the name chosen.
 TEST_F(GalleryTest, ChoosingAStyleLooksUpItsOwnFilesOnce)
 {
     for (const char* name : {"spring", "SPRING"}) {
