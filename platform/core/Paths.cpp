@@ -255,6 +255,17 @@ namespace {
 
 bool ResolveOnDisk(const CString& path, CString& resolved, std::string* folderFound = nullptr);
 
+// No component of the path is empty or "." (a leading "/" aside).
+bool PlainPath(const std::string& fs)
+{
+    for (size_t pos = fs.empty() || fs[0] != '/' ? 0 : 1; pos < fs.size();) {
+        const size_t next = std::min(fs.find('/', pos), fs.size());
+        if (next == pos || (next - pos == 1 && fs[pos] == '.')) return false;
+        pos = next + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ResolvePath(const CString& path, CString& resolved)
@@ -384,8 +395,9 @@ CResolvedPath CResolvedPath::ForCreate(const CString& path)
         r.m_exists = ResolveOnDisk(path, onDisk, &folder);
         if (r.m_exists) {
             r.m_path = HasPendingSaves() && FindPendingSave(FsPath(onDisk), temp) ? PathFromFs(temp) : onDisk;
-        } else if (!folder.empty() && !FolderOf(path).IsEmpty()) {
-            // The walk found the folder (in whatever case it has): the new name goes there.
+        } else if (!folder.empty() && !FolderOf(path).IsEmpty() && PlainPath(FsPath(path))) {
+            // The walk found the folder (in whatever case it has): the new name goes there. (A
+            // path with "." or empty components is written as looking its folder up writes it.)
             r.m_path = PathFromFs(folder) + FileNameOf(path);
         } else if (const CString f = FolderOf(path);
                    !f.IsEmpty() && f != "/" && ResolvePath(RemoveTrailingSlash(f), onDisk)) {

@@ -82,7 +82,7 @@ TEST_F(PlatformPaths, ResolvedPathGivesWhatEachLookUpGave)
         {"Web/Missing/New.htm", false, "Web/Missing/New.htm", "Web/Missing/New.htm"},
         {"web/missing/New.htm", false, "web/missing/New.htm", "web/missing/New.htm"},
         {"Web/./Only.htm", true, "Web/./Only.htm", "Web/./Only.htm"},
-        {"WEB/./New.htm", false, "WEB/./New.htm", "Web/./New.htm"},
+        {"WEB/./New.htm", false, "WEB/./New.htm", "Web/New.htm"},
         {"WEB//New.htm", false, "WEB//New.htm", "Web/New.htm"},
     };
     for (const bool scoped : {false, true}) {
