@@ -267,8 +267,10 @@ TEST_F(GalleryTest, ChoosingAStyleLooksUpItsOwnFilesOnce)
             SCOPED_TRACE(file);
             Reset();
             CPathLookupCounter counter(CString("styles/") + file);
-            ASSERT_EQ(ChooseStyleForWeb({install, web, name, nullptr}, MessageBoxPrompt()), StyleChoiceResult::Copied);
+            ScriptedPrompt quiet; // the choice has nothing to tell
+            ASSERT_EQ(ChooseStyleForWeb({install, web, name, nullptr}, quiet), StyleChoiceResult::Copied);
             EXPECT_EQ(counter.Count(), 1);
+            EXPECT_TRUE(quiet.Texts().empty());
             EXPECT_EQ(Bytes(web + (CString(file) == "spring.sty" ? "default.sty" : "default_html.html")),
                       Bytes(styles + file));
         }
