@@ -20,24 +20,28 @@ void tellCopyFailure(CUserPrompt& report, UINT id, const CString& path)
     report.AskText(text, MB_OK);
 }
 
-bool statOf(const CString& path, struct stat& st)
+// Where the bytes just written for `destination` are: the file itself, or the save of it still
+// waiting for its batch.
+std::string WrittenFs(const CResolvedPath& destination)
 {
-    CString resolved;
-    if (!ResolvePath(path, resolved)) return false;
-    return ::stat(FsPath(resolved).c_str(), &st) == 0;
+    std::string fs = destination.Fs(), other;
+    if (!HasPendingSaves()) return fs;
+    if (FindPendingTarget(fs, other)) fs = other;
+    if (FindPendingSave(fs, other)) fs = other;
+    return fs;
 }
 
-} // namespace
-
-BOOL CopyFileKeepStatus(const CString& source, const CString& destination, BOOL failIfExists, CUserPrompt* report,
-                        unsigned options)
+// The copy with both paths looked up once; `sourceText` and `destinationText` are the names as
+// the caller gave them, for what is told.
+BOOL CopyResolved(const CResolvedPath& source, const CResolvedPath& destination, const CString& sourceText,
+                  const CString& destinationText, BOOL failIfExists, CUserPrompt* report, unsigned options)
 {
     struct stat src
     {
     };
-    const bool haveSource = statOf(source, src) && S_ISREG(src.st_mode);
+    const bool haveSource = source.Exists() && ::stat(source.Fs().c_str(), &src) == 0 && S_ISREG(src.st_mode);
     if (report && !haveSource) {
-        tellCopyFailure(*report, 3009, source);
+        tellCopyFailure(*report, 3009, sourceText);
         return FALSE;
     }
 
@@ -45,27 +49,29 @@ BOOL CopyFileKeepStatus(const CString& source, const CString& destination, BOOL 
     struct stat dst
     {
     };
-    const bool destExists = statOf(destination, dst);
+    const bool destExists = destination.Exists() && ::stat(destination.Fs().c_str(), &dst) == 0;
     if (haveSource && !(failIfExists && destExists)) {
         // Copying a file onto itself would first empty it: it already holds what the copy would
         // give, so the copy has succeeded.
         if (destExists && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return TRUE;
         std::string bytes;
-        if (ReadWholeFile(source, bytes) && WriteWholeFile(destination, bytes)) copied = TRUE;
+        if (ReadWholeFile(source, bytes) && WriteWholeFile(destination.Path(), bytes)) copied = TRUE;
     }
 
+    // A copy just made, or a file that was there and is kept, is there: only a failed copy
+    // needs a look.
     struct stat after
     {
     };
-    // A copy just made, or a file that was there and is kept, is there: only a failed copy
-    // needs a look.
-    if (report && !copied && !destExists && !statOf(destination, after)) {
-        tellCopyFailure(*report, 3010, destination);
+    const CResolvedPath made =
+        report && !copied && !destExists ? CResolvedPath::Existing(destinationText) : CResolvedPath();
+    if (report && !copied && !destExists && !(made.Exists() && ::stat(made.Fs().c_str(), &after) == 0)) {
+        tellCopyFailure(*report, 3010, destinationText);
         return FALSE;
     }
     if (!copied) return FALSE;
 
-    const std::string fs = FsPath(ResolveForCreate(destination));
+    const std::string fs = WrittenFs(destination);
     if (options & COPY_KEEP_SOURCE_TIMES) {
         const struct timespec times[2] = {src.st_atim, src.st_mtim};
         ::utimensat(AT_FDCWD, fs.c_str(), times, 0);
@@ -75,4 +81,19 @@ BOOL CopyFileKeepStatus(const CString& source, const CString& destination, BOOL 
     // Normal attributes: readable and writable by the owner, whatever the source's mode was.
     ::chmod(fs.c_str(), (src.st_mode & 0777) | S_IRUSR | S_IWUSR);
     return TRUE;
+}
+
+} // namespace
+
+BOOL CopyFileKeepStatus(const CString& source, const CString& destination, BOOL failIfExists, CUserPrompt* report,
+                        unsigned options)
+{
+    return CopyResolved(CResolvedPath::Existing(source), CResolvedPath::ForCreate(destination), source, destination,
+                        failIfExists, report, options);
+}
+
+BOOL CopyFileKeepStatus(const CResolvedPath& source, const CResolvedPath& destination, BOOL failIfExists,
+                        CUserPrompt* report, unsigned options)
+{
+    return CopyResolved(source, destination, source.Path(), destination.Path(), failIfExists, report, options);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/core/CString.h"
 
+class CResolvedPath;
 class CUserPrompt;
 
 // Options of CopyFileKeepStatus.
@@ -24,3 +25,7 @@ enum CopyFileOptions : unsigned {
 // copying and the file stays as it is.
 BOOL CopyFileKeepStatus(const CString& source, const CString& destination, BOOL failIfExists, CUserPrompt* report,
                         unsigned options = COPY_NEW_TIMES);
+// The same for paths already looked up (the destination with CResolvedPath::ForCreate): neither
+// is looked up again.
+BOOL CopyFileKeepStatus(const CResolvedPath& source, const CResolvedPath& destination, BOOL failIfExists,
+                        CUserPrompt* report, unsigned options = COPY_NEW_TIMES);

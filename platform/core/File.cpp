@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -115,6 +116,9 @@ bool PlaceOne(const std::string& target, const std::string& temp, bool synced)
     return true;
 }
 
+// Commits of up to this many saves sync each file instead of the file system.
+constexpr size_t kSyncEachUpTo = 16;
+
 } // namespace
 
 CSafeSaveBatch::CSafeSaveBatch()
@@ -138,27 +142,37 @@ bool CSafeSaveBatch::Commit()
     PendingSaves& p = Pending();
     std::lock_guard<std::mutex> guard(p.lock);
     if (p.tempOf.empty()) return true;
-    // One sync per file system makes every temporary file durable before any rename.
-    std::set<dev_t> devices, failed;
-    for (const auto& [target, temp] : p.tempOf) {
-        struct stat st;
-        if (::stat(temp.c_str(), &st) == 0) devices.insert(st.st_dev);
-    }
-    for (dev_t device : devices) {
-        for (const auto& [target, temp] : p.tempOf) {
-            struct stat st;
-            if (::stat(temp.c_str(), &st) != 0 || st.st_dev != device) continue;
-            const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-            const bool ok = fd >= 0 && ::syncfs(fd) == 0;
-            if (fd >= 0) ::close(fd);
-            if (!ok) failed.insert(device);
-            break;
-        }
-    }
     bool all = true;
+    if (p.tempOf.size() <= kSyncEachUpTo) {
+        // A few files (the site index after the pages, a build's record) are synced each on its
+        // own: a sync of the whole file system would also wait for everything other programs
+        // have written to it.
+        for (const auto& [target, temp] : p.tempOf)
+            if (!PlaceOne(target, temp, false)) all = false;
+        p.tempOf.clear();
+        p.targetOf.clear();
+        p.count = 0;
+        return all;
+    }
+    // One sync per file system makes every temporary file durable before any rename.
+    std::map<std::string, dev_t> deviceOf;       // temporary file -> its file system, where known
+    std::map<dev_t, const std::string*> devices; // each file system -> one file on it
+    std::set<dev_t> failed;
     for (const auto& [target, temp] : p.tempOf) {
         struct stat st;
-        const bool synced = ::stat(temp.c_str(), &st) == 0 && failed.count(st.st_dev) == 0;
+        if (::stat(temp.c_str(), &st) != 0) continue;
+        deviceOf.emplace(temp, st.st_dev);
+        devices.emplace(st.st_dev, &temp);
+    }
+    for (const auto& [device, temp] : devices) {
+        const int fd = ::open(temp->c_str(), O_RDONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && ::syncfs(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!ok) failed.insert(device);
+    }
+    for (const auto& [target, temp] : p.tempOf) {
+        const auto known = deviceOf.find(temp);
+        const bool synced = known != deviceOf.end() && failed.count(known->second) == 0;
         if (!PlaceOne(target, temp, synced)) all = false;
     }
     p.tempOf.clear();
@@ -466,8 +480,9 @@ BOOL CSafeFile::Open(const char* path, UINT flags, CFileException* error)
 {
     Abort();
     m_failed = false;
-    m_target = ResolveForCreate(path ? path : "");
-    m_targetFs = FsPath(m_target);
+    const CResolvedPath target = CResolvedPath::ForCreate(path ? path : "");
+    m_target = target.Path();
+    m_targetFs = target.Fs();
     // The lookup finds a save waiting for its batch by its temporary file: write for its target.
     if (std::string waiting; FindPendingTarget(m_targetFs, waiting)) {
         m_targetFs = waiting;
@@ -485,8 +500,9 @@ BOOL CSafeFile::Open(const char* path, UINT flags, CFileException* error)
     }
     m_tempFs.assign(name.data());
     // Keep the target's permissions; a new file gets the usual ones.
+    // (A name the look-up did not find is new: there is nothing to look at.)
     struct stat st;
-    if (::stat(m_targetFs.c_str(), &st) == 0) {
+    if (target.Exists() && ::stat(m_targetFs.c_str(), &st) == 0) {
         ::fchmod(fd, st.st_mode & 07777);
     } else {
         ::fchmod(fd, 0666 & ~CreationMask());
@@ -600,9 +616,13 @@ void CSafeFile::Abort()
 
 bool ReadWholeFile(const CString& path, std::string& bytes)
 {
-    CString resolved;
-    if (!ResolvePath(path, resolved)) return false;
-    std::FILE* fp = std::fopen(FsPath(resolved).c_str(), "rb");
+    return ReadWholeFile(CResolvedPath::Existing(path), bytes);
+}
+
+bool ReadWholeFile(const CResolvedPath& path, std::string& bytes)
+{
+    if (!path.Exists()) return false;
+    std::FILE* fp = std::fopen(path.Fs().c_str(), "rb");
     if (!fp) return false;
     std::string out;
     char buf[65536];

@@ -174,6 +174,8 @@ long long ProcessStartTime();
 
 // Whole-file helpers. ReadWholeFile resolves the name without regard to case.
 bool ReadWholeFile(const CString& path, std::string& bytes);
+// The same for a path already looked up: no second look-up.
+bool ReadWholeFile(const class CResolvedPath& path, std::string& bytes);
 // Replaces the file with the bytes through a temporary file and a rename; on failure the old
 // file is untouched and `error` (when given) says why.
 bool WriteWholeFile(const CString& path, std::string_view bytes, CString* error = nullptr);

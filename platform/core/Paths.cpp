@@ -253,12 +253,24 @@ void NoteCreatedFsPath(const std::string& fsPath)
 
 namespace {
 
-bool ResolveOnDisk(const CString& path, CString& resolved);
+bool ResolveOnDisk(const CString& path, CString& resolved, std::string* folderFound = nullptr);
+
+// No component of the path is empty or "." (a leading "/" aside).
+bool PlainPath(const std::string& fs)
+{
+    for (size_t pos = fs.empty() || fs[0] != '/' ? 0 : 1; pos < fs.size();) {
+        const size_t next = std::min(fs.find('/', pos), fs.size());
+        if (next == pos || (next - pos == 1 && fs[pos] == '.')) return false;
+        pos = next + 1;
+    }
+    return true;
+}
 
 } // namespace
 
 bool ResolvePath(const CString& path, CString& resolved)
 {
+    NotePathLookup(path);
     if (!HasPendingSaves()) return ResolveOnDisk(path, resolved);
     // A save waiting for its batch is found where its target will be.
     std::string temp;
@@ -278,16 +290,24 @@ namespace {
 // spelt, found from the end. A file about to be made, in a folder that is there, then costs a
 // look at that folder instead of one at every folder from "/" down. Paths with an empty
 // component ("a//b") start at the top, since the walk writes them without it.
-size_t ExistingPrefix(const std::string& fs, std::string& current)
+// `nextMissing` tells whether the component just past it was seen missing as spelt (the whole
+// path, or a deeper folder looked at on the way).
+size_t ExistingPrefix(const std::string& fs, std::string& current, bool& nextMissing)
 {
+    nextMissing = false;
     if (fs.find("//") == std::string::npos) {
+        bool deeperMissing = fs.back() != '/'; // the whole path was looked at first
         for (size_t end = fs.size(); end > 0;) {
             const size_t slash = fs.rfind('/', end - 1);
             if (slash == std::string::npos) break;
             const std::string folder = slash == 0 ? std::string("/") : fs.substr(0, slash);
-            if (slash + 1 < fs.size() && FolderThere(folder)) {
-                current = fs.substr(0, slash + 1);
-                return slash + 1;
+            if (slash + 1 < fs.size()) {
+                if (FolderThere(folder)) {
+                    current = fs.substr(0, slash + 1);
+                    nextMissing = deeperMissing;
+                    return slash + 1;
+                }
+                deeperMissing = true;
             }
             end = slash;
         }
@@ -300,7 +320,10 @@ size_t ExistingPrefix(const std::string& fs, std::string& current)
     return 0;
 }
 
-bool ResolveOnDisk(const CString& path, CString& resolved)
+// `folderFound` (when given) receives, on failure, the folder the walk found the missing name's
+// folder to be (file system form, ending in "/"), or stays empty when a folder on the way is
+// missing too: a file about to be made then needs no second walk for its folder.
+bool ResolveOnDisk(const CString& path, CString& resolved, std::string* folderFound)
 {
     if (path.IsEmpty()) return false;
     const std::string fs = FsPath(path);
@@ -310,20 +333,27 @@ bool ResolveOnDisk(const CString& path, CString& resolved)
     }
     // Walk component by component from the longest existing prefix.
     std::string current;
-    size_t pos = ExistingPrefix(fs, current);
+    // The component just past that prefix, when known to be missing as spelt, can only be there
+    // in another case: it is not looked at again.
+    bool missingAsSpelt = false;
+    size_t pos = ExistingPrefix(fs, current, missingAsSpelt);
     while (pos <= fs.size()) {
         size_t next = fs.find('/', pos);
         if (next == std::string::npos) next = fs.size();
         const std::string comp = fs.substr(pos, next - pos);
         if (!comp.empty() && comp != ".") {
             std::string candidate = current + comp;
-            if (comp == ".." || lexists(candidate)) {
+            if (comp == ".." || (!missingAsSpelt && lexists(candidate))) {
                 current = candidate;
             } else {
                 std::string found;
-                if (!matchComponent(current, comp, found)) return false;
+                if (!matchComponent(current, comp, found)) {
+                    if (folderFound && next == fs.size()) *folderFound = current;
+                    return false;
+                }
                 current += found;
             }
+            missingAsSpelt = false;
             if (next < fs.size()) current += '/';
         } else if (comp == "." && next < fs.size()) {
             current += "./";
@@ -338,14 +368,46 @@ bool ResolveOnDisk(const CString& path, CString& resolved)
 
 CString ResolveForCreate(const CString& path)
 {
-    CString resolved;
-    if (ResolvePath(path, resolved)) return resolved;
-    const CString folder = FolderOf(path);
-    if (folder.IsEmpty()) return path;
-    CString resolvedFolder;
-    if (ResolvePath(RemoveTrailingSlash(folder), resolvedFolder))
-        return AddTrailingSlash(resolvedFolder) + FileNameOf(path);
-    return path;
+    return CResolvedPath::ForCreate(path).Path();
+}
+
+CResolvedPath CResolvedPath::Existing(const CString& path)
+{
+    CResolvedPath r;
+    r.m_exists = ResolvePath(path, r.m_path);
+    if (!r.m_exists) r.m_path = path;
+    r.m_fs = FsPath(r.m_path);
+    return r;
+}
+
+CResolvedPath CResolvedPath::ForCreate(const CString& path)
+{
+    CResolvedPath r;
+    NotePathLookup(path);
+    std::string temp;
+    if (HasPendingSaves() && FindPendingSave(FsPath(path), temp)) {
+        // A save waiting for its batch is found where its target will be.
+        r.m_exists = true;
+        r.m_path = PathFromFs(temp);
+    } else {
+        CString onDisk;
+        std::string folder;
+        r.m_exists = ResolveOnDisk(path, onDisk, &folder);
+        if (r.m_exists) {
+            r.m_path = HasPendingSaves() && FindPendingSave(FsPath(onDisk), temp) ? PathFromFs(temp) : onDisk;
+        } else if (!folder.empty() && !FolderOf(path).IsEmpty() && PlainPath(FsPath(path))) {
+            // The walk found the folder (in whatever case it has): the new name goes there. (A
+            // path with "." or empty components is written as looking its folder up writes it.)
+            r.m_path = PathFromFs(folder) + FileNameOf(path);
+        } else if (const CString f = FolderOf(path);
+                   !f.IsEmpty() && f != "/" && ResolvePath(RemoveTrailingSlash(f), onDisk)) {
+            r.m_path = AddTrailingSlash(onDisk) + FileNameOf(path);
+        } else {
+            r.m_path = path;
+        }
+    }
+    r.m_fs = FsPath(r.m_path);
+    return r;
 }
 
 bool FileExists(const CString& path)
@@ -519,10 +581,20 @@ bool IsInsideFolder(const CString& folder, const CString& relativeName)
 {
     const std::string rel = FsPath(relativeName);
     if (refusedByName(rel)) return false;
-    const std::string root = realPrefix(FsPath(RemoveTrailingSlash(folder)));
     std::string joined = FsPath(AddTrailingSlash(folder)) + rel;
     CString resolved;
-    if (ResolvePath(PathFromFs(joined), resolved)) joined = FsPath(resolved);
+    const bool found = ResolvePath(PathFromFs(joined), resolved);
+    if (rel.find('/') == std::string::npos) {
+        // One name: it lies in the folder unless it is a link (in whatever case it is there) or
+        // was found in a folder spelt otherwise, so the real paths need working out only then.
+        struct stat st;
+        if (!found) return true;
+        if (FolderOf(resolved) == AddTrailingSlash(folder) && ::lstat(FsPath(resolved).c_str(), &st) == 0 &&
+            !S_ISLNK(st.st_mode))
+            return true;
+    }
+    const std::string root = realPrefix(FsPath(RemoveTrailingSlash(folder)));
+    if (found) joined = FsPath(resolved);
     return isUnder(root, realPrefix(joined));
 }
 

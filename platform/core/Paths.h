@@ -59,6 +59,44 @@ void NoteCreatedFsPath(const std::string& fsPath);
 // regard to case, else the given name inside the resolved folder.
 CString ResolveForCreate(const CString& path);
 
+// A path looked up on the disk once, where a user's or a file's path comes in, and handed on from
+// there: the calls that take one use the spelling found and its file system form instead of
+// walking the same string again.
+class CResolvedPath
+{
+public:
+    CResolvedPath() = default;
+    // An existing file or folder as ResolvePath finds it; when nothing matches, Exists() is false
+    // and the path stays as given.
+    static CResolvedPath Existing(const CString& path);
+    // Where a file is created or replaced, as ResolveForCreate gives it (one walk, which also
+    // finds the folder of a name that is not there yet); Exists() tells whether one is there.
+    static CResolvedPath ForCreate(const CString& path);
+    bool Exists() const { return m_exists; }
+    const CString& Path() const { return m_path; } // Windows-1252, as the program spells paths
+    const std::string& Fs() const { return m_fs; } // the same path for system calls
+
+private:
+    CString m_path;
+    std::string m_fs;
+    bool m_exists = false;
+};
+
+// Counts the look-ups of paths ending in a name, for tests that check a step finds its files
+// once: every ResolvePath and CResolvedPath made while one lives is told to it. Not for the
+// program's own use; counting costs a look at one flag when none lives.
+class CPathLookupCounter
+{
+public:
+    explicit CPathLookupCounter(const CString& nameNoCase);
+    ~CPathLookupCounter();
+    CPathLookupCounter(const CPathLookupCounter&) = delete;
+    CPathLookupCounter& operator=(const CPathLookupCounter&) = delete;
+    int Count() const;
+};
+// Tells a living CPathLookupCounter of one look-up.
+void NotePathLookup(const CString& path);
+
 bool FileExists(const CString& path);   // a regular file (after case-insensitive resolution)
 bool FolderExists(const CString& path); // a folder (after case-insensitive resolution)
 

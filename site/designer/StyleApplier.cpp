@@ -167,6 +167,8 @@ CUserResult CStyleApplier::CopyStyleFiles()
     }
     const CString web = m_generator.GetWebFolder();
     const CString templatePath = GetTemplatePath();
+    // The style's page stands in for every missing page file: it is looked up once for them all.
+    const CResolvedPath templateFile = CResolvedPath::Existing(templatePath);
     for (HSITEITEM item = m_pStartItem; item; item = NextInSubtree(tree, item, m_pStartItem)) {
         CWebIndexPage* page = tree.GetItemData(item);
         if (!page || !page->m_nDirty) continue;
@@ -180,7 +182,10 @@ CUserResult CStyleApplier::CopyStyleFiles()
                 CopyIfMissing(kind->m_strPackageFolder + *name, web + *name, told);
             }
         }
-        if (!page->GetHtmlFile().IsEmpty()) CopyIfMissing(templatePath, web + page->GetHtmlFile(), told);
+        if (!page->GetHtmlFile().IsEmpty()) {
+            CNoticesPrompt copies(told);
+            CopyFileKeepStatus(templateFile, CResolvedPath::ForCreate(web + page->GetHtmlFile()), TRUE, &copies);
+        }
         if (!page->GetCgiFile().IsEmpty()) CopyIfMissing(web + "default.quib", web + page->GetCgiFile(), told);
         if (page->m_nStyleMode == 0 && !page->GetHtmlFile().IsEmpty()) {
             Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(*page));
@@ -199,8 +204,6 @@ CUserResult CStyleApplier::CopyStyleFiles()
 
 namespace {
 
-// Saves are made durable in batches of this many pages (one sync per batch).
-constexpr int kPagesPerBatch = 256;
 // Runs of fewer pages are built on the calling thread: starting threads would cost more than
 // they bring, and the page count moves page by page.
 constexpr int kParallelFrom = 32;
@@ -500,7 +503,6 @@ CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
                 continue;
             }
             page->m_nDirty = 0;
-            if ((done + 1) % kPagesPerBatch == 0) CSafeSaveBatch::Commit();
         }
         if (!cancelled && !failed) m_pProgress->ShowPageCount(total, total);
     }
@@ -511,7 +513,10 @@ CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
     WritePrivateProfileString("security.ini", "USER_DB_DIR", dbFolder.c_str(), (web + "security.ini").c_str());
 
     m_bModified = cancelled || failed;
-    // The pages are in place before the index says they are built.
+    // The pages are in place before the index says they are built. Every page of the run waits
+    // for this one commit (one sync, then the renames): until it, each page's old file stays
+    // whole on the disk, so a crash during the run loses only the run's work, never a page; a
+    // sync per group of pages would make none of them safer and costs a wait on the whole disk.
     CSafeSaveBatch::Commit();
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
     tree.SaveIndex(index);

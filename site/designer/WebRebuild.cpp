@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "site/WebIndexPage.h"
 #include "site/designer/DesignProgress.h"
@@ -11,6 +12,9 @@
 
 CUserResult StartNewWebTree(CSiteTree& tree, CStyleApplier& applier, const CString& webName)
 {
+    // The home page's files are made durable with its build, not each on its own.
+    CFolderListingScope listings;
+    CSafeSaveBatch batch;
     auto home = std::make_unique<CWebIndexPage>();
     home->m_nPageType = PAGE_HOME;
     home->m_strTitle = webName;

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
@@ -17,6 +20,7 @@
 #include "site/styles/StyleRunCache.h"
 #include "site/styles/StyleStrings.h"
 #include "tagdoc/TagDocument.h"
+#include "tagdoc/TagLoader.h"
 #include "tagdoc/TagRecord.h"
 
 const char* const kGallerySuffixes[7] = {"_banner", "_submenuon", "_submenu", "_menuon", "_menu", "_ruler", "_bullet"};
@@ -224,17 +228,21 @@ private:
 
 } // namespace
 
-CString CheckStyleForWeb(const CString& stylesFolder, const CString& name, CTagDocument* loaded)
+namespace {
+
+// CheckStyleForWeb with the style's files already looked up; `styleText` and `pageText` name them
+// as the caller spelt them, for what is told.
+CString CheckStyleFiles(const CResolvedPath& styleFile, const CResolvedPath& stylePage, const CString& styleText,
+                        const CString& pageText, CTagDocument& page)
 {
-    const CString styleFile = stylesFolder + name + ".sty";
-    const CString stylePage = stylesFolder + name + ".html";
     std::string bytes;
-    if (!ReadWholeFile(styleFile, bytes)) return Formatted(IDS_STYLE_FILE_UNREADABLE, styleFile);
-    CTagDocument own(stylePage.c_str());
-    CTagDocument& page = loaded ? *loaded : own;
-    if (!page.Load(FALSE) || page.GetRecordCount() == 0) {
+    if (!ReadWholeFile(styleFile, bytes)) return Formatted(IDS_STYLE_FILE_UNREADABLE, styleText);
+    // The page is read once, from where the look-up found it, as loading it by its name would.
+    if (!ReadWholeFile(stylePage, bytes)) return Formatted(IDS_STYLE_PAGE_UNREADABLE, pageText);
+    CTagLoader(page).LoadBytes(bytes, FALSE);
+    if (page.GetRecordCount() == 0) {
         page.TakeMessages();
-        return Formatted(IDS_STYLE_PAGE_UNREADABLE, stylePage);
+        return Formatted(IDS_STYLE_PAGE_UNREADABLE, pageText);
     }
     int menuBegin = -1, menuEnd = -1, subBegin = -1, subEnd = -1;
     bool styled = false;
@@ -259,59 +267,91 @@ CString CheckStyleForWeb(const CString& stylesFolder, const CString& name, CTagD
         else if (text.CompareNoCase("MIRVAN: SUBMENU END") == 0)
             subEnd = i;
     }
-    if ((menuBegin >= 0) != (menuEnd >= 0)) return Formatted(IDS_MENU_INCOMPLETE, stylePage);
-    if ((subBegin >= 0) != (subEnd >= 0)) return Formatted(IDS_SUBMENU_INCOMPLETE, stylePage);
-    if (!styled) return Formatted(IDS_STYLE_PAGE_NO_MARKERS, stylePage);
+    if ((menuBegin >= 0) != (menuEnd >= 0)) return Formatted(IDS_MENU_INCOMPLETE, pageText);
+    if ((subBegin >= 0) != (subEnd >= 0)) return Formatted(IDS_SUBMENU_INCOMPLETE, pageText);
+    if (!styled) return Formatted(IDS_STYLE_PAGE_NO_MARKERS, pageText);
     return CString();
+}
+
+BOOL CopyStyleFile(const CResolvedPath& source, const CString& target)
+{
+    return CopyFileKeepStatus(source, CResolvedPath::ForCreate(target), FALSE, nullptr, COPY_KEEP_SOURCE_TIMES);
+}
+
+} // namespace
+
+CString CheckStyleForWeb(const CString& stylesFolder, const CString& name, CTagDocument* loaded)
+{
+    const CString styleFile = stylesFolder + name + ".sty";
+    const CString stylePage = stylesFolder + name + ".html";
+    CTagDocument own(stylePage.c_str());
+    return CheckStyleFiles(CResolvedPath::Existing(styleFile), CResolvedPath::Existing(stylePage), styleFile, stylePage,
+                           loaded ? *loaded : own);
 }
 
 StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice, CUserPrompt& prompt)
 {
     const CString styles = choice.installFolder + "styles/";
     const CString& web = choice.webFolder;
-    const CString stylePage = styles + choice.styleName + ".html";
+    const CString pageText = styles + choice.styleName + ".html";
+    const CString styleText = styles + choice.styleName + ".sty";
+    // The style's own files are looked up once, here, and handed on to the check and the copies.
+    const CResolvedPath stylePage = CResolvedPath::Existing(pageText);
+    const CResolvedPath styleFile = CResolvedPath::Existing(styleText);
 
     // Everything is checked before the web is touched, so a broken style leaves it as it was.
-    CTagDocument page(stylePage.c_str());
-    const CString problem = CheckStyleForWeb(styles, choice.styleName, &page);
+    CTagDocument page(pageText.c_str());
+    const CString problem = CheckStyleFiles(styleFile, stylePage, styleText, pageText, page);
     if (!problem.IsEmpty()) {
         prompt.AskText(problem, MB_OK);
         return StyleChoiceResult::MenuIncomplete;
     }
-    CopyStyleFile(styles + choice.styleName + ".sty", web + "default.sty");
 
-    bool done[7] = {};
-    bool bodySeen = false;
-    for (const auto& record : page.m_arRecords) {
-        if (!record) continue;
-        if (record->GetTagId() == TAG_IMG) {
-            const CString& src = static_cast<const CTagImg&>(*record).m_strSrc;
-            // A name from the page may neither read outside the style folder nor write outside the web.
-            if (src.IsEmpty() || !IsInsideFolder(styles, src) || !IsInsideFolder(web, src)) continue;
-            const int graphic = FindGraphicSuffix(src);
-            if (graphic >= 0) {
-                if (done[graphic]) continue;
-                done[graphic] = true;
-                CopyStyleFile(styles + src, web + kDefaultImages[graphic]);
-            } else {
-                CopyStyleFile(styles + src, web + src);
-            }
-        } else if (record->GetTagId() == TAG_BODY && !record->m_bEnd && !bodySeen) {
-            bodySeen = true;
-            const CString& background = static_cast<const CTagBody&>(*record).m_strBackground;
-            if (!background.IsEmpty() && IsInsideFolder(styles, background)) {
-                CopyStyleFile(styles + background, web + "default_background.gif");
-            } else {
-                DeleteFileForced(web + "default_background.gif");
+    // A name from the page may neither read outside the style folder nor write outside the web.
+    // The names are checked before anything is written, while the checks can keep what they learn.
+    std::vector<std::pair<CString, CString>> images; // source in the style folder, target in the web
+    {
+        CInsideFolderCheck inStyles(styles), inWeb(web);
+        bool done[7] = {};
+        bool bodySeen = false;
+        for (const auto& record : page.m_arRecords) {
+            if (!record) continue;
+            if (record->GetTagId() == TAG_IMG) {
+                const CString& src = static_cast<const CTagImg&>(*record).m_strSrc;
+                if (src.IsEmpty() || !inStyles.Contains(src) || !inWeb.Contains(src)) continue;
+                const int graphic = FindGraphicSuffix(src);
+                if (graphic >= 0) {
+                    if (done[graphic]) continue;
+                    done[graphic] = true;
+                    images.emplace_back(styles + src, web + kDefaultImages[graphic]);
+                } else {
+                    images.emplace_back(styles + src, web + src);
+                }
+            } else if (record->GetTagId() == TAG_BODY && !record->m_bEnd && !bodySeen) {
+                bodySeen = true;
+                const CString& background = static_cast<const CTagBody&>(*record).m_strBackground;
+                const bool keep = !background.IsEmpty() && inStyles.Contains(background);
+                // The background takes its place among the copies (an empty source removes it).
+                images.emplace_back(keep ? styles + background : CString(), web + "default_background.gif");
             }
         }
     }
-    CopyStyleFile(stylePage, web + "default_html.html");
 
     {
-        // Each image is drawn once for the whole web, and the pages are synced together.
+        // The style's files and images and what is drawn from them are put in place together,
+        // made durable by one sync instead of one per file; each image is drawn once for the
+        // whole web.
         CFolderListingScope listings;
         CSafeSaveBatch batch;
+        CopyStyleFile(styleFile, web + "default.sty");
+        for (const auto& [source, target] : images) {
+            if (!source.IsEmpty())
+                CopyStyleFile(source, target);
+            else
+                DeleteFileForced(target);
+        }
+        CopyStyleFile(stylePage, web + "default_html.html");
+
         CStyleRunCache cache;
         CStyleGraphics graphics(web, choice.installFolder, choice.styleName);
         graphics.SetProgress(choice.progress);

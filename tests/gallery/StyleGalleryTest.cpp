@@ -256,6 +256,27 @@ TEST_F(GalleryTest, ChoosingAStyleCopiesItIntoTheWeb)
     EXPECT_EQ(Bytes(web + "spring_menu.gif"), "old");
 }
 
+// The style's page and style file are looked up where the choice starts and handed on to the
+// check and the copies, not looked up again by each (each was found three times), also when the
+// style's files are spelt in another case than the name chosen.
+TEST_F(GalleryTest, ChoosingAStyleLooksUpItsOwnFilesOnce)
+{
+    for (const char* name : {"spring", "SPRING"}) {
+        SCOPED_TRACE(name);
+        for (const char* file : {"spring.html", "spring.sty"}) {
+            SCOPED_TRACE(file);
+            Reset();
+            CPathLookupCounter counter(CString("styles/") + file);
+            ScriptedPrompt quiet; // the choice has nothing to tell
+            ASSERT_EQ(ChooseStyleForWeb({install, web, name, nullptr}, quiet), StyleChoiceResult::Copied);
+            EXPECT_EQ(counter.Count(), 1);
+            EXPECT_TRUE(quiet.Texts().empty());
+            EXPECT_EQ(Bytes(web + (CString(file) == "spring.sty" ? "default.sty" : "default_html.html")),
+                      Bytes(styles + file));
+        }
+    }
+}
+
 TEST_F(GalleryTest, StylePageWithoutBackgroundRemovesTheWebsBackground)
 {
     std::string page = Bytes(styles + "spring.html");

@@ -131,6 +131,8 @@ TEST_HELPERS = {
         "the platform tests check the class library's stand-ins whole",
     "platform/core/NumberText.cpp":
         "the platform tests check the class library's stand-ins whole",
+    "platform/core/PathLookups.cpp":
+        "the tests count with it how often a step looks its files up; the look-ups tell it",
     "platform/core/Process.cpp":
         "the platform tests check the class library's stand-ins whole",
     "platform/core/UserPrompt.cpp":

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -217,5 +219,50 @@ TEST_F(PlatformFile, SpeedSameBytesAreKeptAndAnyDifferenceIsWritten)
             EXPECT_EQ(InodeOf(path) == before, c.before == c.after);
             EXPECT_EQ(ListFolder(TempDir(), ".*", ListKind::Files).size(), 0u) << "no temporary file left";
         }
+    }
+}
+
+// The bytes on the disk under exactly this name ("" when there is none), past the program's look-up.
+std::string DiskBytes(const CString& path)
+{
+    std::ifstream in(FsPath(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A batch puts every save in place when it ends, whether it holds a few (each synced on its own)
+// or many (synced with their file system): until then each target keeps its old bytes on the disk
+// while reading it through the program gives the new ones; afterwards every target has its new
+// bytes and its old permissions, and no temporary file is left.
+TEST_F(PlatformFile, BatchPutsEverySaveInPlaceWhateverItsSize)
+{
+    for (const int files : {1, 16, 17, 300}) {
+        SCOPED_TRACE(std::to_string(files) + " files");
+        const CString folder = TempDir() + CString("batch" + std::to_string(files) + "/");
+        ASSERT_TRUE(CreateFolder(folder));
+        auto name = [&](int i) { return folder + CString("page" + std::to_string(i) + ".htm"); };
+        // Every other file is there before, read-only to others.
+        for (int i = 0; i < files; i += 2) {
+            ASSERT_TRUE(WriteWholeFile(name(i), "old"));
+            ASSERT_EQ(::chmod(FsPath(name(i)).c_str(), 0640), 0);
+        }
+        {
+            CSafeSaveBatch batch;
+            for (int i = 0; i < files; ++i)
+                ASSERT_TRUE(WriteWholeFile(name(i), "new " + std::to_string(i)));
+            for (int i = 0; i < files; ++i) {
+                EXPECT_EQ(DiskBytes(name(i)), i % 2 == 0 ? "old" : "") << "on the disk before the commit: " << i;
+                std::string seen;
+                EXPECT_TRUE(ReadWholeFile(name(i), seen));
+                EXPECT_EQ(seen, "new " + std::to_string(i)) << "through the program: " << i;
+            }
+        }
+        for (int i = 0; i < files; ++i) {
+            EXPECT_EQ(DiskBytes(name(i)), "new " + std::to_string(i)) << i;
+            struct stat st;
+            ASSERT_EQ(::stat(FsPath(name(i)).c_str(), &st), 0);
+            if (i % 2 == 0) EXPECT_EQ(st.st_mode & 0777, 0640u) << i;
+        }
+        EXPECT_EQ(ListFolder(folder, ".*", ListKind::Files).size(), 0u) << "no temporary file left";
+        EXPECT_EQ(ListFolder(folder, "*", ListKind::Files).size(), static_cast<size_t>(files));
     }
 }

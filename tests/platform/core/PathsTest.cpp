@@ -1,6 +1,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
+#include <string>
 
 #include "platform/core/Paths.h"
 #include "tests/support/TestSupport.h"
@@ -50,6 +52,80 @@ TEST_F(PlatformPaths, ResolvesCaseInsensitivelyExactFirstAndStable)
     EXPECT_FALSE(FileExists(TempDir() + "WEB"));
     EXPECT_TRUE(FolderExists(TempDir() + "WEB/"));
     EXPECT_EQ(ResolveForCreate(TempDir() + "WEB/New.htm"), TempDir() + "Web/New.htm");
+}
+
+// A path looked up once gives what the separate look-ups gave: the file as found (the exact
+// name first), and for a file to be made the name inside its folder as found, also inside an
+// open listing scope, where the folders are known from earlier look-ups.
+TEST_F(PlatformPaths, ResolvedPathGivesWhatEachLookUpGave)
+{
+    WriteTempFile("Web/Images/Logo.GIF", "1");
+    WriteTempFile("Web/images/logo.gif", "2");
+    WriteTempFile("Web/Only.htm", "3");
+    WriteTempFile("Web/Sub/Deep/Page.htm", "4");
+    const CString t = TempDir();
+    const struct
+    {
+        const char* given;
+        bool exists;
+        const char* found;     // CResolvedPath::Existing's path
+        const char* forCreate; // CResolvedPath::ForCreate's path
+    } cases[] = {
+        {"Web/images/logo.gif", true, "Web/images/logo.gif", "Web/images/logo.gif"},
+        {"WEB/IMAGES/LOGO.GIF", true, "Web/Images/Logo.GIF", "Web/Images/Logo.GIF"},
+        {"web/only.HTM", true, "Web/Only.htm", "Web/Only.htm"},
+        {"Web/New.htm", false, "Web/New.htm", "Web/New.htm"},
+        {"WEB/New.htm", false, "WEB/New.htm", "Web/New.htm"},
+        {"web/SUB/deep/New.htm", false, "web/SUB/deep/New.htm", "Web/Sub/Deep/New.htm"},
+        {"Web/Sub/Deep/new.htm", false, "Web/Sub/Deep/new.htm", "Web/Sub/Deep/new.htm"},
+        {"web/sub/deep/page.HTM", true, "Web/Sub/Deep/Page.htm", "Web/Sub/Deep/Page.htm"},
+        {"Web/Missing/New.htm", false, "Web/Missing/New.htm", "Web/Missing/New.htm"},
+        {"web/missing/New.htm", false, "web/missing/New.htm", "web/missing/New.htm"},
+        {"Web/./Only.htm", true, "Web/./Only.htm", "Web/./Only.htm"},
+        {"WEB/./New.htm", false, "WEB/./New.htm", "Web/New.htm"},
+        {"WEB//New.htm", false, "WEB//New.htm", "Web/New.htm"},
+    };
+    for (const bool scoped : {false, true}) {
+        std::unique_ptr<CFolderListingScope> scope(scoped ? new CFolderListingScope : nullptr);
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.given) + (scoped ? ", in a scope" : "") + " round " + std::to_string(round));
+                const CResolvedPath existing = CResolvedPath::Existing(t + c.given);
+                EXPECT_EQ(existing.Exists(), c.exists);
+                EXPECT_EQ(existing.Path(), t + c.found);
+                EXPECT_EQ(existing.Fs(), FsPath(t + c.found));
+                const CResolvedPath create = CResolvedPath::ForCreate(t + c.given);
+                EXPECT_EQ(create.Exists(), c.exists);
+                EXPECT_EQ(create.Path(), t + c.forCreate);
+                EXPECT_EQ(ResolveForCreate(t + c.given), t + c.forCreate);
+            }
+        }
+    }
+    // A relative name with no folder is made where it is given.
+    EXPECT_EQ(CResolvedPath::ForCreate("no-such-file.htm").Path(), "no-such-file.htm");
+}
+
+// Looking a path up walks it once: a name to be made, in a folder that is there in whatever
+// case, costs one look-up, not a second one for its folder. A counter made for a name sees only
+// the look-ups of that name; one made for "" sees them all.
+TEST_F(PlatformPaths, ResolvedPathLooksUpOnce)
+{
+    WriteTempFile("Web/Sub/Page.htm", "x");
+    for (const char* given : {"Web/Sub/Page.htm", "web/sub/page.htm", "web/sub/new.htm", "Web/Sub/new.htm"}) {
+        SCOPED_TRACE(given);
+        for (const bool create : {false, true}) {
+            CPathLookupCounter all("");
+            if (create)
+                CResolvedPath::ForCreate(TempDir() + given);
+            else
+                CResolvedPath::Existing(TempDir() + given);
+            EXPECT_EQ(all.Count(), 1) << (create ? "for create" : "existing");
+        }
+    }
+    CPathLookupCounter named("PAGE.htm");
+    CResolvedPath::Existing(TempDir() + "Web/Sub/other.htm");
+    CResolvedPath::ForCreate(TempDir() + "Web/Sub/page.htm");
+    EXPECT_EQ(named.Count(), 1);
 }
 
 TEST_F(PlatformPaths, ListsWithWildcardsInAStableOrder)
