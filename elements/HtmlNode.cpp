@@ -417,16 +417,6 @@ void CHtmlNode::DetachFromParent(CEditTransaction* transaction)
     if (m_pParent) m_pParent->RemoveChildAt(this, transaction);
 }
 
-bool CHtmlNode::InsertAtCursor(CHtmlNode* before, CComposite*& cursor, bool stay)
-{
-    if (!cursor) return false;
-    int index = before ? cursor->IndexOfChild(before) : cursor->GetChildCount();
-    if (index < 0) index = cursor->GetChildCount();
-    cursor->InsertRawAt(index, this);
-    if (!stay && IsType(Composite)) cursor = static_cast<CComposite*>(this);
-    return true;
-}
-
 bool CHtmlNode::IsScriptPagePath(const CString& path)
 {
     const int length = path.GetLength();

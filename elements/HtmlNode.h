@@ -168,9 +168,6 @@ public:
     // detached and is not released: whoever replaced it decides (an undo action holds it).
     void ReplaceWith(CHtmlNode* newNode, CEditTransaction* transaction);
     void DetachFromParent(CEditTransaction* transaction);
-    // Tree building: puts the node into the cursor container before the given child (null: at
-    // the end) without undo; unless `stay` is set, a container becomes the new cursor.
-    bool InsertAtCursor(CHtmlNode* before, CComposite*& cursor, bool stay);
     // Tree building: hands the node to the cursor's AddContent and takes the element it answers
     // as the new cursor.
     bool AppendTo(CComposite*& cursor);

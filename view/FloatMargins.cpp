@@ -111,42 +111,12 @@ int CFloatMargins::GetFloatsBottom() const
     return bottom;
 }
 
-int CFloatMargins::GetBottomAt(int y) const
-{
-    int bottom = 0;
-    for (const auto* list : {&m_left, &m_right})
-        for (const auto& f : *list)
-            if (f->top <= y && y <= f->Bottom()) bottom = std::max(bottom, f->Bottom());
-    return bottom;
-}
-
-int CFloatMargins::GetBottomOfLineFloats(int lineY) const
-{
-    int bottom = 0;
-    for (const auto* list : {&m_left, &m_right})
-        for (const auto& f : *list)
-            if (f->placementY == lineY) bottom = std::max(bottom, f->Bottom());
-    return bottom;
-}
-
 bool CFloatMargins::HasFloatAt(int y) const
 {
     for (const auto* list : {&m_left, &m_right})
         for (const auto& f : *list)
             if (f->top < y && y <= f->Bottom()) return true;
     return false;
-}
-
-void CFloatMargins::CopyFrom(const CFloatMargins& other)
-{
-    for (const auto& f : other.m_left) {
-        Added(*f);
-        InsertSorted(m_left, f);
-    }
-    for (const auto& f : other.m_right) {
-        Added(*f);
-        InsertSorted(m_right, f);
-    }
 }
 
 void CFloatMargins::RemoveFloatsAt(int y)

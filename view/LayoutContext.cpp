@@ -80,12 +80,6 @@ int CLayoutContext::GetDescriptionIndents() const
     return static_cast<int>(std::count(m_descriptionOpen.begin(), m_descriptionOpen.end(), true));
 }
 
-void CLayoutContext::StartInsideDescriptions(int count)
-{
-    m_descriptionOpen.assign(static_cast<std::size_t>(std::max(count, 0)), true);
-    DefinitionListsChanged();
-}
-
 void CLayoutContext::StartInsideDefinitionLists(const std::vector<bool>& lists)
 {
     m_descriptionOpen = lists;

@@ -76,9 +76,6 @@ public:
     static constexpr int kDescriptionIndent = 30;
     // How many open descriptions indent the flow now.
     int GetDescriptionIndents() const;
-    // A flow that lays out part of a page from the middle starts inside that many descriptions
-    // (the flow's indent already holds their width).
-    void StartInsideDescriptions(int count);
     // Or inside these definition lists (each: whether a description of it indents), when what it
     // lays out opens or closes some of them.
     void StartInsideDefinitionLists(const std::vector<bool>& lists);

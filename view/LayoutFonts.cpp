@@ -203,12 +203,6 @@ CFontMap& CFontMap::Screen()
     return map;
 }
 
-CFontMap& CFontMap::Print()
-{
-    static CFontMap map(CCanvas::kPixelsPerInch);
-    return map;
-}
-
 CFontKey MakeFontKey(const CString& face, int htmlSize, int format, std::uint32_t styleBits,
                      const CTextFormatFaces& faces)
 {

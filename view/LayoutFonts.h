@@ -153,7 +153,6 @@ public:
 
     // The two maps of the application.
     static CFontMap& Screen();
-    static CFontMap& Print();
 
 private:
     struct Entry

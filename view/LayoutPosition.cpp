@@ -39,21 +39,12 @@ int CLayoutPosition::GetLineHeight() const
 {
     return GetLine() ? GetLine()->m_nHeight : 0;
 }
-int CLayoutPosition::GetLineWidth() const
-{
-    return GetLine() ? GetLine()->m_nWidth : 0;
-}
 
 bool CLayoutPosition::IsInBox() const
 {
     if (!m_pBox) return false;
     if (m_pBox->GetStart() <= m_nOffset && m_nOffset < m_pBox->GetEnd()) return true;
     return m_nOffset == m_pBox->GetEnd() && GetLine() && GetLine()->LastBox() == m_pBox;
-}
-
-bool CLayoutPosition::IsAtOrPastBoxEnd() const
-{
-    return m_pBox && m_nOffset >= m_pBox->GetEnd();
 }
 
 bool CLayoutPosition::FromElementPos(const CLineList& list, const CElementPos& pos)

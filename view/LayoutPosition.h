@@ -31,12 +31,10 @@ public:
     CLayoutLine* GetLine() const;
     CLineList* GetLineList() const;
     int GetLineHeight() const;
-    int GetLineWidth() const;
 
     bool IsSame(const CLayoutPosition& other) const { return m_pBox == other.m_pBox && m_nOffset == other.m_nOffset; }
     // Within the box's range; its end counts only on the last box of a line.
     bool IsInBox() const;
-    bool IsAtOrPastBoxEnd() const;
     void IncrementOffset() { ++m_nOffset; }
 
     bool FromElementPos(const CLineList& list, const CElementPos& pos);

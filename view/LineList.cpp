@@ -267,13 +267,6 @@ CLayoutBox* CLayoutLine::GetPrevBox(const CLayoutBox* box) const
     return nullptr;
 }
 
-CLayoutBox* CLayoutLine::FindCaretBox() const
-{
-    for (const auto& box : m_boxes)
-        if (box->GetElement() && box->GetElement()->TakesCaret()) return box.get();
-    return nullptr;
-}
-
 CLayoutBox* CLayoutLine::FindBoxAtOffset(const CHtmlNode* element, int offset) const
 {
     for (const auto& box : m_boxes)
@@ -303,22 +296,6 @@ bool CLayoutLine::PlaceAtLineEnd(CLayoutPosition& pos) const
     return false;
 }
 
-bool CLayoutLine::CaretAtX(CLayoutPosition& pos, int x) const
-{
-    if (m_boxes.empty()) return false;
-    if (x <= m_boxes.front()->m_x) return PlaceAtLineStart(pos);
-    const CLayoutBox& last = *m_boxes.back();
-    if (x >= last.m_x + last.m_nWidth) return PlaceAtLineEnd(pos);
-    for (const auto& box : m_boxes) {
-        if (box->m_x + box->m_nWidth < x) continue;
-        if (!box->GetElement() || !box->GetElement()->TakesCaret()) continue;
-        pos.Set(box.get(), box->GetStart());
-        pos.m_bTrailing = false;
-        return true;
-    }
-    return PlaceAtLineEnd(pos);
-}
-
 bool CLayoutLine::IsAtLineStart(const CLayoutPosition& pos) const
 {
     return !m_boxes.empty() && pos.m_pBox == m_boxes.front().get() && pos.m_nOffset == pos.m_pBox->GetStart();
@@ -327,15 +304,6 @@ bool CLayoutLine::IsAtLineStart(const CLayoutPosition& pos) const
 bool CLayoutLine::IsAtLineEnd(const CLayoutPosition& pos) const
 {
     return !m_boxes.empty() && pos.m_pBox == m_boxes.back().get() && pos.m_nOffset >= pos.m_pBox->GetEnd();
-}
-
-bool CLayoutLine::IsAtStartAfterBreak(const CLayoutPosition& pos) const
-{
-    if (IsAtLineStart(pos)) return true;
-    if (m_boxes.size() < 2 || pos.m_pBox != m_boxes[1].get()) return false;
-    const CHtmlNode* first = m_boxes[0]->GetElement();
-    if (!first || !(first->IsType(ElementType::LineBrk) || first->IsType(ElementType::Bullet))) return false;
-    return pos.m_nOffset == pos.m_pBox->GetStart() || (pos.GetElement() && pos.GetElement()->IsEmpty());
 }
 
 bool CLayoutLine::SameBoxes(const CLayoutLine& other) const

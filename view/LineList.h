@@ -108,17 +108,11 @@ public:
 
     CLayoutBox* GetNextBox(const CLayoutBox* box) const;
     CLayoutBox* GetPrevBox(const CLayoutBox* box) const;
-    // The first box whose element takes the caret.
-    CLayoutBox* FindCaretBox() const;
     CLayoutBox* FindBoxAtOffset(const CHtmlNode* element, int offset) const;
     bool PlaceAtLineStart(CLayoutPosition& pos) const;
     bool PlaceAtLineEnd(CLayoutPosition& pos) const;
-    // The caret at x on this line.
-    bool CaretAtX(CLayoutPosition& pos, int x) const;
     bool IsAtLineStart(const CLayoutPosition& pos) const;
     bool IsAtLineEnd(const CLayoutPosition& pos) const;
-    // The start counts also at the second box after a leading line break or bullet.
-    bool IsAtStartAfterBreak(const CLayoutPosition& pos) const;
 
     // Comparisons used when a relayout decides what changed.
     bool SameBoxes(const CLayoutLine& other) const;
@@ -192,10 +186,7 @@ public:
     // there. When no float edge is found the lowest float bottom, below which nothing narrows.
     int FindYForWidth(int y, int width) const;
     int GetFloatsBottom() const;
-    int GetBottomAt(int y) const;
-    int GetBottomOfLineFloats(int lineY) const;
     bool HasFloatAt(int y) const;
-    void CopyFrom(const CFloatMargins& other);
     void RemoveFloatsAt(int y);
     void RemoveAll();
     // Moves the floats placed on the line at lineY to the line's baseline.

@@ -175,8 +175,6 @@ public:
     bool OnKeyDown(int key, bool shift, bool ctrl = false, bool alt = false);
     // A typed character (1252 code, or a double-byte code); Backspace is 8, Enter 13.
     void OnChar(unsigned code);
-    // Committed text of an input method: every character in turn.
-    void OnText(const CString& text);
     // The modifier keys held while a character arrives (Shift+Enter breaks the line, Ctrl+Enter
     // in a list item moves the rest of the item below the list).
     void SetModifiers(bool shift, bool ctrl)

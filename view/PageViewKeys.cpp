@@ -88,12 +88,6 @@ bool CPageView::OnKeyDown(int key, bool shift, bool ctrl, bool alt)
     return true;
 }
 
-void CPageView::OnText(const CString& text)
-{
-    for (int i = 0; i < text.GetLength(); ++i)
-        OnChar(static_cast<unsigned char>(text[i]));
-}
-
 void CPageView::OnChar(unsigned code)
 {
     // Nothing types into a page the frame does not show (the raw HTML view holds the page then).

@@ -12,7 +12,7 @@ namespace {
 // A field's text without the blanks that pad it.
 CString FieldText(const Field4* field)
 {
-    CString text(FieldData(field), FieldLength(field));
+    CString text = StoredFieldText(field);
     text.TrimRight();
     return text;
 }

@@ -18,13 +18,6 @@ CString Upper(CString text)
     return text;
 }
 
-CString Number(int n)
-{
-    CString text;
-    text.Format("%d", n);
-    return text;
-}
-
 bool IsKind(const CFormFieldData& field, const char* kind)
 {
     return field.Internal().CompareNoCase(kind) == 0;
@@ -294,7 +287,7 @@ void CFormDesignModel::RebuildDictionaryRows()
     // System fields that are not listed (made in this run) come first.
     for (CFormFieldData* system : {m_pId, m_pDateTime}) {
         if (std::find(m_list.begin(), m_list.end(), system) != m_list.end()) continue;
-        system->Set(DD_NEWLOCATION, Number(location++));
+        system->Set(DD_NEWLOCATION, DecimalText(location++));
         append(*system);
     }
 
@@ -313,7 +306,7 @@ void CFormDesignModel::RebuildDictionaryRows()
         // The system fields keep their keys: ID stays the table's unique key.
         if (!field->IsSystem()) field->Set(DD_KEYTYPE, "0");
         if (field->Name().IsEmpty() || field->IsNew()) DeriveName(*field, counter);
-        field->Set(DD_NEWLOCATION, Number(static_cast<int>(m_rebuilt.size())));
+        field->Set(DD_NEWLOCATION, DecimalText(static_cast<long long>(m_rebuilt.size())));
         if (field->Get(DD_LENGTH).IsEmpty())
             field->Set(DD_LENGTH, field->Get(DD_FORMLEN).IsEmpty() ? CString("30") : field->Get(DD_FORMLEN));
         append(*field);

@@ -8,9 +8,8 @@ defines; it is referenced when a relocation of another function's code or data n
 its address taken, a virtual table or another alias of the same code (a constructor's two
 entries). References from the objects of tests, test tools, fuzzing and benchmarks are counted
 apart: a function only they use is a test helper, and its file is named in TEST_HELPERS with the
-reason such helpers stay in the program's library. NOT_YET_DELETED names the functions nobody calls
-that are still to go; it only shrinks. Inline functions and templates (weak symbols) are left out: the
-compiler drops the ones nobody uses.
+reason such helpers stay in the program's library. Inline functions and templates (weak symbols)
+are left out: the compiler drops the ones nobody uses.
 
 The check reads a batched build (TW_UNITY) as well as one of single-file objects. The libraries
 compile position-independent, where a function with external linkage may be replaced when the
@@ -50,23 +49,23 @@ TEST_HELPERS = {
     "app/WebDataSources.cpp":
         "the application's own window tests drive it",
     "data/DataDictionary.cpp":
-        "the data tests build tables and dictionaries with it (its file is being changed on another branch)",
+        "the data tests build tables and dictionaries with it",
     "data/FieldDef.cpp":
-        "the data tests build tables and dictionaries with it (its file is being changed on another branch)",
+        "the data tests build tables and dictionaries with it",
     "data/ImportCatalog.cpp":
-        "the data tests build tables and dictionaries with it (its file is being changed on another branch)",
+        "the data tests build tables and dictionaries with it",
     "data/ImportRun.cpp":
-        "the data tests build tables and dictionaries with it (its file is being changed on another branch)",
+        "the data tests build tables and dictionaries with it",
     "data/RecordEditor.cpp":
-        "the data tests build tables and dictionaries with it (its file is being changed on another branch)",
+        "the data tests build tables and dictionaries with it",
     "data/TableConverter.cpp":
-        "the data tests build tables and dictionaries with it (its file is being changed on another branch)",
+        "the data tests build tables and dictionaries with it",
     "data/TableDef.cpp":
-        "the data tests build tables and dictionaries with it (its file is being changed on another branch)",
+        "the data tests build tables and dictionaries with it",
     "data/TableFunctions.cpp":
-        "the data tests build tables and dictionaries with it (its file is being changed on another branch)",
+        "the data tests build tables and dictionaries with it",
     "data/TableListModel.cpp":
-        "the data tests build tables and dictionaries with it (its file is being changed on another branch)",
+        "the data tests build tables and dictionaries with it",
     "editor/dialogs/FontStyleModel.cpp":
         "the dialog models' tests fill and read the models with it",
     "editor/dialogs/SmallElementModels.cpp":
@@ -85,12 +84,10 @@ TEST_HELPERS = {
         "the form field dialogs' tests drive the models and controls with it",
     "editor/frame/EditorFrame.cpp":
         "the editor frame's window tests drive the frame with it",
-    "editor/frame/EditorFrameBars.cpp":
-        "the editor frame's window tests drive the frame with it",
     "editor/imagelink/ImageFileDialog.cpp":
-        "the image and link dialogs' tests drive them with it (its folder is being changed on another branch)",
+        "the image and link dialogs' tests drive them with it",
     "editor/imagelink/ImageMapEditor.cpp":
-        "the image and link dialogs' tests drive them with it (its folder is being changed on another branch)",
+        "the image and link dialogs' tests drive them with it",
     "editor/panes/BrowseUrlDlg.cpp":
         "the panes' tests drive the preview and raw view with it",
     "editor/panes/BrowserControls.cpp":
@@ -142,13 +139,13 @@ TEST_HELPERS = {
     "platform/crypto/Md5.cpp":
         "the crypto tests compare digests with it",
     "platform/dbase/Query4.cpp":
-        "the table library's tests check its calls whole (its folder is being changed on another branch)",
+        "the table library's tests check its calls whole",
     "platform/dbase/Str4.cpp":
-        "the table library's tests check its calls whole (its folder is being changed on another branch)",
+        "the table library's tests check its calls whole",
     "platform/dbase/TableLibrary.cpp":
-        "the table library's tests check its calls whole (its folder is being changed on another branch)",
+        "the table library's tests check its calls whole",
     "platform/dbase/TableReplace.cpp":
-        "the table library's tests check its calls whole (its folder is being changed on another branch)",
+        "the table library's tests check its calls whole",
     "platform/html/HtmlEntities.cpp":
         "the HTML writer's tests use it",
     "platform/htmlparse/HtmlParser.cpp":
@@ -158,23 +155,23 @@ TEST_HELPERS = {
     "platform/imaging/MemoryDC.cpp":
         "the imaging tests write and draw with it",
     "platform/localserver/DocumentFetch.cpp":
-        "the local-server client's tests stand in for the server with it (its folder is being changed on another branch)",
+        "the local-server client's tests stand in for the server with it",
     "platform/localserver/Location.cpp":
-        "the local-server client's tests stand in for the server with it (its folder is being changed on another branch)",
+        "the local-server client's tests stand in for the server with it",
     "platform/localserver/PageCopy.cpp":
-        "the local-server client's tests stand in for the server with it (its folder is being changed on another branch)",
+        "the local-server client's tests stand in for the server with it",
     "platform/localserver/ServerLibrary.cpp":
-        "the local-server client's tests stand in for the server with it (its folder is being changed on another branch)",
+        "the local-server client's tests stand in for the server with it",
     "platform/localserver/ServerSession.cpp":
-        "the local-server client's tests stand in for the server with it (its folder is being changed on another branch)",
+        "the local-server client's tests stand in for the server with it",
     "platform/localserver/wx/BrowserView.cpp":
-        "the local-server client's tests stand in for the server with it (its folder is being changed on another branch)",
+        "the local-server client's tests stand in for the server with it",
     "platform/localserver/wx/WebBrowserLoader.cpp":
-        "the local-server client's tests stand in for the server with it (its folder is being changed on another branch)",
+        "the local-server client's tests stand in for the server with it",
     "platform/publish/wx/PublishProgressDlg.cpp":
-        "the publishing dialog's tests read it (its folder is being changed on another branch)",
+        "the publishing dialog's tests read it",
     "server/RequestRulesCheck.cpp":
-        "the server's request tests check its rules with it (its folder is being changed on another branch)",
+        "the server's request tests check its rules with it",
     "site/PageTree.cpp":
         "the site tests inspect the model and dialogs with it",
     "site/SiteIndexFile.cpp":
@@ -247,37 +244,6 @@ TEST_HELPERS = {
 
 # Functions nothing calls that are still to be deleted ("file: function"), with why they are not
 # yet: the list only shrinks, and an entry whose function is called or gone again fails.
-NOT_YET_DELETED = {
-    "elements/HtmlNode.cpp: CHtmlNode::InsertAtCursor(CHtmlNode*, CComposite*&, bool)":
-        "its file is being changed on another branch",
-    "view/ElementLayout.cpp: IsBackgroundImageShown()":
-        "its file is being changed on another branch",
-    "view/ElementLayout.cpp: PaintCachedImageBuffered(CCanvas&, CString const&, POINT, RECT const*)":
-        "its file is being changed on another branch",
-    "view/FloatMargins.cpp: CFloatMargins::CopyFrom(CFloatMargins const&)":
-        "its file is being changed on another branch",
-    "view/FloatMargins.cpp: CFloatMargins::GetBottomAt(int) const":
-        "its file is being changed on another branch",
-    "view/FloatMargins.cpp: CFloatMargins::GetBottomOfLineFloats(int) const":
-        "its file is being changed on another branch",
-    "view/LayoutContext.cpp: CLayoutContext::StartInsideDescriptions(int)":
-        "its file is being changed on another branch",
-    "view/LayoutFonts.cpp: CFontMap::Print()":
-        "its file is being changed on another branch",
-    "view/LayoutPosition.cpp: CLayoutPosition::GetLineWidth() const":
-        "its file is being changed on another branch",
-    "view/LayoutPosition.cpp: CLayoutPosition::IsAtOrPastBoxEnd() const":
-        "its file is being changed on another branch",
-    "view/LineList.cpp: CLayoutLine::CaretAtX(CLayoutPosition&, int) const":
-        "its file is being changed on another branch",
-    "view/LineList.cpp: CLayoutLine::FindCaretBox() const":
-        "its file is being changed on another branch",
-    "view/LineList.cpp: CLayoutLine::IsAtStartAfterBreak(CLayoutPosition const&) const":
-        "its file is being changed on another branch",
-    "view/PageViewKeys.cpp: CPageView::OnText(CString const&)":
-        "its file is being changed on another branch",
-}
-
 # Functions reached by name at run time, not through a link.
 ENTRY_POINTS = {
     "main",
@@ -485,7 +451,6 @@ def main():
     unused = [d for d in defined if d[0] not in ENTRY_POINTS and not used(d, by_program)]
     names = demangle(sorted({d[0] for d in defined}))
     offences = []
-    left = set()
     helpers_used = set()
     for definition in sorted(unused, key=lambda d: (source_of[d[1]], names.get(d[0], d[0]))):
         pretty = names.get(definition[0], definition[0])
@@ -508,12 +473,8 @@ def main():
                 helpers_used.add(source)
                 continue
             offences.append(f"{source}: {pretty}: only tests call it (a test helper: move it or list it with why)")
-        elif f"{source}: {pretty}" in NOT_YET_DELETED:
-            left.add(f"{source}: {pretty}")
         else:
             offences.append(f"{source}: {pretty}: nothing calls it")
-    for entry in sorted(set(NOT_YET_DELETED) - left):
-        offences.append(f"NOT_YET_DELETED: {entry}: called or gone now (remove its entry)")
     for entry in sorted(set(TEST_HELPERS) - helpers_used):
         offences.append(f"TEST_HELPERS: {entry}: no function of it is only for tests now (remove its entry)")
     for offence in offences:
