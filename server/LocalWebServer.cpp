@@ -974,10 +974,21 @@ void LocalWebServer::Install()
 
 bool LocalWebServer::Run()
 {
-    return m_server && m_server->listen_after_bind();
+    if (!m_server) return false;
+    m_inRun = true;
+    const bool served = m_stopAsked || m_server->listen_after_bind();
+    m_inRun = false;
+    return served;
 }
 
 void LocalWebServer::Stop()
 {
-    if (m_server) static_cast<BoundedServer&>(*m_server).StopServing();
+    m_stopAsked = true;
+    if (!m_server) return;
+    // The library ignores a stop while it is not listening yet. A stop that comes as Run begins
+    // (a SIGTERM right after the port was bound) waits until the listening has begun, or until
+    // Run has seen the request and returned; otherwise the server would serve on for good.
+    while (m_inRun && !m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    static_cast<BoundedServer&>(*m_server).StopServing();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The local web server that previews the webs of the installation folder on 127.0.0.1.
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -24,7 +25,8 @@ public:
     void SetRequestTimeLimit(std::chrono::milliseconds limit) { m_requestTimeLimit = limit; }
     // Binds 127.0.0.1:port over the folder `root`. Nothing is served before Run.
     StartResult Bind(const std::string& root, int port);
-    // Serves until Stop (from another thread or a signal watcher).
+    // Serves until Stop (from another thread or a signal watcher). A Stop that comes before Run,
+    // or while Run begins, ends it too.
     bool Run(); // false when listening broke down
     void Stop();
 
@@ -39,4 +41,6 @@ private:
     std::unique_ptr<FileMemory> m_fileMemory;
     std::unique_ptr<httplib::Server> m_server;
     std::chrono::milliseconds m_requestTimeLimit{10000};
+    std::atomic<bool> m_stopAsked{false};
+    std::atomic<bool> m_inRun{false};
 };

@@ -520,6 +520,29 @@ TEST_F(LocalServerRequestTime, ClosesAConnectionWhoseRequestDoesNotArriveInTime)
     runner.join();
 }
 
+// A stop asked for right after the port was bound (the program or a SIGTERM ending the server
+// as soon as it started) ends the server, whether it comes before Run or as Run begins.
+TEST_F(LocalServerRequestTime, AStopRightAfterBindingEndsTheServer)
+{
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        LocalWebServer server;
+        ASSERT_EQ(LocalWebServer::StartResult::Listening, server.Bind(TempDir().c_str(), FindFreePort()));
+        std::atomic<bool> ran{false};
+        if (round == 0) {
+            server.Stop();
+            EXPECT_TRUE(server.Run());
+            continue;
+        }
+        // The other rounds start Run and Stop together, so that the stop falls at varying points
+        // of Run's start.
+        std::thread runner([&] { ran = server.Run(); });
+        server.Stop();
+        runner.join();
+        EXPECT_TRUE(ran);
+    }
+}
+
 class LocalServerWorkingFolder : public TwTest
 {
 };
