@@ -88,18 +88,44 @@ TEST_F(FidelityCharsScreen, CharactersTypedIntoTheEditorAreSavedInThePagesCharse
         const wxPoint at = window->ClientToScreen(wxPoint(x.client.x - 2, x.client.y));
         window->SetFocus();
         Settle(300);
-        // One key a character, by its key symbol, slowly: xdotool maps a symbol the keyboard
-        // lacks onto a spare key first, and the window must read that mapping before the key.
-        const std::string command = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                                    " sleep 0.5 click 1 sleep 1 key --delay 300 zabovedot oacute lstroke cacute "
-                                    "space EuroSign space U2713 &";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        const wxLongLong deadline = wxGetLocalTimeMillis() + 20000;
-        while (wxGetLocalTimeMillis() < deadline) {
-            if (const TextSpot typed = FindSpot(view, "x");
-                typed.run && typed.run->GetText().str() == std::string(kTyped) + "x")
-                break;
-            Settle(50);
+        const std::string click =
+            "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.5 click 1 sleep 0.5 &";
+        ASSERT_EQ(std::system(click.c_str()), 0);
+        Settle(1500);
+        // One key a character, by its key symbol. xdotool maps a symbol the keyboard lacks onto a
+        // spare key, presses it, waits out its delay and takes the mapping back: the window must
+        // read the mapping and the key within that delay. Each key is sent once the one before it
+        // has arrived and its xdotool has ended, so that a slow window (the sanitized build on a
+        // busy machine) is never sent a key while the last one's mapping is still changing.
+        const struct
+        {
+            const char* symbol;
+            const char* text;
+        } keys[] = {{"zabovedot", "\xC5\xBC"},
+                    {"oacute", "\xC3\xB3"},
+                    {"lstroke", "\xC5\x82"},
+                    {"cacute", "\xC4\x87"},
+                    {"space", " "},
+                    {"EuroSign", "\xE2\x82\xAC"},
+                    {"space", " "},
+                    {"U2713", "\xE2\x9C\x93"}};
+        std::string sent;
+        for (const auto& key : keys) {
+            sent += key.text;
+            const std::string done = TempDir().str() + "key-sent";
+            std::remove(done.c_str());
+            const std::string command =
+                "(xdotool key --delay 1000 " + std::string(key.symbol) + "; touch '" + done + "') &";
+            ASSERT_EQ(std::system(command.c_str()), 0);
+            const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
+            bool arrived = false;
+            while (wxGetLocalTimeMillis() < deadline && !(arrived && wxFileExists(done))) {
+                const TextSpot typed = FindSpot(view, "x");
+                arrived = arrived || (typed.run && typed.run->GetText().str() == sent + "x");
+                Settle(50);
+            }
+            const TextSpot now = FindSpot(view, "x");
+            ASSERT_TRUE(arrived) << "after " << key.symbol << ": " << (now.run ? now.run->GetText().str() : "");
         }
         Settle(300);
         const TextSpot typed = FindSpot(view, "x");
