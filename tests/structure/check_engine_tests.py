@@ -18,7 +18,7 @@ from check_quiet_engines import code_only  # noqa: E402
 USES_BOXES = re.compile(r"\b(ScriptedMessageBoxes|SetMessageBoxHandler\s*\(|MessageBoxPrompt\s*\()")
 CALL = re.compile(r"\b(tw_library|tw_test|tw_test_helper|tw_tool|add_library|add_executable|target_link_libraries)"
                   r"\s*\(([^)]*)\)", re.S)
-KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "STATIC", "SHARED", "ALONE", "TIMEOUT"}
+KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "STATIC", "SHARED", "LEAK_CHECKED", "TIMEOUT"}
 
 # Test files of window-free logic that still script boxes, with their counts; each is to script
 # the requests of the logic it tests and read its results instead.
@@ -86,7 +86,7 @@ def read_cmake(top):
                 links.update(w for w in words[1:] if w not in KEYWORDS)
             elif "DEPS" in words:
                 after = words[words.index("DEPS") + 1:]
-                for stop in ("SOURCES", "ALONE", "TIMEOUT"):
+                for stop in ("SOURCES", "LEAK_CHECKED", "TIMEOUT"):
                     if stop in after:
                         after = after[:after.index(stop)]
                 links.update(after)
