@@ -41,6 +41,21 @@
 
 namespace {
 
+// Answers the next Insert Table dialog with 2 by 2 and OK; `shown` says whether it came.
+void AnswerInsertTable(bool& shown)
+{
+    shown = false;
+    WhenOpen<CInsertTableDlg>([&shown](CInsertTableDlg* dialog) {
+        shown = true;
+        for (int id : {TableControls::Rows, TableControls::Columns}) {
+            auto* edit = Control<wxTextCtrl>(dialog, id);
+            ASSERT_TRUE(edit) << id;
+            edit->SetValue("2");
+        }
+        EXPECT_TRUE(Click(dialog, CInsertTableDlg::IDC_OK));
+    });
+}
+
 class EditorOnGeneratedPage : public EditorWindowTest
 {
 protected:
@@ -206,15 +221,7 @@ void EditorKeysPageFocus::InsertTableAndType(const char* clickFirst)
     Press(WXK_END);
     Press(WXK_RETURN);
     bool shown = false;
-    WhenOpen<CInsertTableDlg>([&](CInsertTableDlg* dialog) {
-        shown = true;
-        for (int id : {TableControls::Rows, TableControls::Columns}) {
-            auto* edit = Control<wxTextCtrl>(dialog, id);
-            ASSERT_TRUE(edit) << id;
-            edit->SetValue("2");
-        }
-        EXPECT_TRUE(Click(dialog, CInsertTableDlg::IDC_OK));
-    });
+    AnswerInsertTable(shown);
     SendCommand(editor, 32827);
     ASSERT_TRUE(shown);
     Settle();
@@ -415,12 +422,7 @@ TEST_F(EditorIndentAndTableFocus, CtrlTabAndShiftTabIndentAndOutdentTheParagraph
 void EditorIndentAndTableFocus::InsertTable()
 {
     bool shown = false;
-    WhenOpen<CInsertTableDlg>([&](CInsertTableDlg* dialog) {
-        shown = true;
-        for (int id : {TableControls::Rows, TableControls::Columns})
-            Control<wxTextCtrl>(dialog, id)->SetValue("2");
-        EXPECT_TRUE(Click(dialog, CInsertTableDlg::IDC_OK));
-    });
+    AnswerInsertTable(shown);
     SendCommand(editor, ID_EDITOR_INSERT_TABLE);
     ASSERT_TRUE(shown);
     Settle();
@@ -495,12 +497,7 @@ TEST_F(EditorIndentAndTableFocus, TheTableAndEditMenusThroughTheirKeys)
     EXPECT_EQ(tableItems(), ".......") << "the caret is in a paragraph";
     const std::string before = Body();
     bool shown = false;
-    WhenOpen<CInsertTableDlg>([&](CInsertTableDlg* dialog) {
-        shown = true;
-        for (int id : {TableControls::Rows, TableControls::Columns})
-            Control<wxTextCtrl>(dialog, id)->SetValue("2");
-        EXPECT_TRUE(Click(dialog, CInsertTableDlg::IDC_OK));
-    });
+    AnswerInsertTable(shown);
     Press('t', wxMOD_ALT);
     Press('t');
     ASSERT_TRUE(shown) << "Table > Insert Table... opened the dialog";
