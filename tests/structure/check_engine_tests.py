@@ -12,13 +12,10 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_free import WINDOW_LIBRARIES  # noqa: E402
+from window_free import WINDOW_LIBRARIES, cmake_calls, links_of  # noqa: E402
 from check_quiet_engines import code_only  # noqa: E402
 
 USES_BOXES = re.compile(r"\b(ScriptedMessageBoxes|SetMessageBoxHandler\s*\(|MessageBoxPrompt\s*\()")
-CALL = re.compile(r"\b(tw_library|tw_test|tw_test_helper|tw_tool|add_library|add_executable|target_link_libraries)"
-                  r"\s*\(([^)]*)\)", re.S)
-KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "STATIC", "SHARED", "LEAK_CHECKED", "TIMEOUT"}
 
 # Test files of window-free logic that still script boxes, with their counts; each is to script
 # the requests of the logic it tests and read its results instead.
@@ -68,34 +65,14 @@ HOME_OF_THE_BOX = {"tests/platform/core/MessageBoxTest.cpp", "tests/platform/cor
 def read_cmake(top):
     """Every target of the tree: the targets it links, and for test programs their sources."""
     targets, tests = {}, {}
-    for root, dirs, files in os.walk(top):
-        rel = os.path.relpath(root, top)
-        if rel != "." and rel.split(os.sep)[0].startswith(("build", ".")):
-            dirs[:] = []
-            continue
-        if "CMakeLists.txt" not in files:
-            continue
-        with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as f:
-            text = re.sub(r"#[^\n]*", "", f.read())
-        for kind, body in CALL.findall(text):
-            words = body.split()
-            if not words or "$" in words[0]:
-                continue
-            links = targets.setdefault(words[0], set())
-            if kind == "target_link_libraries":
-                links.update(w for w in words[1:] if w not in KEYWORDS)
-            elif "DEPS" in words:
-                after = words[words.index("DEPS") + 1:]
-                for stop in ("SOURCES", "LEAK_CHECKED", "TIMEOUT"):
-                    if stop in after:
-                        after = after[:after.index(stop)]
-                links.update(after)
-            if kind == "tw_test":
-                sources = words[words.index("SOURCES") + 1:] if "SOURCES" in words else []
-                sources = [w for w in sources if w.endswith((".cpp", ".h"))]
-                tests[words[0]] = [os.path.normpath(os.path.join(rel, w.replace("${CMAKE_SOURCE_DIR}/", "../" * (
-                    rel.count(os.sep) + 1) if rel != "." else ""))) for w in sources]
-                links.add("tw_testsupport")
+    for rel, kind, words in cmake_calls(top):
+        targets.setdefault(words[0], set()).update(links_of(kind, words))
+        if kind == "tw_test":
+            sources = words[words.index("SOURCES") + 1:] if "SOURCES" in words else []
+            sources = [w for w in sources if w.endswith((".cpp", ".h"))]
+            tests[words[0]] = [os.path.normpath(os.path.join(rel, w.replace("${CMAKE_SOURCE_DIR}/", "../" * (
+                rel.count(os.sep) + 1) if rel != "." else ""))) for w in sources]
+            targets[words[0]].add("tw_testsupport")
     return targets, tests
 
 

@@ -9,7 +9,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_free import WINDOW_FREE_LIBRARIES, WINDOW_LIBRARIES  # noqa: E402
+from window_free import WINDOW_FREE_LIBRARIES, WINDOW_LIBRARIES, cmake_calls, links_of  # noqa: E402
 
 # Layers, from the bottom up, with the layers each may use directly; what those may use follows.
 # A folder belongs to the layer of its longest matching prefix.
@@ -116,34 +116,17 @@ def check_includes(top, offences, edges):
                             offences.append(f"{path}:{number}: {user} includes {m.group(1)} ({used})")
 
 
-CALL = re.compile(r"\b(tw_library|tw_test|tw_tool|add_library|add_executable|target_link_libraries)\s*\(([^)]*)\)",
-                  re.S)
-
-
 def read_targets(top):
     """Each target of the program's folders: its layer and the targets it names as links."""
     targets = {}
-    for first in SOURCE_TOPS:
-        for root, dirs, files in os.walk(os.path.join(top, first)):
-            if "CMakeLists.txt" not in files:
-                continue
-            folder = os.path.relpath(root, top)
-            with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as f:
-                text = re.sub(r"#[^\n]*", "", f.read())
-            for kind, body in CALL.findall(text):
-                words = body.split()
-                if not words or "$" in words[0]:
-                    continue
-                target = targets.setdefault(words[0], {"layer": None, "links": []})
-                if kind != "target_link_libraries":
-                    # A program belongs where its first source lives (quib-cgi: runtime/cgi/).
-                    sources = [w for w in words[1:] if w.endswith(".cpp")]
-                    where = folder + "/" + sources[0] if kind == "add_executable" and sources else folder + "/x"
-                    target["layer"] = layer_of(os.path.normpath(where))
-                if kind in ("tw_library", "tw_test", "tw_tool") and "DEPS" in words:
-                    target["links"] += words[words.index("DEPS") + 1:]
-                elif kind == "target_link_libraries":
-                    target["links"] += [w for w in words[1:] if w not in ("PUBLIC", "PRIVATE", "INTERFACE")]
+    for folder, kind, words in cmake_calls(top, SOURCE_TOPS):
+        target = targets.setdefault(words[0], {"layer": None, "links": []})
+        if kind != "target_link_libraries":
+            # A program belongs where its first source lives (quib-cgi: runtime/cgi/).
+            sources = [w for w in words[1:] if w.endswith(".cpp")]
+            where = folder + "/" + sources[0] if kind == "add_executable" and sources else folder + "/x"
+            target["layer"] = layer_of(os.path.normpath(where))
+        target["links"] += links_of(kind, words)
     return targets
 
 
