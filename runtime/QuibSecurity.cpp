@@ -15,7 +15,9 @@
 
 namespace {
 
-std::string Trim(std::string_view s)
+// Named apart from the mail code's blank-and-tab trim: both files are compiled in one batch,
+// where calls with a std::string went to that one.
+std::string TrimWhitespace(std::string_view s)
 {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
         s.remove_prefix(1);
@@ -38,7 +40,7 @@ std::string SetupValue(const std::string& webFolder, const char* key, const char
 
 bool HasGroup(const std::string& groups, const std::string& group)
 {
-    std::string g = AsciiLowered(Trim(group));
+    std::string g = AsciiLowered(TrimWhitespace(group));
     std::string list = AsciiLowered(groups);
     size_t i = 0;
     while (i < list.size()) {
@@ -168,7 +170,7 @@ void AddFormTokens(std::string& html, const std::string& token)
         if (!ReadTagAttributes(html, end, attributes)) return;
         bool post = false, home = true;
         for (const auto& [name, value] : attributes) {
-            if (name == "method") post = AsciiLowered(Trim(value)) == "post";
+            if (name == "method") post = AsciiLowered(TrimWhitespace(value)) == "post";
             if (name == "action") home = ActionStaysHome(value);
         }
         if (post && home) {
@@ -181,16 +183,16 @@ void AddFormTokens(std::string& html, const std::string& token)
 
 bool RequestOverHttps(const std::vector<std::pair<std::string, std::string>>& environment)
 {
-    const std::string https = AsciiLowered(Trim(Variable(environment, "HTTPS")));
+    const std::string https = AsciiLowered(TrimWhitespace(Variable(environment, "HTTPS")));
     return https == "on" || https == "1";
 }
 
 bool PostFromOwnOrigin(const std::vector<std::pair<std::string, std::string>>& environment)
 {
-    const std::string host = Trim(Variable(environment, "HTTP_HOST"));
+    const std::string host = TrimWhitespace(Variable(environment, "HTTP_HOST"));
     const std::string own = OriginOf((RequestOverHttps(environment) ? "https://" : "http://") + host);
-    std::string from = Trim(Variable(environment, "HTTP_ORIGIN"));
-    if (from.empty()) from = Trim(Variable(environment, "HTTP_REFERER"));
+    std::string from = TrimWhitespace(Variable(environment, "HTTP_ORIGIN"));
+    if (from.empty()) from = TrimWhitespace(Variable(environment, "HTTP_REFERER"));
     if (from.empty()) return true;
     // "null" (a sandboxed frame, a data: page) and anything unreadable are another origin.
     return !own.empty() && OriginOf(from) == own;
@@ -217,7 +219,7 @@ std::string SessionUser(const std::string& webFolder, const std::string& cookieH
         std::string id;
         for (size_t f = 0; f < sessions.fields.size(); ++f) {
             if (sessions.fields[f] == "EXPIRES") expires = std::atof(row[f].c_str());
-            if (sessions.fields[f] == "USERID") id = Trim(row[f]);
+            if (sessions.fields[f] == "USERID") id = TrimWhitespace(row[f]);
         }
         if (expires > static_cast<double>(now) && !id.empty()) user = id;
     }
@@ -229,8 +231,8 @@ std::string SessionUser(const std::string& webFolder, const std::string& cookieH
         return std::string();
     std::string status;
     for (size_t f = 0; f < users.fields.size(); ++f) {
-        if (users.fields[f] == "STATUS") status = Trim(users.rows[0][f]);
-        if (users.fields[f] == "GROUPS") groups = Trim(users.rows[0][f]);
+        if (users.fields[f] == "STATUS") status = TrimWhitespace(users.rows[0][f]);
+        if (users.fields[f] == "GROUPS") groups = TrimWhitespace(users.rows[0][f]);
     }
     if (strcasecmp(status.c_str(), "active") != 0) {
         groups.clear();
@@ -244,8 +246,8 @@ bool UserMaySee(const PageSecurity& security, const std::string& user, const std
     if (!security.on) return true;
     if (user.empty()) return false;
     if (strcasecmp(user.c_str(), "admin") == 0) return true;
-    if (!Trim(security.user).empty() && strcasecmp(Trim(security.user).c_str(), user.c_str()) != 0) return false;
-    if (!Trim(security.group).empty() && !HasGroup(groups, security.group)) return false;
+    if (!TrimWhitespace(security.user).empty() && strcasecmp(TrimWhitespace(security.user).c_str(), user.c_str()) != 0) return false;
+    if (!TrimWhitespace(security.group).empty() && !HasGroup(groups, security.group)) return false;
     return true;
 }
 

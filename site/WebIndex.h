@@ -112,5 +112,4 @@ private:
     std::vector<std::unique_ptr<CWebIndexPage>> m_arPages;
     std::vector<CString> m_arCopyList;
     CIndexEntryReader m_reader{IndexFileKind::Package};
-    int m_nLine = 0;
 };

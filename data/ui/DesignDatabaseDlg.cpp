@@ -89,7 +89,7 @@ wxListCtrl* CDesignDatabaseDlg::List() const
     return wxDynamicCast(FindWindow(IDC_FIELD_LIST), wxListCtrl);
 }
 
-void CDesignDatabaseDlg::Enable(int id, bool enable)
+void CDesignDatabaseDlg::EnableId(int id, bool enable)
 {
     if (wxWindow* window = FindWindow(id)) window->Enable(enable);
 }
@@ -361,7 +361,7 @@ void CDesignDatabaseDlg::ResetFieldEntry()
     m_bNewPending = false;
     wxDynamicCast(FindWindow(IDC_ADD), wxButton)->SetLabel("&Add");
     for (int id : {IDC_NAME, IDC_DISPLAY, IDC_TYPE, IDC_REQUIRED})
-        Enable(id, true);
+        EnableId(id, true);
     wxDynamicCast(FindWindow(IDC_STATUS), wxStaticText)->SetLabel(wxEmptyString);
     ShowEntry();
     ApplyTypeControls();
@@ -372,10 +372,10 @@ void CDesignDatabaseDlg::ApplyTypeControls()
 {
     CFieldEntry copy = m_entry;
     TypeControls controls = ApplyTypeRules(copy);
-    Enable(IDC_WIDTH, controls.widthEnabled);
-    Enable(IDC_DECIMAL, controls.decimalEnabled);
-    Enable(IDC_KEY, controls.keyEnabled);
-    Enable(IDC_KEY_GROUP, controls.keyEnabled);
+    EnableId(IDC_WIDTH, controls.widthEnabled);
+    EnableId(IDC_DECIMAL, controls.decimalEnabled);
+    EnableId(IDC_KEY, controls.keyEnabled);
+    EnableId(IDC_KEY_GROUP, controls.keyEnabled);
 }
 
 void CDesignDatabaseDlg::UpdateKeyControls()
@@ -393,13 +393,13 @@ void CDesignDatabaseDlg::UpdateKeyControls()
                 primaryTaken = true;
         }
     }
-    Enable(IDC_PRIMARY_KEY, key && !primaryTaken);
-    Enable(IDC_DUPLICATES, key);
-    Enable(IDC_SORT_GROUP, key);
-    Enable(IDC_ASCENDING, key);
-    Enable(IDC_DESCENDING, key);
+    EnableId(IDC_PRIMARY_KEY, key && !primaryTaken);
+    EnableId(IDC_DUPLICATES, key);
+    EnableId(IDC_SORT_GROUP, key);
+    EnableId(IDC_ASCENDING, key);
+    EnableId(IDC_DESCENDING, key);
     const bool requiredFixed = key && m_entry.keyState == 1;
-    Enable(IDC_REQUIRED, !requiredFixed && FindWindow(IDC_NAME)->IsEnabled());
+    EnableId(IDC_REQUIRED, !requiredFixed && FindWindow(IDC_NAME)->IsEnabled());
     if (requiredFixed) wxDynamicCast(FindWindow(IDC_REQUIRED), wxCheckBox)->SetValue(true);
 }
 
@@ -408,12 +408,12 @@ void CDesignDatabaseDlg::RefreshFieldButtons()
     if (!m_pDesign) return;
     CTableDesign::FieldButtons buttons = m_pDesign->GetFieldButtons(m_entry);
     if (m_bNewPending) buttons = CTableDesign::FieldButtons{true, false, false, false, false, buttons.ok};
-    Enable(IDC_ADD, buttons.add);
-    Enable(IDC_MODIFY, buttons.modify);
-    Enable(IDC_REMOVE, buttons.remove);
-    Enable(IDC_MOVE_UP, buttons.moveUp);
-    Enable(IDC_MOVE_DOWN, buttons.moveDown);
-    Enable(wxID_OK, buttons.ok);
+    EnableId(IDC_ADD, buttons.add);
+    EnableId(IDC_MODIFY, buttons.modify);
+    EnableId(IDC_REMOVE, buttons.remove);
+    EnableId(IDC_MOVE_UP, buttons.moveUp);
+    EnableId(IDC_MOVE_DOWN, buttons.moveDown);
+    EnableId(wxID_OK, buttons.ok);
     int defaultId = buttons.defaultButton == CTableDesign::FieldButtons::kModify ? IDC_MODIFY
                     : buttons.defaultButton == CTableDesign::FieldButtons::kAdd  ? IDC_ADD
                                                                                  : int(wxID_OK);
@@ -461,7 +461,7 @@ void CDesignDatabaseDlg::OnFieldSelected(int listRow)
         m_bNewPending = false;
         wxDynamicCast(FindWindow(IDC_ADD), wxButton)->SetLabel("&Add");
         for (int id : {IDC_NAME, IDC_DISPLAY, IDC_TYPE, IDC_REQUIRED})
-            Enable(id, true);
+            EnableId(id, true);
         wxDynamicCast(FindWindow(IDC_STATUS), wxStaticText)->SetLabel(wxEmptyString);
         ShowEntry();
         ApplyTypeControls();
@@ -473,7 +473,7 @@ void CDesignDatabaseDlg::OnFieldSelected(int listRow)
     ShowEntry();
     for (int id : {IDC_NAME, IDC_DISPLAY, IDC_TYPE, IDC_REQUIRED, IDC_KEY, IDC_KEY_GROUP, IDC_WIDTH, IDC_DECIMAL,
                    IDC_PRIMARY_KEY, IDC_DUPLICATES, IDC_SORT_GROUP, IDC_ASCENDING, IDC_DESCENDING})
-        Enable(id, false);
+        EnableId(id, false);
     wxDynamicCast(FindWindow(IDC_STATUS), wxStaticText)->SetLabel(kSystemFieldWarning);
     m_bNewPending = true;
     wxDynamicCast(FindWindow(IDC_ADD), wxButton)->SetLabel("&New");

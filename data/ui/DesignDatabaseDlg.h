@@ -111,7 +111,7 @@ private:
     void SelectListItem(int row);
     void FocusName();
     wxListCtrl* List() const;
-    void Enable(int id, bool enable);
+    void EnableId(int id, bool enable);
 
     std::unique_ptr<CTableDesign> m_pDesign;
     // The source of modes 0 and 3: its connection, column catalogue and (mode 3) its rows.

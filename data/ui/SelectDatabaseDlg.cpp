@@ -6,7 +6,8 @@
 #include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 
-CSelectDatabaseDlg::CSelectDatabaseDlg(int mode, wxWindow* parent) : CContextHelpDialog(IDD, parent), m_nMode(mode) {}
+// The list is the same for every mode of Define Data.
+CSelectDatabaseDlg::CSelectDatabaseDlg(int /*mode*/, wxWindow* parent) : CContextHelpDialog(IDD, parent) {}
 
 CString CSelectDatabaseDlg::TableNameFromFile(const CString& fileName)
 {

@@ -29,5 +29,4 @@ protected:
 private:
     wxListBox* List() const;
     CString Selected() const;
-    int m_nMode;
 };

@@ -417,8 +417,10 @@ bool CListBoxDlg::BuildWindow(wxWindow* parent)
         {CListBoxModel::IDC_MOVE_UP, &CListBoxDlg::OnMoveUp},
         {CListBoxModel::IDC_MOVE_DOWN, &CListBoxDlg::OnMoveDown},
     };
-    for (const auto& [id, handler] : buttons)
-        FindWindow(id)->Bind(wxEVT_BUTTON, [this, handler](wxCommandEvent&) { (this->*handler)(); });
+    for (const auto& button : buttons) {
+        const auto handler = button.second;
+        FindWindow(button.first)->Bind(wxEVT_BUTTON, [this, handler](wxCommandEvent&) { (this->*handler)(); });
+    }
     List()->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { UpdateButtons(); });
     List()->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnEdit(); });
     FindWindow(CListBoxModel::IDC_NAME)->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateOK(); });

@@ -89,7 +89,7 @@ void CEditorFrame::ConnectSessionHooks()
         if (FileNameOf(path).Find('.') < 0) path += ".htm";
         return true;
     };
-    hooks.browseWebPage = [this](CString& path) {
+    hooks.browseWebPage = [](CString& path) {
         CString picked;
         if (!RunWebPagePicker(picked)) return false;
         path = picked;

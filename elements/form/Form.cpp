@@ -20,25 +20,6 @@ void CollectControls(CComposite* container, std::vector<CFormControl*>& controls
             CollectControls(static_cast<CComposite*>(child), controls);
     }
 }
-// Whether the line holds a table tag passed through unmodelled: a form around the line would
-// then cross the table's cell boundaries.
-bool HoldsPassedTableTag(const CComposite* line)
-{
-    static const char* const kNames[] = {"table", "tr", "td", "th", "caption", "thead", "tbody", "tfoot"};
-    for (const CHtmlNode* child : line->GetChildren()) {
-        if (child->IsType(Composite)) {
-            if (HoldsPassedTableTag(static_cast<const CComposite*>(child))) return true;
-            continue;
-        }
-        if (!child->IsType(Unknown)) continue;
-        const auto* tag = dynamic_cast<const CUnknown*>(child);
-        if (!tag || tag->m_bRaw) continue;
-        CString name = tag->m_strText.SpanExcluding(" \t\r\n");
-        for (const char* table : kNames)
-            if (name.CompareNoCase(table) == 0) return true;
-    }
-    return false;
-}
 } // namespace
 
 // --- Construction ---------------------------------------------------------------------------------

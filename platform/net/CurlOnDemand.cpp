@@ -10,6 +10,12 @@ CSharedLibrary& CurlLibrary()
     return library;
 }
 
+// libcurl declares its option and information arguments as enums before the "...", which clang
+// warns may be promoted; both compilers' va_start read the arguments that follow all the same.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 extern "C" {
 
 CURLcode curl_global_init(long flags)

@@ -89,7 +89,7 @@ protected:
         TwTest::TearDown();
     }
 
-    CDesignerSetup Setup() const
+    CDesignerSetup DesignerSetup() const
     {
         CDesignerSetup setup;
         setup.installFolder = m_web.install;
@@ -101,7 +101,7 @@ protected:
     }
     CDesignWebForm* MakeForm()
     {
-        auto* form = new CDesignWebForm(frame, Setup(), &ui);
+        auto* form = new CDesignWebForm(frame, DesignerSetup(), &ui);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(form, 1, wxEXPAND);
         frame->SetSizer(sizer);
@@ -384,7 +384,7 @@ TEST_F(DesignerTest, DesignerKeepsAPageListItCannotRead)
         ScriptedMessageBoxes boxes;
         for (int i = 0; i <= c.modelMessages; ++i)
             boxes.Answer(IDOK);
-        auto* form = new CDesignWebForm(frame, Setup(), &ui);
+        auto* form = new CDesignWebForm(frame, DesignerSetup(), &ui);
         EXPECT_EQ(form->OnInitialUpdate(), DesignerStart::IndexUnreadable);
         ASSERT_EQ(boxes.Texts().size(), size_t(c.modelMessages + 1));
         const CString said = boxes.Texts().back();
@@ -428,7 +428,7 @@ TEST_F(DesignerTest, DesignerViewLeavingWithChangesRegeneratesOnce)
     auto* view = dynamic_cast<CDesignWebFView*>(made.get());
     ASSERT_NE(view, nullptr);
     ScriptedMessageBoxes boxes;
-    CDesignWebForm* form = view->CreateForm(frame, Setup(), &ui);
+    CDesignWebForm* form = view->CreateForm(frame, DesignerSetup(), &ui);
     frame->Show();
 
     const std::string aboutBefore = FileBytes(m_web.web + "about.html");

@@ -3,7 +3,6 @@
 // that press a dialog's buttons the way a click does.
 
 #include <functional>
-#include <source_location>
 
 #include <wx/button.h>
 #include <wx/window.h>
@@ -18,20 +17,22 @@ bool Click(wxWindow* parent, int id);
 // A hidden window kept for the test program's life: the parent of the stand-ins below.
 wxWindow* StandInParent();
 
-// Records a test failure at `where`: `parent` has no control `id` of class `wanted` (`found` is
-// the control that has the id, or null).
+// Records a test failure at `file`:`line`: `parent` has no control `id` of class `wanted` (`found`
+// is the control that has the id, or null).
 void ReportMissingControl(wxWindow* parent, int id, const wxClassInfo* wanted, wxWindow* found,
-                          const std::source_location& where);
+                          const char* file, int line);
 
 // The control `id` of `parent` when it exists and is a T. Otherwise the test fails (naming the id,
 // the parent's class and the class wanted) and the caller gets a hidden T of its own instead, so
 // that its next call does nothing harmful and the test program goes on to its other tests. The
-// failure names the caller's line.
-template <class T> T* Control(wxWindow* parent, int id, std::source_location where = std::source_location::current())
+// failure names the caller's line (the builtins, rather than std::source_location, because the
+// sanitized build's clang lacks the latter with this standard library).
+template <class T>
+T* Control(wxWindow* parent, int id, const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
     wxWindow* found = parent ? parent->FindWindow(id) : nullptr;
     if (T* control = wxDynamicCast(found, T)) return control;
-    ReportMissingControl(parent, id, wxCLASSINFO(T), found, where);
+    ReportMissingControl(parent, id, wxCLASSINFO(T), found, file, line);
     // One stand-in per class, made the first time it is wanted; a real T, since wx calls on it
     // must be safe. Controls whose Create needs a label get an empty one.
     static T* standIn = [] {

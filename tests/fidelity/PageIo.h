@@ -12,9 +12,10 @@
 // `scriptPage`: written as a server-script page is, its text as it stands.
 inline std::string SaveThroughEditor(const std::string& bytes, bool scriptPage = false)
 {
-    CHTMLDoc page;
+    // The factories outlive the page: a frame set reads its factory when it goes.
     CFormElementFactory forms;
     CFramesFactory frames(&forms);
+    CHTMLDoc page;
     page.m_pFactory = &frames;
     page.LoadBuffer(bytes);
     CMemoryHtmlFormatter out;
@@ -26,9 +27,10 @@ inline std::string SaveThroughEditor(const std::string& bytes, bool scriptPage =
 // Loads the page file and saves it as `out`, as the page editor's Open and Save do.
 inline bool RoundTripFile(const CString& in, const CString& out, CString* error)
 {
-    CHTMLDoc page;
+    // The factories outlive the page: a frame set reads its factory when it goes.
     CFormElementFactory forms;
     CFramesFactory frames(&forms);
+    CHTMLDoc page;
     page.m_pFactory = &frames;
     if (!frames.LoadPage(page, in, error)) return false;
     return page.SaveFile(out, error);

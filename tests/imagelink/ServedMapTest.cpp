@@ -18,15 +18,6 @@
 
 namespace {
 
-CImage* FindImage(CHtmlNode* node)
-{
-    if (auto* image = dynamic_cast<CImage*>(node)) return image;
-    if (auto* composite = dynamic_cast<CComposite*>(node))
-        for (CHtmlNode* child = composite->GetFirstChild(); child; child = child->GetNextSibling())
-            if (CImage* found = FindImage(child)) return found;
-    return nullptr;
-}
-
 // Prints, as Python's HTML parser reads the page: the usemap of each picture, then each map's
 // name and its areas (shape, coords, href).
 const char kReader[] = R"PY(

@@ -101,11 +101,11 @@ protected:
         TwTest::TearDown();
     }
 
-    CWebTreeSetup Setup() const { return {m_web.web, m_web.install, ":7011"}; }
+    CWebTreeSetup TreeSetup() const { return {m_web.web, m_web.install, ":7011"}; }
 
     CWebTreeView* MakePane(IPageTreeFrame* editor, CSiteTree* model)
     {
-        auto* pane = new CWebTreeView(frame, Setup(), editor, model);
+        auto* pane = new CWebTreeView(frame, TreeSetup(), editor, model);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(pane, 1, wxEXPAND);
         frame->SetSizer(sizer);

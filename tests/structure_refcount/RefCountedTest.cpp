@@ -43,7 +43,8 @@ TEST(StructureRefCounted, HolderCopiesCountAndTheLastReleaseFreesOnce)
     }
     EXPECT_EQ(object->GetRefCount(), 1);
     EXPECT_EQ(log, "");
-    a = a; // the new reference is taken before the old one goes: nothing frees on the way
+    CRefPtr<Counted>& same = a;
+    a = same; // the new reference is taken before the old one goes: nothing frees on the way
     a.reset(a.get());
     EXPECT_EQ(object->GetRefCount(), 1);
     EXPECT_EQ(log, "");

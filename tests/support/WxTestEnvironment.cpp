@@ -155,7 +155,9 @@ bool NeedsADisplayOfItsOwn()
 
 // Starts a virtual X server on the first free display number (Xvfb finds it and writes it to the
 // descriptor -displayfd names) and points DISPLAY at it. The server ends with this program, however
-// the program ends: it is told to when the thread that started it dies.
+// the program ends: it is told to when the thread that started it dies. Keys do not repeat for
+// half a minute: a test that presses a key through the server (xdotool) on a busy machine may be
+// held up between the press and the release for longer than the usual half second.
 pid_t StartOwnDisplay()
 {
     int number[2];
@@ -167,7 +169,8 @@ pid_t StartOwnDisplay()
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent) _exit(1);
         dup2(number[1], 3);
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", nullptr);
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-ardelay",
+               "30000", nullptr);
         _exit(127);
     }
     close(number[1]);

@@ -38,13 +38,13 @@ wxWindow* StandInParent()
 }
 
 void ReportMissingControl(wxWindow* parent, int id, const wxClassInfo* wanted, wxWindow* found,
-                          const std::source_location& where)
+                          const char* file, int line)
 {
     wxString parentClass = parent ? wxString(parent->GetClassInfo()->GetClassName()) : "no parent";
     wxString message = wxString::Format("no control %d of class %s in %s", id, wanted->GetClassName(), parentClass);
     if (found)
         message += wxString::Format(" (the control with that id is a %s)", found->GetClassInfo()->GetClassName());
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << message.utf8_string();
+    ADD_FAILURE_AT(file, line) << message.utf8_string();
 }
 
 void WhenModal(std::function<void()> script)

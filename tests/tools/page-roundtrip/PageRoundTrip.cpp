@@ -14,10 +14,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: page-roundtrip IN OUT\n");
         return 2;
     }
-    CHTMLDoc page;
-    // Framesets first, then forms and their controls, as the page editor builds them.
+    // Framesets first, then forms and their controls, as the page editor builds them. The
+    // factories outlive the page: a frame set reads its factory when it goes.
     CFormElementFactory forms;
     CFramesFactory frames(&forms);
+    CHTMLDoc page;
     page.m_pFactory = &frames;
     CString error;
     const bool read = frames.LoadPage(page, argv[1], &error);
