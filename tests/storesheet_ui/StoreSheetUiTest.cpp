@@ -419,6 +419,7 @@ TEST_F(StoreSheetUi, DeletingAProductsOptionsAsksFirst)
         EXPECT_TRUE(Click(dialog, CStoreProductOptionsDlg::IDC_DELETE));
         ASSERT_EQ(dialog->GetList()->GetItemCount(), 1);
         EXPECT_EQ(ListText(dialog->GetList(), 2), "Size RADIO");
+        SaveScreenshot("product-options-after-delete.png");
         EXPECT_TRUE(Click(dialog, CStoreProductOptionsDlg::IDC_DELETE_ALL));
         EXPECT_EQ(dialog->GetList()->GetItemCount(), 1) << "No keeps them all";
         EXPECT_TRUE(Click(dialog, CStoreProductOptionsDlg::IDC_DELETE_ALL));
