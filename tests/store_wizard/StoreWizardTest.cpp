@@ -372,6 +372,43 @@ TEST_F(StoreWizard, UnsavedConfirmationPageIsAFailure)
 }
 
 // A description holding a line break stays one pair of store.dat, and ticks its field again.
+// A web without its product table: the choice page still begins, with the defaults, and says why
+// its table has no name.
+TEST_F(StoreWizard, AWebWithoutItsProductTableIsToldAsTheChoiceBegins)
+{
+    const CString bare = TempDir() + "bare/";
+    ASSERT_TRUE(CreateFolder(bare + "db/"));
+    CStoreFieldChoice choice;
+    const CUserResult begun = choice.Begin(bare, {{"NAME", "Product Name", "Text"}, {"PRICE", "Price", "Currency"}});
+    EXPECT_TRUE(begun.ok());
+    EXPECT_EQ(begun.Texts(),
+              std::vector<CString>{"Unable to open store product file:\n(" + bare + "db/ST_PRODUCTS.dbf)"});
+    EXPECT_EQ(begun.notices[0].kind, NoticeKind::Plain);
+    EXPECT_TRUE(choice.TableName().IsEmpty());
+    EXPECT_EQ(choice.SummaryDescriptions(), std::vector<CString>{"Product Name"});
+    // The web of the fixture has its table: nothing to tell.
+    EXPECT_TRUE(WizardRun(m_web).begun.notices.empty());
+}
+
+// An order confirmation page without its markers is left alone and said so; the other files are
+// written all the same, and what the page's writer told comes back with the Finish, in order.
+TEST_F(StoreWizard, WhatTheOrderPagesWriterToldComesBackWithTheFinish)
+{
+    const std::string confirm = "<p>Thank you.</p>\r\n";
+    ASSERT_TRUE(WriteWholeFile(m_web + kStoreOrderConfirmPage, confirm));
+    CFormDesignModel order;
+    ASSERT_TRUE(BeginOrderWithGiftNote(order, m_web));
+    WizardRun run(m_web);
+    const CUserResult finished = run.Finish(&order);
+    EXPECT_TRUE(finished.ok());
+    ASSERT_EQ(finished.notices.size(), 1u);
+    EXPECT_EQ(finished.Texts()[0].Find("Warning: Unable to modify HTML file (" + m_web + kStoreOrderConfirmPage + ")"),
+              0)
+        << finished.Texts()[0];
+    EXPECT_EQ(Bytes(kStoreOrderConfirmPage), confirm);
+    EXPECT_TRUE(FileExists(m_web + kStoreSettingsFile));
+}
+
 TEST_F(StoreWizard, LineBreakInADescriptionStaysOnePair)
 {
     WizardRun run(m_web, {{"GIFT", "Text", "20", "Gift\r\nTITLE=Wrap"}});
