@@ -10,8 +10,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/UserPrompt.h"
-#include "store/ui/StoreBoxes.h"
 #include "platform/core/wx/WxText.h"
+#include "store/ui/StoreBoxes.h"
 #include "store/ui/StoreResources.h"
 
 namespace {
