@@ -38,19 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 7; ++i)
         if (!parts[i].empty()) fuzz::WriteScratchFile(std::string("web/db/") + names[i], parts[i]);
 
-    CCatalogTree tree(web.c_str(), DefaultAnswerPrompt());
+    CCatalogTree tree(web.c_str(), UnansweredRequests());
+    CUserResult told;
     for (int item = 0; item < tree.GetItemCount() && item < 64; ++item) {
         tree.Select(item);
         CategoryProperties properties;
         ReadCategoryProperties((db + names[0]).c_str(), tree.GetItem(item).id, properties);
         for (size_t row = 0; row < tree.GetProducts().size() && row < 4; ++row) {
             const double productId = std::atof(tree.GetProducts()[row][kProductIdColumn]);
-            CProductOptions options(web.c_str(), productId, DefaultAnswerPrompt());
-            if (options.Open() == 1)
+            CProductOptions options(web.c_str(), productId, UnansweredRequests());
+            if (options.Open(told) == 1)
                 for (int option = 0; option < options.GetRowCount() && option < 4; ++option) {
-                    COptionValues values(web.c_str(), options.GetOptionId(option), options.GetNextValueId(),
-                                         DefaultAnswerPrompt());
-                    values.Load();
+                    COptionValues values(web.c_str(), options.GetOptionId(option), options.GetNextValueId());
+                    values.Load(told);
                     QueryOptionTablesById(web.c_str(), options.GetOptionId(option));
                 }
         }
@@ -59,18 +59,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The product-option table's editor: a product's options beside every product's, duplicates
     // removed and the result written back.
     if (!parts[6].empty()) {
-        CProductOptionRecords records(web.c_str(), "1", DefaultAnswerPrompt());
-        if (records.Load() == 1) {
+        CProductOptionRecords records(web.c_str(), "1");
+        if (records.Load(told) == 1) {
             records.Copy({0, 1, 2});
             records.RemoveDuplicates();
-            records.Done();
+            records.Done(told);
         }
     }
 
     CShippingRates shipping(web.c_str());
     if (shipping.Load() == CStoreListTable::kLoaded && shipping.GetRowCount() > 0) {
         shipping.DeleteRow(0);
-        shipping.Apply(DefaultAnswerPrompt());
+        shipping.Apply(told);
     }
     return 0;
 }

@@ -26,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {"MAIL", "Contact", "Email"},     {"SITE", "Web Site", "URL"},    {"MANUAL", "Manual", "Filename"},
         {"", "Nameless", "Text"}};
     CStoreFieldChoice choice;
-    choice.Begin(CString(fuzz::ScratchFolder()), kFields, DefaultAnswerPrompt());
+    CUserResult told = choice.Begin(CString(fuzz::ScratchFolder()), kFields);
     // Every field for the summary, so that every kind of cell is made.
     std::vector<CString> summary = choice.SummaryDescriptions();
     for (const auto& field : kFields)
         summary.push_back(field.desc);
-    GenerateSummaryTable(summaryPage, summary, kFields, DefaultAnswerPrompt(), summaryPage + ".out");
-    GenerateDetailTable(detailPage, kFields, DefaultAnswerPrompt(), detailPage + ".out");
+    GenerateSummaryTable(summaryPage, summary, kFields, told, summaryPage + ".out");
+    GenerateDetailTable(detailPage, kFields, told, detailPage + ".out");
     CPageDefinition definition;
     definition.Read(CString(fuzz::ScratchFolder()) + kStoreSettingsFile, TRUE);
     choice.StoreChoice(definition);
@@ -50,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CStoreProductFieldsModel fields;
     for (auto& entry : choice.Entries())
         entry.detail = entry.summary = true;
-    FinishStoreWizard(fields, choice, DefaultAnswerPrompt(), &order);
+    FinishStoreWizard(fields, choice, &order);
     return 0;
 }

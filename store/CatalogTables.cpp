@@ -6,7 +6,7 @@
 
 #include "data/SharedCode4.h"
 #include "data/TableFunctions.h"
-#include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/dbase/TableLibrary.h"
 #include "store/StoreOptionTables.h"
 #include "store/StoreTableText.h"
@@ -60,8 +60,8 @@ void FillNewCategory(Data4* table, int id, int parentId, const char* name)
 
 } // namespace
 
-CCatalogTables::CCatalogTables(const CString& webFolder, CUserPrompt& prompt)
-    : m_prompt(prompt), m_webFolder(webFolder), m_categoryPath(StoreTablePath(webFolder, kCategoryTable)),
+CCatalogTables::CCatalogTables(const CString& webFolder)
+    : m_webFolder(webFolder), m_categoryPath(StoreTablePath(webFolder, kCategoryTable)),
       m_productPath(StoreTablePath(webFolder, kProductTable))
 {
 }
@@ -97,7 +97,7 @@ int CCatalogTables::NextCategoryId()
     return next;
 }
 
-int CCatalogTables::AddCategoryRecord(int id, int parentId, const char* name)
+int CCatalogTables::AddCategoryRecord(int id, int parentId, const char* name, CUserResult& told)
 {
     Code4& code = GetSharedCode4();
     if (!CanOpenDbfTable(m_categoryPath)) return -1;
@@ -110,7 +110,7 @@ int CCatalogTables::AddCategoryRecord(int id, int parentId, const char* name)
     // (or a failed append whose id the caller kept) must not give two categories one id.
     int newId = std::max(id, HighestCategoryId(table) + 1);
     FillNewCategory(table, newId, parentId, name);
-    int rc = AppendStoreRecord(table, m_prompt);
+    int rc = AppendStoreRecord(table, told);
     int flush = TableFlush(table);
     TableClose(table);
     if ((rc != 0 && rc != r4eof) || flush < 0) return -1;
@@ -134,7 +134,7 @@ bool CCatalogTables::UpdateCategoryRecord(int id, int parentId, const char* name
     return found;
 }
 
-bool CCatalogTables::EnsureRootRecord()
+bool CCatalogTables::EnsureRootRecord(CUserResult& told)
 {
     if (!CanOpenDbfTable(m_categoryPath)) return false;
     Data4* table = TableOpen(GetSharedCode4(), m_categoryPath);
@@ -148,14 +148,14 @@ bool CCatalogTables::EnsureRootRecord()
         Assign(table, 4, "1");
         Assign(table, 5, "1");
         Assign(table, 6, "0");
-        int rc = AppendStoreRecord(table, m_prompt);
+        int rc = AppendStoreRecord(table, told);
         appended = (rc == 0 || rc == r4eof) && TableFlush(table) >= 0;
     }
     TableClose(table);
     return appended;
 }
 
-int CCatalogTables::DeleteProductsOfCategory(int id)
+int CCatalogTables::DeleteProductsOfCategory(int id, CUserResult& told)
 {
     if (!CanOpenDbfTable(m_productPath)) return 0;
     Code4& code = GetSharedCode4();
@@ -177,10 +177,10 @@ int CCatalogTables::DeleteProductsOfCategory(int id)
         }
     }
     int result = 0;
-    if (marked) result = std::min(0, PackStoreTable(table, m_prompt));
+    if (marked) result = std::min(0, PackStoreTable(table, told));
     TableClose(table);
     if (!productIds.empty()) {
-        CStoreOptionTables options(m_webFolder, m_prompt);
+        CStoreOptionTables options(m_webFolder, told);
         options.DeleteProductsOptions(productIds);
         int closed = options.IsOpen() ? options.Close() : 0;
         if (closed < 0 && result == 0) result = closed;
@@ -188,7 +188,7 @@ int CCatalogTables::DeleteProductsOfCategory(int id)
     return result;
 }
 
-int CCatalogTables::DeleteCategory(int id, std::vector<int>* deletedIds)
+int CCatalogTables::DeleteCategory(int id, CUserResult& told, std::vector<int>* deletedIds)
 {
     std::vector<CategoryRecord> records;
     if (!ReadCategories(records)) return -1;
@@ -215,7 +215,7 @@ int CCatalogTables::DeleteCategory(int id, std::vector<int>* deletedIds)
 
     int result = 0;
     for (int c : order) {
-        int rc = DeleteProductsOfCategory(c);
+        int rc = DeleteProductsOfCategory(c, told);
         if (rc < 0 && result == 0) result = rc;
     }
 
@@ -233,12 +233,12 @@ int CCatalogTables::DeleteCategory(int id, std::vector<int>* deletedIds)
         }
     }
     if (marked) {
-        int rc = PackStoreTable(table, m_prompt);
+        int rc = PackStoreTable(table, told);
         if (rc < 0 && result == 0) result = rc;
     }
     long remaining = TableRecordCount(table);
     TableClose(table);
-    if (marked && remaining == 0) EnsureRootRecord();
+    if (marked && remaining == 0) EnsureRootRecord(told);
     return result;
 }
 

@@ -8,7 +8,7 @@
 
 #include "platform/core/CString.h"
 
-class CUserPrompt;
+struct CUserResult;
 
 struct CategoryRecord
 {
@@ -62,8 +62,8 @@ public:
     static const char* const kNewCategoryName; // "New Category"
 
     // The web folder ends in "/". Records that cannot be added, options that cannot be reached
-    // and tables that cannot be packed are told to `prompt`, which outlives the object.
-    CCatalogTables(const CString& webFolder, CUserPrompt& prompt);
+    // and tables that cannot be packed are notices of the step, added to its `told`.
+    explicit CCatalogTables(const CString& webFolder);
 
     const CString& GetCategoryPath() const { return m_categoryPath; }
     const CString& GetProductPath() const { return m_productPath; }
@@ -80,19 +80,19 @@ public:
 
     // Appends a category record (fields 1 to 6; 7 to 9 blank). The id is raised to the next free
     // one when the table already holds it, so two categories never share an id. Returns the id
-    // written, or -1 when the table cannot be opened or the append failed (reported).
-    int AddCategoryRecord(int id, int parentId, const char* name);
+    // written, or -1 when the table cannot be opened or the append failed (told).
+    int AddCategoryRecord(int id, int parentId, const char* name, CUserResult& told);
     // Writes the name (and, unless parentId is -1, the parent) of the category's record; false
     // when there is no such record.
     bool UpdateCategoryRecord(int id, int parentId, const char* name);
     // Appends the root record when the table holds no record at all; true when it did.
-    bool EnsureRootRecord();
+    bool EnsureRootRecord(CUserResult& told);
 
     // Deletes a category with its products, their options and its subcategories at every depth,
     // then packs the category table and appends the root record again when the table is empty.
     // `deletedIds` gets the ids of the categories removed. Returns 0, or the negative result of
-    // a failed pack (reported), or -1 when the category table cannot be opened.
-    int DeleteCategory(int id, std::vector<int>* deletedIds = nullptr);
+    // a failed pack (told), or -1 when the category table cannot be opened.
+    int DeleteCategory(int id, CUserResult& told, std::vector<int>* deletedIds = nullptr);
 
     // The product rows of a category, in table order.
     bool ReadProducts(int categoryId, std::vector<ProductRow>& rows);
@@ -102,9 +102,8 @@ public:
 private:
     // Marks the category's products deleted, packs the table and deletes their options. Returns
     // a pack failure (negative) or 0.
-    int DeleteProductsOfCategory(int id);
+    int DeleteProductsOfCategory(int id, CUserResult& told);
 
-    CUserPrompt& m_prompt;
     CString m_webFolder;
     CString m_categoryPath;
     CString m_productPath;

@@ -12,7 +12,8 @@ constexpr int kCategoryNameLength = 48;
 
 } // namespace
 
-CCatalogTree::CCatalogTree(const CString& webFolder, CUserPrompt& prompt) : m_tables(webFolder, prompt)
+CCatalogTree::CCatalogTree(const CString& webFolder, CUserRequests& requests)
+    : m_tables(webFolder), m_requests(requests)
 {
     Rebuild();
 }
@@ -151,49 +152,56 @@ void CCatalogTree::RenamePathEntries(int id, const CString& newName)
     }
 }
 
-CCatalogTree::Result CCatalogTree::DoCommand(int command, bool confirmed)
+CCatalogTree::Result CCatalogTree::DoCommand(int command)
 {
-    if (command < kAdd || command > kRename) return {kInvalidRequest, -1};
+    if (command < kAdd || command > kRename) return {kInvalidRequest, -1, {}};
     if (m_items.empty()) Rebuild();
     int selected = m_selection;
     switch (command) {
     case kAdd:
     case kAddBelow: return Add(selected < 0 ? kRoot : selected);
     case kDelete:
-        if (selected < 0) return {kNoSelection, -1};
-        return Delete(selected, confirmed);
+        if (selected < 0) return {kNoSelection, -1, {}};
+        return Delete(selected);
     case kProperties:
         // The root has no record of its own to edit in the dialog unless the table holds one.
-        if (selected < 0) return {kNoSelection, -1};
-        return {kShowProperties, selected};
+        if (selected < 0) return {kNoSelection, -1, {}};
+        return {kShowProperties, selected, {}};
     default: // kRename
-        if (selected < 0) return {kNoSelection, -1};
-        return {kEditLabel, selected};
+        if (selected < 0) return {kNoSelection, -1, {}};
+        return {kEditLabel, selected, {}};
     }
 }
 
 CCatalogTree::Result CCatalogTree::Add(int parent)
 {
-    int id = m_tables.AddCategoryRecord(m_nextId, GetItem(parent).id, CCatalogTables::kNewCategoryName);
+    CUserResult told;
+    int id = m_tables.AddCategoryRecord(m_nextId, GetItem(parent).id, CCatalogTables::kNewCategoryName, told);
     // Without its record the category would vanish on the next start: no item for it.
-    if (id < 0) return {kTableUnavailable, -1};
+    if (id < 0) return {kTableUnavailable, -1, std::move(told)};
     m_nextId = id + 1;
     int image = parent == kRoot ? 1 : 4;
     int item = AddItem(parent, id, CCatalogTables::kNewCategoryName, image);
     m_paths.push_back(PathOf(item));
     m_ids.push_back(DecimalText(id));
     Select(item);
-    return {kEditLabel, item};
+    return {kEditLabel, item, std::move(told)};
 }
 
-CCatalogTree::Result CCatalogTree::Delete(int item, bool confirmed)
+CCatalogTree::Result CCatalogTree::Delete(int item)
 {
-    if (!confirmed && (!m_products.empty() || !GetItem(item).children.empty())) return {kConfirmDelete, item};
+    const size_t subcategories = GetItem(item).children.size();
+    if ((!m_products.empty() || subcategories > 0) &&
+        Decide(m_requests, CDeleteCategoryRequest(GetItem(item).text, m_products.size(), subcategories)) !=
+            DeleteCategory::Delete)
+        return {kKept, item, {}};
     std::vector<int> deleted;
-    if (m_tables.DeleteCategory(GetItem(item).id, &deleted) == -1) return {kTableUnavailable, -1};
+    CUserResult told;
+    if (m_tables.DeleteCategory(GetItem(item).id, told, &deleted) == -1)
+        return {kTableUnavailable, -1, std::move(told)};
     if (item == kRoot) {
         Rebuild();
-        return {kDone, kRoot};
+        return {kDone, kRoot, std::move(told)};
     }
     int parent = GetItem(item).parent;
     RemoveItem(item);
@@ -204,7 +212,7 @@ CCatalogTree::Result CCatalogTree::Delete(int item, bool confirmed)
         m_ids.erase(at);
     }
     Select(parent);
-    return {kDone, parent};
+    return {kDone, parent, std::move(told)};
 }
 
 bool CCatalogTree::CommitLabel(int item, const CString& text)

@@ -2,13 +2,29 @@
 // The catalogue tree without a window: the categories of st_category.dbf as the tree shows them,
 // the selection with its product rows, the category path and id lists, and the commands the tree
 // offers (add, delete, properties, rename, drag-move). Every change goes to the category table at
-// once; the window only mirrors the model and asks the user where a command needs an answer.
+// once; the window only mirrors the model, answers the tree's decisions and shows what it tells.
 
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 #include "store/CatalogTables.h"
+
+// Deleting a category that lists products or has subcategories: whether it goes, with its
+// products, their options and every category below it.
+enum class DeleteCategory { Delete, Keep };
+struct CDeleteCategoryRequest : CUserDecision<CDeleteCategoryRequest, DeleteCategory>
+{
+    CDeleteCategoryRequest(const CString& categoryName, size_t productCount, size_t subcategoryCount)
+        : CUserDecision(DeleteCategory::Keep), name(categoryName), products(productCount),
+          subcategories(subcategoryCount)
+    {
+    }
+    CString name;
+    size_t products = 0;      // listed in the category itself
+    size_t subcategories = 0; // directly below it
+};
 
 class CCatalogTree
 {
@@ -21,7 +37,7 @@ public:
         kDone,             // applied; nothing more to do
         kInvalidRequest,   // an unknown command: show string 61482, nothing changed
         kNoSelection,      // the command needs a selected category
-        kConfirmDelete,    // ask the user (Yes/No), then run kDelete again confirmed
+        kKept,             // the user kept the category: nothing changed
         kEditLabel,        // open the label of `item` for editing (after Add and Rename)
         kShowProperties,   // run the category dialog for `item`, then ApplyProperties
         kTableUnavailable, // the category table cannot be written: the tree is unchanged
@@ -30,7 +46,8 @@ public:
     struct Result
     {
         Outcome outcome = kDone;
-        int item = -1; // the item the outcome is about
+        int item = -1;    // the item the outcome is about
+        CUserResult told; // what the tables had to tell on the way (a failed append or pack)
     };
 
     struct Item
@@ -43,9 +60,10 @@ public:
         bool live = true;
     };
 
-    // The web folder ends in "/". What the tables have to tell goes to `prompt`, which outlives
-    // the tree.
-    CCatalogTree(const CString& webFolder, CUserPrompt& prompt);
+    // The web folder ends in "/". Whether a category with contents is deleted is put to
+    // `requests`, which outlive the tree; what the tables have to tell comes back with each
+    // command's result.
+    CCatalogTree(const CString& webFolder, CUserRequests& requests);
 
     // Reads the category table again and selects the root.
     void Rebuild();
@@ -73,9 +91,9 @@ public:
     const std::vector<CString>& GetPaths() const { return m_paths; }
     const std::vector<CString>& GetIds() const { return m_ids; }
 
-    // Runs a command on the selection. Delete asks for confirmation first (kConfirmDelete) when
-    // the category lists products or has subcategories; `confirmed` is the user's Yes.
-    Result DoCommand(int command, bool confirmed = false);
+    // Runs a command on the selection. Delete of a category that lists products or has
+    // subcategories is decided first (a CDeleteCategoryRequest): kKept when it stays.
+    Result DoCommand(int command);
 
     // The end of label editing: an empty or unchanged text keeps the old name; otherwise the
     // name (cut to the table's 48 characters) is written to the record and the paths follow.
@@ -105,9 +123,10 @@ private:
     bool HasPath(int item) const;
     void RebuildPathLists();
     Result Add(int parent);
-    Result Delete(int item, bool confirmed);
+    Result Delete(int item);
 
     CCatalogTables m_tables;
+    CUserRequests& m_requests;
     std::vector<Item> m_items;
     int m_selection = -1;
     std::vector<ProductRow> m_products;

@@ -1,13 +1,12 @@
 #include "store/CheckStoreTables.h"
 
 #include "platform/core/Paths.h"
-#include "platform/core/UserPrompt.h"
 #include "store/StoreTableDefs.h"
 
 const char* const kRequiredStoreTables[5] = {"st_category.dbf", "st_products.dbf", "st_cc.dbf", "st_shipping.dbf",
                                              "st_tax.dbf"};
 
-int CheckStoreTables(const CString& dataFolder, CUserPrompt& prompt)
+CUserResult CheckStoreTables(const CString& dataFolder)
 {
     CString missing;
     int present = 0;
@@ -24,17 +23,17 @@ int CheckStoreTables(const CString& dataFolder, CUserPrompt& prompt)
         CString text;
         text.Format("Warning: Missing required database(s):\n%s\nfrom your system.\nPlease restore before continuing.",
                     missing.c_str());
-        prompt.AskText(text, MB_OK);
-        return 0;
+        return CUserResult().Tell(text).Fail();
     }
-    return 1;
+    return {};
 }
 
-int PrepareStoreTables(const CString& dataFolder, CUserPrompt& prompt)
+CUserResult PrepareStoreTables(const CString& dataFolder)
 {
     bool any = false;
     for (const char* name : kRequiredStoreTables)
         any = any || FileExists(dataFolder + name);
-    if (!any) CreateMissingStoreTables(dataFolder, prompt);
-    return CheckStoreTables(dataFolder, prompt);
+    CUserResult told;
+    if (!any) CreateMissingStoreTables(dataFolder, told);
+    return told.Take(CheckStoreTables(dataFolder));
 }

@@ -20,13 +20,13 @@ CString FieldNameOf(Data4* table, int number)
 
 } // namespace
 
-CProductOptionRecords::CProductOptionRecords(const CString& webFolder, const CString& productId, CUserPrompt& prompt)
-    : m_prompt(prompt), m_path(StoreTablePath(webFolder, kProdOptTable)), m_productId(productId)
+CProductOptionRecords::CProductOptionRecords(const CString& webFolder, const CString& productId)
+    : m_path(StoreTablePath(webFolder, kProdOptTable)), m_productId(productId)
 {
     m_productId.TrimRight();
 }
 
-int CProductOptionRecords::Load()
+int CProductOptionRecords::Load(CUserResult& told)
 {
     m_rows.clear();
     m_all.clear();
@@ -36,7 +36,7 @@ int CProductOptionRecords::Load()
         if (table) TableClose(table);
         CString text;
         text.Format("Unable to open option file:\n(%s)", m_path.str().c_str());
-        m_prompt.AskText(text, MB_OK);
+        told.Tell(text);
         return 0;
     }
     m_nameLabel = FieldNameOf(table, 2);
@@ -126,7 +126,7 @@ int CProductOptionRecords::RemoveDuplicates()
     return removed;
 }
 
-int CProductOptionRecords::Done()
+int CProductOptionRecords::Done(CUserResult& told)
 {
     if (!m_loaded) return -1;
     Data4* table = TableOpen(GetSharedCode4(), m_path);
@@ -136,8 +136,7 @@ int CProductOptionRecords::Done()
         if (row[kStatus] == "Update") {
             const long recno = std::atol(row[kRecordNumber]);
             // Only a record that still holds this product's option is written over.
-            if (GoStoreRecordForUpdate(table, recno, m_prompt) != 0 ||
-                FieldTextRight(TableField(table, 1)) != m_productId)
+            if (GoStoreRecordForUpdate(table, recno, told) != 0 || FieldTextRight(TableField(table, 1)) != m_productId)
                 continue;
             AssignField4Value(TableField(table, 2), row[kName]);
             AssignField4Value(TableField(table, 3), row[kOption]);
@@ -147,14 +146,14 @@ int CProductOptionRecords::Done()
             AssignField4Value(TableField(table, 1), m_productId);
             AssignField4Value(TableField(table, 2), row[kName]);
             AssignField4Value(TableField(table, 3), row[kOption]);
-            if (AppendStoreRecord(table, m_prompt) == 0) appended = true;
+            if (AppendStoreRecord(table, told) == 0) appended = true;
         }
         row[kStatus] = "Read";
     }
-    if (TableFlush(table) < 0 && appended) m_prompt.AskString(61543, MB_OK | MB_ICONINFORMATION);
+    if (TableFlush(table) < 0 && appended) told.TellString(61543, NoticeKind::Information);
     if (m_deleted) {
         TableTop(table);
-        PackStoreTable(table, m_prompt);
+        PackStoreTable(table, told);
         m_deleted = false;
     }
     TableClose(table);

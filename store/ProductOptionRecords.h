@@ -12,7 +12,7 @@
 
 #include "platform/core/CString.h"
 
-class CUserPrompt;
+struct CUserResult;
 
 using ProdOptRow = std::vector<CString>;
 
@@ -21,13 +21,13 @@ class CProductOptionRecords
 public:
     enum Column { kName, kOption, kProductId, kRecordNumber, kStatus };
 
-    // The web folder ends in "/". What the user is told goes to `prompt`, which outlives the
-    // object.
-    CProductOptionRecords(const CString& webFolder, const CString& productId, CUserPrompt& prompt);
+    // The web folder ends in "/". What the user is to be told is a notice added to the `told`
+    // of the step.
+    CProductOptionRecords(const CString& webFolder, const CString& productId);
 
     // Reads the table: 1, or 0 when it cannot be opened ("Unable to open option file:\n(%s)"
     // told); the lists stay empty then and Done writes nothing.
-    int Load();
+    int Load(CUserResult& told);
 
     const std::vector<ProdOptRow>& GetRows() const { return m_rows; }
     // Every record of the table: product id, name, option.
@@ -47,12 +47,12 @@ public:
     // to case); a removed row that came from the table loses its record at once.
     int RemoveDuplicates();
     // Writes changed and new rows, then packs the deleted records away. 1 done, -1 not open.
-    int Done();
+    // Records that cannot be written or packed are told.
+    int Done(CUserResult& told);
 
 private:
     bool DeleteRecord(long recno);
 
-    CUserPrompt& m_prompt;
     CString m_path;
     CString m_productId;
     std::vector<ProdOptRow> m_rows;

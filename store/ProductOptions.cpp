@@ -24,15 +24,15 @@ bool IsChangedStatus(const CString& status)
     return status.CompareNoCase("Modify") == 0 || status.CompareNoCase("New") == 0;
 }
 
-void ShowCannotOpen(CUserPrompt& prompt, const CString& path)
+void TellCannotOpen(CUserResult& told, const CString& path)
 {
     CString text;
     text.Format("Unable to open option file:\n(%s)", path.str().c_str());
-    prompt.AskText(text, MB_OK);
+    told.Tell(text);
 }
 
-// Opens a 4-field option table on the shared library object, or reports why not.
-Data4* OpenFourFieldTable(CUserPrompt& prompt, const CString& path, const char* wrongCountMessage, int& result)
+// Opens a 4-field option table on the shared library object, or tells why not.
+Data4* OpenFourFieldTable(CUserResult& told, const CString& path, const char* wrongCountMessage, int& result)
 {
     result = 0;
     if (!CanOpenDbfTable(path)) return nullptr;
@@ -40,7 +40,7 @@ Data4* OpenFourFieldTable(CUserPrompt& prompt, const CString& path, const char* 
     if (!table) return nullptr;
     if (TableFieldCount(table) != 4) {
         TableClose(table);
-        prompt.AskText(wrongCountMessage, MB_OK);
+        told.Tell(wrongCountMessage);
         result = -1;
         return nullptr;
     }
@@ -49,7 +49,7 @@ Data4* OpenFourFieldTable(CUserPrompt& prompt, const CString& path, const char* 
 }
 
 // Appends the rows' four field columns as records (fields 1 to 4 from columns 2, 3, 0, 1).
-void AppendRows(Data4* table, const std::vector<OptionRow>& rows, CUserPrompt& prompt)
+void AppendRows(Data4* table, const std::vector<OptionRow>& rows, CUserResult& told)
 {
     static const int kColumnOfField[4] = {2, 3, 0, 1};
     for (const OptionRow& row : rows) {
@@ -57,7 +57,7 @@ void AppendRows(Data4* table, const std::vector<OptionRow>& rows, CUserPrompt& p
         TableBlank(table);
         for (int f = 1; f <= 4; ++f)
             AssignField4Value(TableField(table, f), row[size_t(kColumnOfField[f - 1])]);
-        AppendStoreRecord(table, prompt);
+        AppendStoreRecord(table, told);
     }
 }
 
@@ -94,7 +94,8 @@ const char* const kValueFieldCount = "The ST_OPTIONVAL Database doesn't have the
 int QueryOptionTablesById(const CString& webFolder, double optionId)
 {
     // Only counted: nothing changes, so nothing is packed and there is nothing to tell.
-    CStoreOptionTables tables(webFolder, DefaultAnswerPrompt());
+    CUserResult told;
+    CStoreOptionTables tables(webFolder, told);
     if (!tables.IsOpen() || !tables.IsOptionMode()) return 0;
     return tables.HasOptionRecords(Text("%f", optionId));
 }
@@ -120,13 +121,13 @@ CString NormalOptionType(const CString& type)
 
 // ---------------------------------------------------------------------------------------------
 
-CProductOptions::CProductOptions(const CString& webFolder, double productId, CUserPrompt& prompt)
-    : m_webFolder(webFolder), m_prompt(prompt), m_optionPath(StoreTablePath(webFolder, kOptionTable)),
+CProductOptions::CProductOptions(const CString& webFolder, double productId, CUserRequests& requests)
+    : m_webFolder(webFolder), m_requests(requests), m_optionPath(StoreTablePath(webFolder, kOptionTable)),
       m_valuePath(StoreTablePath(webFolder, kOptionValTable)), m_productId(productId)
 {
 }
 
-int CProductOptions::Open()
+int CProductOptions::Open(CUserResult& told)
 {
     m_rows.clear();
     m_changed = 0;
@@ -134,18 +135,18 @@ int CProductOptions::Open()
     m_nextOptionId = 0;
     m_nextValueId = 0;
     if (!CanOpenDbfTable(m_optionPath) || !CanOpenDbfTable(m_valuePath)) {
-        ShowCannotOpen(m_prompt, m_optionPath);
+        TellCannotOpen(told, m_optionPath);
         return 0;
     }
     // Values still naming an option id (of an option that was never written, or is gone) keep
     // that id from a new option, which would otherwise show them as its own.
-    m_nextOptionId = std::max(GetHighestFieldValue(m_optionPath, "ID", m_prompt),
-                              GetHighestFieldValue(m_valuePath, "OID", m_prompt));
-    m_nextValueId = GetHighestFieldValue(m_valuePath, "ID", m_prompt);
+    m_nextOptionId =
+        std::max(GetHighestFieldValue(m_optionPath, "ID", told), GetHighestFieldValue(m_valuePath, "OID", told));
+    m_nextValueId = GetHighestFieldValue(m_valuePath, "ID", told);
     int result = 0;
-    Data4* table = OpenFourFieldTable(m_prompt, m_optionPath, kOptionFieldCount, result);
+    Data4* table = OpenFourFieldTable(told, m_optionPath, kOptionFieldCount, result);
     if (!table) {
-        if (result == 0) ShowCannotOpen(m_prompt, m_optionPath);
+        if (result == 0) TellCannotOpen(told, m_optionPath);
         return result;
     }
     ReadRows(table, m_productId, m_rows, [](const CString& type) { return type; });
@@ -194,13 +195,13 @@ void CProductOptions::Modify(int row, const CString& name, const CString& type, 
     m_changed = 1;
 }
 
-bool CProductOptions::Delete(int row)
+bool CProductOptions::Delete(int row, CUserResult& told)
 {
     if (row < 0 || row >= GetRowCount()) return false;
-    if (m_prompt.AskText("Please confirm deleting the current Product Option", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (Decide(m_requests, CDeleteOptionsRequest(false, m_rows[size_t(row)][kName])) != DeleteOptions::Delete)
         return false;
     {
-        CStoreOptionTables tables(m_webFolder, m_prompt);
+        CStoreOptionTables tables(m_webFolder, told);
         if (tables.IsOpen() && tables.IsOptionMode()) tables.DeleteOptionValues(GetOptionId(row));
     }
     m_rows.erase(m_rows.begin() + row);
@@ -208,15 +209,13 @@ bool CProductOptions::Delete(int row)
     return true;
 }
 
-bool CProductOptions::DeleteAll()
+bool CProductOptions::DeleteAll(CUserResult& told)
 {
     if (m_rows.empty()) return false;
-    if (m_prompt.AskText("Please confirm deleting ALL The Current Product Options", MB_YESNO | MB_ICONQUESTION) !=
-        IDYES)
-        return false;
+    if (Decide(m_requests, CDeleteOptionsRequest(true, CString())) != DeleteOptions::Delete) return false;
     m_changed = 1;
     {
-        CStoreOptionTables tables(m_webFolder, m_prompt);
+        CStoreOptionTables tables(m_webFolder, told);
         for (int row = GetRowCount() - 1; row >= 0; --row)
             if (tables.IsOpen() && tables.IsOptionMode()) tables.DeleteOptionValues(GetOptionId(row));
     }
@@ -224,7 +223,7 @@ bool CProductOptions::DeleteAll()
     return true;
 }
 
-int CProductOptions::Done()
+int CProductOptions::Done(CUserResult& told)
 {
     if (!m_changed)
         for (const OptionRow& row : m_rows)
@@ -232,7 +231,7 @@ int CProductOptions::Done()
     if (!m_changed) return 0;
     if (!m_loaded) return -1;
     int result = 0;
-    Data4* table = OpenFourFieldTable(m_prompt, m_optionPath, kOptionFieldCount, result);
+    Data4* table = OpenFourFieldTable(told, m_optionPath, kOptionFieldCount, result);
     if (!table) return -1;
     // Every record of the product goes (not only the first run of them: records written apart
     // would stay behind as options the list no longer shows), then the list is the product's.
@@ -242,8 +241,8 @@ int CProductOptions::Done()
             TableDelete(table);
             deleted = true;
         }
-    AppendRows(table, m_rows, m_prompt);
-    if (deleted) PackStoreTable(table, m_prompt);
+    AppendRows(table, m_rows, told);
+    if (deleted) PackStoreTable(table, told);
     TableClose(table);
     for (OptionRow& row : m_rows)
         row[kStatus] = "Read";
@@ -253,22 +252,22 @@ int CProductOptions::Done()
 
 // ---------------------------------------------------------------------------------------------
 
-COptionValues::COptionValues(const CString& webFolder, double optionId, double nextValueId, CUserPrompt& prompt)
-    : m_webFolder(webFolder), m_prompt(prompt), m_valuePath(StoreTablePath(webFolder, kOptionValTable)),
-      m_optionId(optionId), m_nextValueId(nextValueId)
+COptionValues::COptionValues(const CString& webFolder, double optionId, double nextValueId)
+    : m_webFolder(webFolder), m_valuePath(StoreTablePath(webFolder, kOptionValTable)), m_optionId(optionId),
+      m_nextValueId(nextValueId)
 {
 }
 
-int COptionValues::Load()
+int COptionValues::Load(CUserResult& told)
 {
     m_rows.clear();
     m_changed = 0;
     if (!CanOpenDbfTable(m_valuePath)) {
-        m_prompt.AskText("Unable to open Store Product Option Value file (ST_OPTIONVAL.DBF)", MB_OK);
+        told.Tell("Unable to open Store Product Option Value file (ST_OPTIONVAL.DBF)");
         return 0;
     }
     int result = 0;
-    Data4* table = OpenFourFieldTable(m_prompt, m_valuePath, kValueFieldCount, result);
+    Data4* table = OpenFourFieldTable(told, m_valuePath, kValueFieldCount, result);
     if (!table) return result;
     ReadRows(table, m_optionId, m_rows, [](const CString& price) { return PriceText(std::atof(price)); });
     TableClose(table);
@@ -334,12 +333,12 @@ void COptionValues::Delete(int row)
     m_rows.erase(m_rows.begin() + row);
 }
 
-bool COptionValues::SetDisplayType(const CString& type)
+bool COptionValues::SetDisplayType(const CString& type, CUserResult& told)
 {
     m_type = TrimmedText(type);
     if (m_type.CompareNoCase("Text") != 0) return false;
     {
-        CStoreOptionTables tables(m_webFolder, m_prompt);
+        CStoreOptionTables tables(m_webFolder, told);
         if (tables.IsOpen() && tables.IsOptionMode()) tables.DeleteOptionValues(m_optionId);
     }
     m_rows.clear();
@@ -352,20 +351,20 @@ CString COptionValues::CheckLeave() const
     return CString();
 }
 
-int COptionValues::Apply()
+int COptionValues::Apply(CUserResult& told)
 {
     if (!m_changed)
         for (const OptionRow& row : m_rows)
             if (IsChangedStatus(row[kStatus])) m_changed = 1;
     if (!m_changed) return 0;
     {
-        CStoreOptionTables tables(m_webFolder, m_prompt);
+        CStoreOptionTables tables(m_webFolder, told);
         if (tables.IsOpen() && tables.IsOptionMode()) tables.DeleteOptionValues(m_optionId);
     }
     int result = 0;
-    Data4* table = OpenFourFieldTable(m_prompt, m_valuePath, kValueFieldCount, result);
+    Data4* table = OpenFourFieldTable(told, m_valuePath, kValueFieldCount, result);
     if (!table) return -1;
-    AppendRows(table, m_rows, m_prompt);
+    AppendRows(table, m_rows, told);
     TableClose(table);
     for (OptionRow& row : m_rows)
         row[kStatus] = "Read";

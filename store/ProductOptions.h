@@ -1,7 +1,8 @@
 #pragma once
 // A product's options (st_option) and an option's values (st_optionval) as the options dialog,
-// the option wizard's two pages and the value dialog edit them, without windows. Questions and
-// messages go through the program's message box; the windows only show the rows.
+// the option wizard's two pages and the value dialog edit them, without windows. Deleting is
+// decided by the caller's requests; what a step has to tell comes back as notices of its result.
+// The windows only show the rows.
 //
 // Option rows: name, display type, option id, product id, then "Current Record Number" and
 // "Current Record Status" ("Read", "New", "Modify"). Value rows: value, price adjustment
@@ -10,8 +11,20 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 
-class CUserPrompt;
+// Delete and Delete All of the options dialog: whether the option (or every option of the
+// product) goes, with its values, which leave the value table at once.
+enum class DeleteOptions { Delete, Keep };
+struct CDeleteOptionsRequest : CUserDecision<CDeleteOptionsRequest, DeleteOptions>
+{
+    CDeleteOptionsRequest(bool everyOption, const CString& optionName)
+        : CUserDecision(DeleteOptions::Keep), all(everyOption), name(optionName)
+    {
+    }
+    bool all = false; // every option of the product, not only the selected one
+    CString name;     // the selected option's name (empty for all)
+};
 
 using OptionRow = std::vector<CString>;
 
@@ -32,14 +45,14 @@ class CProductOptions
 public:
     enum Column { kName, kType, kId, kProductId, kRecordNumber, kStatus };
 
-    // The web folder ends in "/". The questions before deleting and the reasons a table does
-    // not open go to `prompt`, which outlives the object.
-    CProductOptions(const CString& webFolder, double productId, CUserPrompt& prompt);
+    // The web folder ends in "/". Whether to delete is put to `requests`, which outlive the
+    // object; the reasons a table does not open are notices added to each step's `told`.
+    CProductOptions(const CString& webFolder, double productId, CUserRequests& requests);
 
     // Takes the next free ids and reads the product's options. 1 loaded; 0 the tables cannot be
     // opened ("Unable to open option file:\n(%s)" told); -1 st_option does not have 4 fields
     // (its message told). The list stays empty when not loaded.
-    int Open();
+    int Open(CUserResult& told);
     int IsOpen() const { return m_loaded; }
 
     const std::vector<OptionRow>& GetRows() const { return m_rows; }
@@ -53,18 +66,19 @@ public:
     // The option wizard ended with OK: a new option takes the next option id.
     void Add(const CString& name, const CString& type, double nextValueId);
     void Modify(int row, const CString& name, const CString& type, double nextValueId);
-    // Deleting asks first (Yes/No); the option's values go at once. False when not done.
-    bool Delete(int row);
-    bool DeleteAll();
+    // Deleting is decided first (a CDeleteOptionsRequest); the option's values go at once. False
+    // when not done.
+    bool Delete(int row, CUserResult& told);
+    bool DeleteAll(CUserResult& told);
 
     int IsChanged() const { return m_changed; }
     // Done: when the rows differ from the table, the product's option records are replaced by
     // the rows in list order. 1 written, 0 nothing to write, -1 not written.
-    int Done();
+    int Done(CUserResult& told);
 
 private:
     CString m_webFolder;
-    CUserPrompt& m_prompt;
+    CUserRequests& m_requests;
     CString m_optionPath;
     CString m_valuePath;
     double m_productId;
@@ -82,10 +96,10 @@ public:
     // The check of the value dialog.
     enum Check { kValid, kEmpty, kBadPrice, kDuplicate };
 
-    COptionValues(const CString& webFolder, double optionId, double nextValueId, CUserPrompt& prompt);
+    COptionValues(const CString& webFolder, double optionId, double nextValueId);
 
-    // 1 loaded; 0 st_optionval cannot be opened; -1 it does not have 4 fields. Messages shown.
-    int Load();
+    // 1 loaded; 0 st_optionval cannot be opened; -1 it does not have 4 fields. Why is told.
+    int Load(CUserResult& told);
 
     const std::vector<OptionRow>& GetRows() const { return m_rows; }
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
@@ -103,7 +117,7 @@ public:
 
     // The wizard came to the page with this display type: a "Text" option keeps no values, so
     // its stored values are removed at once and the list emptied. True for Text.
-    bool SetDisplayType(const CString& type);
+    bool SetDisplayType(const CString& type, CUserResult& told);
     // Leaving the page, or OK: "" when allowed, else "You need at least one Option Value to
     // save".
     CString CheckLeave() const;
@@ -111,11 +125,10 @@ public:
     int IsChanged() const { return m_changed; }
     // The sheet's OK: replaces the option's stored values by the rows. 1 written, 0 nothing to
     // write, -1 not written.
-    int Apply();
+    int Apply(CUserResult& told);
 
 private:
     CString m_webFolder;
-    CUserPrompt& m_prompt;
     CString m_valuePath;
     double m_optionId;
     double m_nextValueId;

@@ -87,14 +87,14 @@ bool CStoreListModel::RowsChanged() const
     return false;
 }
 
-int CStoreListModel::Apply(CUserPrompt& prompt)
+int CStoreListModel::Apply(CUserResult& told)
 {
     if (RowsChanged()) m_changed = 1;
     if (!m_changed) return 0;
     // A table that could not be read is not written over with what the page made of nothing.
     if (!m_loaded) return -1;
     // An empty list empties the table: the user removed every row and confirmed it.
-    if (!m_table.Write(m_rows, prompt)) return -1;
+    if (!m_table.Write(m_rows, told)) return -1;
     for (StoreListRow& row : m_rows)
         SetStatus(row, kRead);
     m_changed = 0;

@@ -11,7 +11,7 @@
 #include "platform/core/CString.h"
 #include "store/StoreListTable.h"
 
-class CUserPrompt;
+struct CUserResult;
 
 class CStoreListModel
 {
@@ -41,8 +41,8 @@ public:
     int IsChanged() const { return m_changed; }
     // The sheet's OK: when anything changed, rewrites the table from the rows, in list order,
     // keeping its indexes. 1 written, 0 nothing to write, -1 the table could not be written
-    // (its old records stay). A record that cannot be added is told to `prompt`.
-    int Apply(CUserPrompt& prompt);
+    // (its old records stay). A record that cannot be added is a notice added to `told`.
+    int Apply(CUserResult& told);
 
 protected:
     // Whether the rows differ from the table (beyond deletions, which set the flag themselves).

@@ -103,7 +103,7 @@ int CStoreListTable::Load(std::vector<StoreListRow>& rows)
     return kLoaded;
 }
 
-int CStoreListTable::Write(const std::vector<StoreListRow>& rows, CUserPrompt& prompt)
+int CStoreListTable::Write(const std::vector<StoreListRow>& rows, CUserResult& told)
 {
     if (!CanOpenDbfTable(m_path)) return 0;
     Data4* existing = TableOpen(GetSharedCode4(), m_path);
@@ -132,7 +132,7 @@ int CStoreListTable::Write(const std::vector<StoreListRow>& rows, CUserPrompt& p
                     AssignField4Value(field, row[c]);
                 }
             }
-            int rc = AppendStoreRecord(table, prompt);
+            int rc = AppendStoreRecord(table, told);
             if (rc != 0 && rc != r4eof) complete = false;
         }
         written = TableRecordCount(table);

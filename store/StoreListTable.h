@@ -9,7 +9,7 @@
 #include "platform/core/CString.h"
 
 class Data4;
-class CUserPrompt;
+struct CUserResult;
 
 enum StoreListKind { kPaymentList, kShippingList, kTaxList };
 
@@ -30,9 +30,9 @@ public:
 
     // Replaces the table's records by the rows, in list order (an empty list empties the table).
     // The records are written to a side table first, which then takes the table's place, so a
-    // failure half-way leaves the old records as they were (see data/TableRewrite.h). Append failures are reported
-    // (61484, 61483) to `prompt`. 1 when written.
-    int Write(const std::vector<StoreListRow>& rows, CUserPrompt& prompt);
+    // failure half-way leaves the old records as they were (see data/TableRewrite.h). Append
+    // failures are notices (61484, 61483) added to `told`. 1 when written.
+    int Write(const std::vector<StoreListRow>& rows, CUserResult& told);
 
     const std::vector<CString>& GetHeaders() const { return m_headers; }
     // The field number of each field column, in column order (the hidden columns follow).

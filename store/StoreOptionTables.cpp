@@ -8,8 +8,8 @@
 #include "platform/dbase/TableLibrary.h"
 #include "store/StoreTableText.h"
 
-CStoreOptionTables::CStoreOptionTables(const CString& webFolder, CUserPrompt& prompt)
-    : m_prompt(prompt), m_optionPath(StoreTablePath(webFolder, kOptionTable)),
+CStoreOptionTables::CStoreOptionTables(const CString& webFolder, CUserResult& told)
+    : m_told(told), m_optionPath(StoreTablePath(webFolder, kOptionTable)),
       m_optionValuePath(StoreTablePath(webFolder, kOptionValTable)),
       m_prodOptPath(StoreTablePath(webFolder, kProdOptTable))
 {
@@ -65,9 +65,9 @@ int CStoreOptionTables::Close()
     int packFailure = 0;
     if (m_optionMode) {
         if (m_changed && m_option && m_optionValue) {
-            int rc = PackStoreTable(m_option, m_prompt);
+            int rc = PackStoreTable(m_option, m_told);
             if (rc < 0) packFailure = rc;
-            rc = PackStoreTable(m_optionValue, m_prompt);
+            rc = PackStoreTable(m_optionValue, m_told);
             if (rc < 0) packFailure = rc;
         }
         m_changed = 0;
@@ -77,7 +77,7 @@ int CStoreOptionTables::Close()
         m_optionValue = nullptr;
     } else {
         if (m_changed && m_prodOpt) {
-            int rc = PackStoreTable(m_prodOpt, m_prompt);
+            int rc = PackStoreTable(m_prodOpt, m_told);
             if (rc < 0) packFailure = rc;
         }
         m_changed = 0;
@@ -147,7 +147,7 @@ void CStoreOptionTables::DeleteOptionsOfProduct(double productId)
     if (!m_open) {
         CString text;
         text.Format("Unable to open option file:\n(%s)", m_optionPath.str().c_str());
-        m_prompt.AskText(text, MB_OK);
+        m_told.Tell(text);
         return;
     }
     bool ok = false;

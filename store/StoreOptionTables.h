@@ -10,14 +10,15 @@
 #include "platform/dbase/Code4.h"
 
 class Data4;
-class CUserPrompt;
+struct CUserResult;
 
 class CStoreOptionTables
 {
 public:
     // The web folder ends in "/"; the tables are its "db/" files. A table that cannot be opened
-    // or packed is told to `prompt`, which outlives the object.
-    CStoreOptionTables(const CString& webFolder, CUserPrompt& prompt);
+    // or packed (also when the object closes them at its end) is a notice added to `told`, the
+    // result of the step the object serves, which outlives it.
+    CStoreOptionTables(const CString& webFolder, CUserResult& told);
     ~CStoreOptionTables();
     CStoreOptionTables(const CStoreOptionTables&) = delete;
     CStoreOptionTables& operator=(const CStoreOptionTables&) = delete;
@@ -54,7 +55,7 @@ private:
     int DeleteIdRecords(Data4* table, const char* fieldName, double value);
 
     int m_open = 0;
-    CUserPrompt& m_prompt;
+    CUserResult& m_told;
     CString m_optionPath;
     CString m_optionValuePath;
     CString m_prodOptPath;

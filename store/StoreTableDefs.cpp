@@ -80,7 +80,7 @@ const TableSpec* FindStoreTableSpec(const char* file)
     return nullptr;
 }
 
-int CreateStoreTable(const CString& dataFolder, const char* file, CUserPrompt& prompt)
+int CreateStoreTable(const CString& dataFolder, const char* file, CUserResult& told)
 {
     const TableSpec* spec = FindStoreTableSpec(file);
     if (!spec) return -1;
@@ -92,7 +92,7 @@ int CreateStoreTable(const CString& dataFolder, const char* file, CUserPrompt& p
         // The web folder is the data folder's parent.
         CString web = folder.Left(folder.GetLength() - 1);
         web = FolderOf(web);
-        CCatalogTables(web, prompt).EnsureRootRecord();
+        CCatalogTables(web).EnsureRootRecord(told);
     }
     return 0;
 }
@@ -144,16 +144,17 @@ int CreateTableWithDictionary(const CString& folder, const CString& path, std::v
 
 std::vector<CString> CreateMissingStoreTables(const CString& dataFolder, bool withProdOpt, std::vector<CString>* failed)
 {
-    return CreateMissingStoreTables(dataFolder, DefaultAnswerPrompt(), withProdOpt, failed);
+    CUserResult told;
+    return CreateMissingStoreTables(dataFolder, told, withProdOpt, failed);
 }
 
-std::vector<CString> CreateMissingStoreTables(const CString& dataFolder, CUserPrompt& prompt, bool withProdOpt,
+std::vector<CString> CreateMissingStoreTables(const CString& dataFolder, CUserResult& told, bool withProdOpt,
                                               std::vector<CString>* failed)
 {
     std::vector<CString> created;
     for (const TableSpec& spec : StoreTableSpecs()) {
         if (!withProdOpt && CString(spec.file).CompareNoCase(kProdOptTable) == 0) continue;
-        int rc = CreateStoreTable(dataFolder, spec.file, prompt);
+        int rc = CreateStoreTable(dataFolder, spec.file, told);
         if (rc == 0)
             created.push_back(spec.file);
         else if (rc < 0 && failed)

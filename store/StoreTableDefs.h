@@ -7,7 +7,7 @@
 
 #include "platform/core/CString.h"
 
-class CUserPrompt;
+struct CUserResult;
 
 // One column of a table a web is given, as its data dictionary describes it.
 struct TableColumnSpec
@@ -46,8 +46,8 @@ const TableSpec* FindStoreTableSpec(const char* file);
 // Creates one table and its dictionary in the data folder (ending in "/"); a new category table
 // gets its root record. 0 done, 1 the table already exists (left alone), -1 unknown table,
 // -2 the table could not be created, -3 the dictionary could not be written. A root record that
-// cannot be added is told to `prompt`.
-int CreateStoreTable(const CString& dataFolder, const char* file, CUserPrompt& prompt);
+// cannot be added is a notice in `told`.
+int CreateStoreTable(const CString& dataFolder, const char* file, CUserResult& told);
 
 // Creates the table a spec describes, with its dictionary, in `folder` (ending in "/"); what it
 // returns is CreateTableWithDictionary's answer.
@@ -62,9 +62,10 @@ int CreateTableWithDictionary(const CString& folder, const CString& path, std::v
 
 // Creates every missing table of the store (st_prodopt only when `withProdOpt`: a web keeps its
 // options in one arrangement). Returns the files created; `failed` gets those that failed. What
-// the user is to be told goes to `prompt`.
-std::vector<CString> CreateMissingStoreTables(const CString& dataFolder, CUserPrompt& prompt, bool withProdOpt = false,
+// the user is to be told goes to the notices of `told`.
+std::vector<CString> CreateMissingStoreTables(const CString& dataFolder, CUserResult& told, bool withProdOpt = false,
                                               std::vector<CString>* failed = nullptr);
-// The same with nobody to tell (a tool's run, a prepared test web).
+// The same for a web prepared with nobody to tell (a tool's run, a prepared test web): what the
+// failures are is in `failed`.
 std::vector<CString> CreateMissingStoreTables(const CString& dataFolder, bool withProdOpt = false,
                                               std::vector<CString>* failed = nullptr);

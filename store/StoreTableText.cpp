@@ -53,29 +53,29 @@ int WholeNumber(const CString& text)
     return std::atoi(text);
 }
 
-int AppendStoreRecord(Data4* table, CUserPrompt& prompt)
+int AppendStoreRecord(Data4* table, CUserResult& told)
 {
     int rc = TableAppend(table);
     if (rc == r4eof)
         TableBottom(table);
     else if (rc > 0 && rc != r4unique)
-        prompt.AskString(61484, MB_OK);
+        told.TellString(61484);
     else if (rc < 0)
-        prompt.AskString(61483, MB_OK);
+        told.TellString(61483);
     return rc;
 }
 
-int GoStoreRecordForUpdate(Data4* table, long recno, CUserPrompt& prompt)
+int GoStoreRecordForUpdate(Data4* table, long recno, CUserResult& told)
 {
     int rc = TableGo(table, recno);
     if (rc == r4entry || rc == r4unique || rc == 0) return rc;
-    prompt.AskString(rc < 0 ? 61485 : 61486, MB_OK);
+    told.TellString(rc < 0 ? 61485 : 61486);
     return rc;
 }
 
-int PackStoreTable(Data4* table, CUserPrompt& prompt)
+int PackStoreTable(Data4* table, CUserResult& told)
 {
     int rc = TablePack(table);
-    if (rc < 0) prompt.AskString(61497, MB_ICONINFORMATION | MB_OK);
+    if (rc < 0) told.TellString(61497, NoticeKind::Information);
     return rc;
 }

@@ -6,7 +6,7 @@
 
 class Field4;
 class Data4;
-class CUserPrompt;
+struct CUserResult;
 
 // The store's table file names inside the web's "db/" folder.
 extern const char* const kCategoryTable;  // "st_category.dbf"
@@ -32,13 +32,14 @@ int WholeNumber(const CString& text);
 
 // Appends the buffer prepared by TableAppendStart/TableBlank and handles the result the way the
 // store's pages do: r4eof goes to the last record, r4unique is passed over, any other positive
-// result tells `prompt` 61484, a negative one 61483. Returns TableAppend's result.
-int AppendStoreRecord(Data4* table, CUserPrompt& prompt);
+// result adds notice 61484 to `told`, a negative one 61483. Returns TableAppend's result.
+int AppendStoreRecord(Data4* table, CUserResult& told);
 
 // Goes to a record that is to be written over. A record that does not exist (r4entry) or a
-// unique-key refusal (r4unique) is passed over quietly; any other negative result tells `prompt`
-// 61485, any other positive one 61486. Returns TableGo's result: 0 when the record is current.
-int GoStoreRecordForUpdate(Data4* table, long recno, CUserPrompt& prompt);
+// unique-key refusal (r4unique) is passed over quietly; any other negative result adds notice
+// 61485 to `told`, any other positive one 61486. Returns TableGo's result: 0 when the record is
+// current.
+int GoStoreRecordForUpdate(Data4* table, long recno, CUserResult& told);
 
-// Packs a table; a negative result tells `prompt` 61497 (information) and is returned.
-int PackStoreTable(Data4* table, CUserPrompt& prompt);
+// Packs a table; a negative result adds notice 61497 (information) to `told` and is returned.
+int PackStoreTable(Data4* table, CUserResult& told);

@@ -2,7 +2,6 @@
 
 #include "data/TableFunctions.h"
 #include "platform/core/Paths.h"
-#include "platform/core/UserPrompt.h"
 
 namespace {
 
@@ -54,9 +53,9 @@ std::vector<CStoreProductField> CStoreProductFieldsModel::Fields() const
     return fields;
 }
 
-BOOL CStoreProductFieldsModel::Rebuild(CUserPrompt& prompt)
+CUserResult CStoreProductFieldsModel::Rebuild()
 {
-    if (!m_dictionary) return FALSE;
+    if (!m_dictionary) return CUserResult().Fail();
     // The table is rebuilt (records carried over) before the dictionary is written, so that a
     // failure never leaves a dictionary describing columns the table lacks.
     const CString table = m_strWebFolder + "db/ST_PRODUCTS";
@@ -70,10 +69,9 @@ BOOL CStoreProductFieldsModel::Rebuild(CUserPrompt& prompt)
                                                       : "Unable to create and fill datadictionary file:\n(%s)",
                     m_strDictionaryPath.c_str());
     } else {
-        return TRUE;
+        return {};
     }
-    prompt.AskText(text, MB_OK);
-    return FALSE;
+    return CUserResult().Tell(text).Fail();
 }
 
 void CStoreProductFieldsModel::Release()
@@ -91,15 +89,15 @@ bool CStoreFieldChoice::IsFixedDetail(const CString& desc)
     return false;
 }
 
-void CStoreFieldChoice::Begin(const CString& webFolder, const std::vector<CStoreProductField>& fields,
-                              CUserPrompt& prompt)
+CUserResult CStoreFieldChoice::Begin(const CString& webFolder, const std::vector<CStoreProductField>& fields)
 {
+    CUserResult told;
     m_strWebFolder = webFolder;
     m_strTableName = StoreProductTableName(webFolder);
     if (m_strTableName.IsEmpty()) {
         CString text;
         text.Format("Unable to open store product file:\n(%s)", (webFolder + "db/ST_PRODUCTS.dbf").c_str());
-        prompt.AskText(text, MB_OK);
+        told.Tell(text);
     }
     m_entries.clear();
     for (const CStoreProductField& field : fields)
@@ -118,6 +116,7 @@ void CStoreFieldChoice::Begin(const CString& webFolder, const std::vector<CStore
     Tick(definition, kDetailGroup, false);
     for (auto& entry : m_entries)
         if (IsFixedDetail(entry.field.desc)) entry.detail = true;
+    return told;
 }
 
 void CStoreFieldChoice::Tick(const CPageDefinition& definition, const char* group, bool summary)

@@ -13,9 +13,8 @@
 
 #include "data/DataDictionary.h"
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 #include "tagdoc/PageDefinition.h"
-
-class CUserPrompt;
 
 // One product field as the lists show it: column name, description and dictionary type name.
 struct CStoreProductField
@@ -62,8 +61,8 @@ public:
         return EditRowCopies(m_rows, runDesign) ? TRUE : FALSE;
     }
     // Rebuilds the product table from the rows (its records carried over) and writes its
-    // dictionary only when that worked. Tells `prompt` of a failure; FALSE then.
-    BOOL Rebuild(CUserPrompt& prompt);
+    // dictionary only when that worked. Failed, telling why, when either could not be written.
+    CUserResult Rebuild();
     // Drops the rows and the dictionary (finish or cancel).
     void Release();
 
@@ -87,8 +86,9 @@ class CStoreFieldChoice
 {
 public:
     // The fields of the first page, the product table's name and the choice stored in the
-    // web's settings file (defaults without one). A missing product table is told to `prompt`.
-    void Begin(const CString& webFolder, const std::vector<CStoreProductField>& fields, CUserPrompt& prompt);
+    // web's settings file (defaults without one). The page begins either way; a missing product
+    // table is told.
+    CUserResult Begin(const CString& webFolder, const std::vector<CStoreProductField>& fields);
     // The page shown again: lines whose field is gone leave, new fields come last, unticked.
     void Resync(const std::vector<CStoreProductField>& fields);
 
@@ -118,33 +118,34 @@ private:
 enum StoreTableResult {
     STORE_TABLE_WRITTEN = 0,
     STORE_TABLE_SKIPPED = 1,         // the page cannot be loaded, or no field is chosen
-    STORE_TABLE_MISSING_MARKERS = 2, // warned; nothing written
+    STORE_TABLE_MISSING_MARKERS = 2, // a warning told; nothing written
     STORE_TABLE_SAVE_FAILED = 3
 };
 
 // Replaces the block between the summary markers of the page at `pagePath` by the product list
 // table and saves the page at `savePath` (the page itself when empty). Descriptions resolve to
-// the first field of `fields` with that description.
+// the first field of `fields` with that description. The warning about missing markers is added
+// to `told`.
 int GenerateSummaryTable(const CString& pagePath, const std::vector<CString>& summary,
-                         const std::vector<CStoreProductField>& fields, CUserPrompt& prompt,
+                         const std::vector<CStoreProductField>& fields, CUserResult& told,
                          const CString& savePath = CString());
 // The same for the detail table of the product page.
-int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProductField>& detail, CUserPrompt& prompt,
+int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProductField>& detail, CUserResult& told,
                         const CString& savePath = CString());
 
 class CFormDesignModel;
 
 // The order form's field list (the form wizard's Design Form page in its store-order mode) over
-// the dictionary of the web's ST_ORDER table. Why it cannot begin is told to `prompt`.
-BOOL BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder, CUserPrompt& prompt);
+// the dictionary of the web's ST_ORDER table. Failed, telling why, when it cannot begin.
+CUserResult BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder);
 
 // Finish of the store wizard over the pages' models: the order form and order confirmation pages
 // (when an order design is given), the settings file and the two product pages; then the order
-// table and the product table with their dictionaries. TRUE when the files were written (a failed
-// table rebuild is told but does not undo them); FALSE, after a message to `prompt`, when one of them
-// could not be written: then none of them was changed and no table was touched.
-BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice& choice, CUserPrompt& prompt,
-                       CFormDesignModel* order = nullptr);
+// table and the product table with their dictionaries. Done when the files were written (a failed
+// table rebuild is told but does not undo them); failed, telling why after what the writers told,
+// when one of them could not be written: then none of them was changed and no table was touched.
+CUserResult FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice& choice,
+                              CFormDesignModel* order = nullptr);
 
 constexpr char kStoreOrderTable[] = "ST_ORDER";
 constexpr char kStoreOrderFormPage[] = "st_orderform.html";

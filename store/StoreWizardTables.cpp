@@ -28,7 +28,7 @@ bool IsMarker(const CTagRecord* rec, const char* marker)
 }
 
 // The block between the markers emptied; the begin marker's index, or -1 after the warning.
-int ClearBlock(CTagDocument& doc, const char* beginMarker, const char* endMarker, const char* what, CUserPrompt& prompt)
+int ClearBlock(CTagDocument& doc, const char* beginMarker, const char* endMarker, const char* what, CUserResult& told)
 {
     int begin = -1, end = -1;
     for (int i = 0; i < doc.GetRecordCount() && end < 0; ++i) {
@@ -43,7 +43,7 @@ int ClearBlock(CTagDocument& doc, const char* beginMarker, const char* endMarker
         text.Format("Warning: Unable to modify HTML file (%s).\nThis file is missing special TAGS:\n(%s) and \n(%s)\n, "
                     "which are necessary for saving %s.  Please repair then re-run this Wizard.",
                     doc.GetPath().c_str(), beginMarker, endMarker, what);
-        prompt.AskText(text, MB_OK);
+        told.Tell(text);
         return -1;
     }
     for (int i = end - 1; i > begin; --i)
@@ -93,11 +93,11 @@ int Save(CTagDocument& doc, const CString& pagePath, const CString& savePath)
 } // namespace
 
 int GenerateSummaryTable(const CString& pagePath, const std::vector<CString>& summary,
-                         const std::vector<CStoreProductField>& fields, CUserPrompt& prompt, const CString& savePath)
+                         const std::vector<CStoreProductField>& fields, CUserResult& told, const CString& savePath)
 {
     CTagDocument doc(pagePath);
     if (!doc.Load() || summary.empty()) return STORE_TABLE_SKIPPED;
-    const int begin = ClearBlock(doc, kSummaryBeginMarker, kSummaryEndMarker, "Summary Product Information", prompt);
+    const int begin = ClearBlock(doc, kSummaryBeginMarker, kSummaryEndMarker, "Summary Product Information", told);
     if (begin < 0) return STORE_TABLE_MISSING_MARKERS;
     CTagRecordInserter at(doc, begin + 1);
     AddTable(at, 300);
@@ -135,12 +135,12 @@ int GenerateSummaryTable(const CString& pagePath, const std::vector<CString>& su
     return Save(doc, pagePath, savePath);
 }
 
-int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProductField>& detail, CUserPrompt& prompt,
+int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProductField>& detail, CUserResult& told,
                         const CString& savePath)
 {
     CTagDocument doc(pagePath);
     if (!doc.Load() || detail.empty()) return STORE_TABLE_SKIPPED;
-    const int begin = ClearBlock(doc, kDetailBeginMarker, kDetailEndMarker, "Detail Product Information", prompt);
+    const int begin = ClearBlock(doc, kDetailBeginMarker, kDetailEndMarker, "Detail Product Information", told);
     if (begin < 0) return STORE_TABLE_MISSING_MARKERS;
     CTagRecordInserter at(doc, begin + 1);
     AddTable(at, 100);
@@ -159,10 +159,14 @@ int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProduct
     return Save(doc, pagePath, savePath);
 }
 
-BOOL BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder, CUserPrompt& prompt)
+CUserResult BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder)
 {
     // The model's page stands for the order table: its fields come from ST_ORDER's dictionary.
-    return order.BeginRun(webFolder, webFolder + "db/", "Order Form", CString(kStoreOrderTable) + ".html", prompt);
+    CUserResult told;
+    CNoticesPrompt notices(told);
+    if (!order.BeginRun(webFolder, webFolder + "db/", "Order Form", CString(kStoreOrderTable) + ".html", notices))
+        told.Fail();
+    return told;
 }
 
 namespace {
@@ -266,19 +270,22 @@ private:
 
 } // namespace
 
-BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice& choice, CUserPrompt& prompt,
-                       CFormDesignModel* order)
+CUserResult FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice& choice,
+                              CFormDesignModel* order)
 {
     const CString web = choice.WebFolder();
     CStoreFinishFiles files;
+    CUserResult told;
+    // The order pages' writers and the order table still tell through a prompt: their notices
+    // join this step's, in order.
+    CNoticesPrompt prompt(told);
     auto fail = [&](const CString& path) {
         files.Restore();
         CString text;
         text.Format("The store's files were not written: %s could not be saved.\nThe store's pages and settings are "
                     "as they were before.",
                     path.c_str());
-        prompt.AskText(text, MB_OK);
-        return FALSE;
+        return std::move(told.Tell(text).Fail());
     };
 
     if (order) {
@@ -305,12 +312,12 @@ BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice
     const std::vector<CStoreProductField> all = choice.AllFields();
     const CString summaryPage = web + kStoreSummaryPage;
     const CString summaryStage = files.Stage(summaryPage);
-    const int summary = GenerateSummaryTable(summaryPage, choice.SummaryDescriptions(), all, prompt, summaryStage);
+    const int summary = GenerateSummaryTable(summaryPage, choice.SummaryDescriptions(), all, told, summaryStage);
     if (summary == STORE_TABLE_SAVE_FAILED) return fail(summaryPage);
     if (summary != STORE_TABLE_WRITTEN) files.Unstage(summaryPage);
     const CString detailPage = web + kStoreDetailPage;
     const CString detailStage = files.Stage(detailPage);
-    const int detail = GenerateDetailTable(detailPage, choice.DetailFields(), prompt, detailStage);
+    const int detail = GenerateDetailTable(detailPage, choice.DetailFields(), told, detailStage);
     if (detail == STORE_TABLE_SAVE_FAILED) return fail(detailPage);
     if (detail != STORE_TABLE_WRITTEN) files.Unstage(detailPage);
 
@@ -326,6 +333,8 @@ BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice
     if (!files.Commit(failed)) return fail(failed);
 
     if (order) order->CreateDictionaryAndTable(kStoreOrderTable, prompt);
-    fields.Rebuild(prompt);
-    return TRUE;
+    // A table that could not be rebuilt is told, but the files stay written.
+    CUserResult rebuilt = fields.Rebuild();
+    rebuilt.code = 0;
+    return std::move(told.Take(std::move(rebuilt)));
 }

@@ -90,7 +90,7 @@ void BM_CatalogModelOpen(benchmark::State& state)
 {
     const CString web = Web();
     for (auto _ : state) {
-        CCatalogTree tree(web, DefaultAnswerPrompt());
+        CCatalogTree tree(web, UnansweredRequests());
         tree.Select(tree.FindItem(1));
         if (tree.GetProducts().size() != size_t(kProductsOfFirst)) state.SkipWithError("wrong product count");
     }
@@ -99,7 +99,7 @@ BENCHMARK(BM_CatalogModelOpen)->Unit(benchmark::kMillisecond);
 
 void BM_CatalogModelMove(benchmark::State& state)
 {
-    CCatalogTree tree(Web(), DefaultAnswerPrompt());
+    CCatalogTree tree(Web(), UnansweredRequests());
     const int first = tree.FindItem(1), second = tree.FindItem(2);
     for (auto _ : state) {
         // Under the second category and back to the top, whichever is not where it stands now.

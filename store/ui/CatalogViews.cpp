@@ -16,6 +16,7 @@
 #include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "store/CheckStoreTables.h"
+#include "store/ui/StoreBoxes.h"
 #include "store/ProductListCommand.h"
 #include "store/StoreTableText.h"
 #include "store/ui/StoreCategoryDlg.h"
@@ -32,7 +33,6 @@ const ListColumn kProductListColumns[kProductColumns] = {
     {"Product Name", 200}, {"Summary", 200}, {"Detail", 200}, {"Price", 100},  {"Image", 100}, {"Keywords", 0},
     {"ShipUnits", 0},      {"ID", 0},        {"Group ID", 0}, {"Category", 0}, {"Rec Num", 0}, {"Status", 0}};
 
-const char* const kDeleteQuestion = "Delete all the Products, Options and subcategories in this category";
 const char* const kCannotWrite = "The category table cannot be opened or written: the catalogue was not changed.";
 
 // Pictures by tree image number: 0 the root, 1 top level, 2 (unused), 3 orphan, 4 nested.
@@ -129,15 +129,12 @@ void CDataTreeView::Refill()
 void CDataTreeView::DoCommand(int command)
 {
     CCatalogTree::Result result = m_model.DoCommand(command);
+    // What the tables told on the way comes first, as it happened before the outcome.
+    ShowUserResult(result.told);
     switch (result.outcome) {
     case CCatalogTree::kInvalidRequest: AfxMessageBox(61482); return;
     case CCatalogTree::kTableUnavailable: AfxMessageBox(kCannotWrite, MB_OK | MB_ICONEXCLAMATION); return;
-    case CCatalogTree::kConfirmDelete:
-        if (AfxMessageBox(kDeleteQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-        result = m_model.DoCommand(CCatalogTree::kDelete, true);
-        if (result.outcome == CCatalogTree::kTableUnavailable) AfxMessageBox(kCannotWrite, MB_OK | MB_ICONEXCLAMATION);
-        Refill();
-        return;
+    case CCatalogTree::kKept: return;
     case CCatalogTree::kEditLabel:
         Refill();
         if (ItemOf(result.item).IsOk()) EditLabel(ItemOf(result.item));
@@ -274,7 +271,7 @@ CString CDataListView::GetSelectedProductId() const
 
 CWebDataFrame::CWebDataFrame(wxWindow* parent, const CString& webFolder)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME | wxTAB_TRAVERSAL),
-      m_model(std::make_unique<CCatalogTree>(webFolder, MessageBoxPrompt()))
+      m_model(std::make_unique<CCatalogTree>(webFolder, StoreBoxes()))
 {
     m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3DSASH);
     m_splitter->SetMinimumPaneSize(50);
@@ -382,7 +379,7 @@ void CWebDataFrame::OnSashMoved()
 CWebDataDlg1::CWebDataDlg1(wxWindow* parent, const CString& webFolder) : wxPanel(parent, IDD)
 {
     SetName("Categories && Products");
-    PrepareStoreTables(webFolder + "db/", MessageBoxPrompt());
+    ShowUserResult(PrepareStoreTables(webFolder + "db/"));
     m_frame = new CWebDataFrame(this, webFolder);
     auto* addCategory = new wxButton(this, IDC_ADD_CATEGORY, "&Add Category");
     auto* addProduct = new wxButton(this, IDC_ADD_PRODUCT, "Add &Product...");
@@ -411,7 +408,7 @@ void CWebDataDlg1::SetAddProduct(std::function<void(CWebDataFrame&)> addProduct)
 CWebDataFramePage::CWebDataFramePage(wxWindow* parent, const CString& webFolder) : wxPanel(parent, IDD)
 {
     SetName("Select a product");
-    PrepareStoreTables(webFolder + "db/", MessageBoxPrompt());
+    ShowUserResult(PrepareStoreTables(webFolder + "db/"));
     m_frame = new CWebDataFrame(this, webFolder);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(this, wxID_ANY, "Select a product to insert order."), 0, wxALL, 6);

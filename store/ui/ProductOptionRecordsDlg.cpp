@@ -13,7 +13,7 @@
 
 CProductOptionsDlg::CProductOptionsDlg(wxWindow* parent, const CString& webFolder, const CString& productId,
                                        const CString& productName)
-    : CContextHelpDialog(IDD, parent), m_records(webFolder, productId, MessageBoxPrompt()), m_productName(productName)
+    : CContextHelpDialog(IDD, parent), m_records(webFolder, productId), m_productName(productName)
 {
 }
 
@@ -46,7 +46,10 @@ void CProductOptionsDlg::SetEditText(int id, const CString& text)
 BOOL CProductOptionsDlg::OnInitDialog()
 {
     if (!m_productName.IsEmpty()) SetTitle(GetTitle() + " - " + ToWx(m_productName));
-    if (m_records.Load()) {
+    CUserResult told;
+    const int loaded = m_records.Load(told);
+    ShowUserResult(told);
+    if (loaded) {
         static_cast<wxStaticText*>(FindWindow(IDC_NAME_LABEL))->SetLabel(ToWx(m_records.GetNameLabel() + ":"));
         static_cast<wxStaticText*>(FindWindow(IDC_OPTION_LABEL))->SetLabel(ToWx(m_records.GetOptionLabel() + ":"));
     }
@@ -171,9 +174,11 @@ void CProductOptionsDlg::OnOK()
     if (!name.IsEmpty() && !option.IsEmpty() && (name != m_lastName || option != m_lastOption) &&
         AfxMessageBox(LoadResString(61490), MB_YESNO) == IDYES)
         OnUpdate();
+    CUserResult told;
     {
         wxBusyCursor wait;
-        m_records.Done();
+        m_records.Done(told);
     }
+    ShowUserResult(told);
     EndDialog(IDOK);
 }

@@ -11,6 +11,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
+#include "store/ui/StoreBoxes.h"
 #include "store/ui/StoreResources.h"
 
 namespace {
@@ -111,7 +112,7 @@ void COptionPage::OnOK()
 
 COptionValuesPage::COptionValuesPage(const CString& webFolder, double optionId, double nextValueId,
                                      COptionPage& optionPage)
-    : CPropertyPage(IDD), m_values(webFolder, optionId, nextValueId, MessageBoxPrompt()), m_optionPage(optionPage)
+    : CPropertyPage(IDD), m_values(webFolder, optionId, nextValueId), m_optionPage(optionPage)
 {
     SetCaption("Option Values");
 }
@@ -134,7 +135,9 @@ bool COptionValuesPage::BuildPage(wxWindow* parent)
 
 BOOL COptionValuesPage::OnInitDialog()
 {
-    m_values.Load();
+    CUserResult told;
+    m_values.Load(told);
+    ShowUserResult(told);
     Fill();
     return TRUE;
 }
@@ -207,7 +210,9 @@ void COptionValuesPage::OnDelete()
 
 BOOL COptionValuesPage::OnSetActive()
 {
-    const bool text = m_values.SetDisplayType(m_optionPage.CurrentType());
+    CUserResult told;
+    const bool text = m_values.SetDisplayType(m_optionPage.CurrentType(), told);
+    ShowUserResult(told);
     GetDlgItem(IDC_ADD)->Enable(!text);
     Fill();
     return TRUE;
@@ -224,14 +229,20 @@ BOOL COptionValuesPage::OnKillActive()
 void COptionValuesPage::OnOK()
 {
     m_maySave = m_values.CheckLeave().IsEmpty();
-    if (m_maySave) m_values.Apply();
+    if (!m_maySave) return;
+    CUserResult told;
+    m_values.Apply(told);
+    ShowUserResult(told);
 }
 
 void COptionValuesPage::OnCancel()
 {
     if (m_values.IsChanged() &&
-        AfxMessageBox("Would you like to save your changes before exiting?", MB_YESNO | MB_ICONQUESTION) == IDYES)
-        m_values.Apply();
+        AfxMessageBox("Would you like to save your changes before exiting?", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        CUserResult told;
+        m_values.Apply(told);
+        ShowUserResult(told);
+    }
     m_maySave = false;
 }
 
@@ -333,7 +344,7 @@ void COptionValueDlg::OnOK()
 CStoreProductOptionsDlg::CStoreProductOptionsDlg(wxWindow* parent, const CString& webFolder, double productId,
                                                  const CString& productName)
     : CContextHelpDialog(IDD, parent), m_webFolder(webFolder), m_productName(productName),
-      m_options(webFolder, productId, MessageBoxPrompt())
+      m_options(webFolder, productId, StoreBoxes())
 {
 }
 
@@ -357,7 +368,9 @@ bool CStoreProductOptionsDlg::BuildWindow(wxWindow* parent)
 BOOL CStoreProductOptionsDlg::OnInitDialog()
 {
     if (!m_productName.IsEmpty()) SetTitle(GetTitle() + " - " + ToWx(m_productName));
-    m_options.Open();
+    CUserResult told;
+    m_options.Open(told);
+    ShowUserResult(told);
     Fill();
     return TRUE;
 }
@@ -419,18 +432,24 @@ BOOL CStoreProductOptionsDlg::OnCommand(int id)
     case IDC_ADD: OnAdd(); return TRUE;
     case IDC_MODIFY: OnModify(); return TRUE;
     case IDC_DELETE:
-        if (m_options.Delete(SelectedRow(GetList()))) Fill();
+    case IDC_DELETE_ALL: {
+        CUserResult told;
+        const bool deleted =
+            id == IDC_DELETE ? m_options.Delete(SelectedRow(GetList()), told) : m_options.DeleteAll(told);
+        ShowUserResult(told);
+        if (deleted) Fill();
         return TRUE;
-    case IDC_DELETE_ALL:
-        if (m_options.DeleteAll()) Fill();
-        return TRUE;
+    }
     default: return CContextHelpDialog::OnCommand(id);
     }
 }
 
 void CStoreProductOptionsDlg::OnOK()
 {
-    if (m_options.Done() < 0)
+    CUserResult told;
+    const int done = m_options.Done(told);
+    ShowUserResult(told);
+    if (done < 0)
         AfxMessageBox("The product's options could not be written: the option table could not be opened.",
                       MB_OK | MB_ICONEXCLAMATION);
     EndDialog(IDOK);

@@ -162,7 +162,10 @@ void CStoreListPage::OnDelete()
 
 void CStoreListPage::OnOK()
 {
-    if (Model().Apply(MessageBoxPrompt()) < 0) {
+    CUserResult told;
+    const int written = Model().Apply(told);
+    ShowUserResult(told);
+    if (written < 0) {
         CString text;
         text.Format("%s: the table could not be written, so it keeps its previous records.",
                     GetCaption().str().c_str());
@@ -355,7 +358,7 @@ void CStoreDefineData::AddPages()
 
 int RunStoreDataDefinition(wxWindow* parent, const CString& webFolder)
 {
-    if (!PrepareStoreTables(webFolder + "db/", MessageBoxPrompt())) return IDCANCEL;
+    if (!ShowUserResult(PrepareStoreTables(webFolder + "db/"))) return IDCANCEL;
     CStoreDefineData sheet("Online Store Data Definition", webFolder, parent);
     return sheet.DoModal();
 }

@@ -20,7 +20,7 @@ CStoreProductsDlg::CStoreProductsDlg(wxWindow* parent, const CString& webFolder,
 {
     m_strTableName = "st_products";
     m_categoryId.Format("%d", start.categoryId);
-    CCatalogTables tables(webFolder, MessageBoxPrompt());
+    CCatalogTables tables(webFolder);
     m_nextId.Format("%d", tables.NextProductId());
     switch (start.mode) {
     case StoreProductsStart::kNew: StartWithNewRecord(); break;
@@ -114,7 +114,7 @@ void CStoreProductsDlg::OnProductFieldSaved(const CString& field, const CString&
 int CStoreProductsDlg::AfterRecordSaved()
 {
     // The next new product takes the id after the one just saved.
-    CCatalogTables tables(m_webFolder, MessageBoxPrompt());
+    CCatalogTables tables(m_webFolder);
     m_nextId.Format("%d", tables.NextProductId());
     if (m_listChanged) m_listChanged();
     return 1;
@@ -142,8 +142,13 @@ int CStoreProductsDlg::CanDeleteRecord()
     CString id = GetSavedFieldText(1);
     id.Trim();
     if (id.IsEmpty()) id = m_start.productId;
-    CStoreOptionTables options(m_webFolder, MessageBoxPrompt());
-    if (options.IsOpen()) options.DeleteProductOptions(id);
+    CUserResult told;
+    {
+        // The tables are packed as they close, which may have something to tell too.
+        CStoreOptionTables options(m_webFolder, told);
+        if (options.IsOpen()) options.DeleteProductOptions(id);
+    }
+    ShowUserResult(told);
     return 1;
 }
 

@@ -226,7 +226,7 @@ BOOL CStoreOrderFormPage::OnWizardFinish()
         return FALSE;
     }
     // A failed write was reported and changed nothing: the wizard stays open for another try.
-    return FinishStoreWizard(m_fields, m_choice, MessageBoxPrompt(), &m_order);
+    return ShowUserResult(FinishStoreWizard(m_fields, m_choice, &m_order));
 }
 
 // ---- the sheet ----
@@ -236,8 +236,8 @@ CStoreWizard::CStoreWizard(const char* caption, const CString& webFolder, wxWind
       m_orderPage(m_order, m_fields, m_choice)
 {
     m_fields.Begin(webFolder);
-    m_choice.Begin(webFolder, m_fields.Fields(), MessageBoxPrompt());
-    BeginStoreOrderDesign(m_order, webFolder, MessageBoxPrompt());
+    ShowUserResult(m_choice.Begin(webFolder, m_fields.Fields()));
+    ShowUserResult(BeginStoreOrderDesign(m_order, webFolder));
     AddPage(&m_fieldsPage);
     AddPage(&m_choicePage);
     AddPage(&m_orderPage);

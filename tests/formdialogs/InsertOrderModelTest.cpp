@@ -164,7 +164,6 @@ TEST_F(EditorDialogsOrder, BrowsedImageIsCopiedIntoTheWebButNeverOntoItself)
     EXPECT_EQ(ReadBytes(inside), "GIF89a-inside");
     // A file that is gone leaves the image as it was.
     std::filesystem::remove(FsPath(outside));
-    ScriptedMessageBoxes boxes; // the model shows no box of its own
     prompt.Answer(IDOK);
     EXPECT_FALSE(model.TakeBrowsedImage(outside, prompt));
     EXPECT_EQ(prompt.Texts(), std::vector<CString>{"Copy failed: source file not found.\n" + outside + "\n"});

@@ -107,7 +107,7 @@ TEST_F(SitePackagesWeb, SitePackagesOrderFormAgreesWithTheStoreWizard)
     // The store wizard's Design Form page lists the order table's fields: the form's fields as
     // the shipped order form has them, the totals and the status as system fields it keeps.
     CFormDesignModel order;
-    ASSERT_TRUE(BeginStoreOrderDesign(order, CString(web.c_str()), MessageBoxPrompt()));
+    ASSERT_TRUE(BeginStoreOrderDesign(order, CString(web.c_str())).ok());
     std::vector<std::string> user, system;
     for (const CFormFieldData* field : order.Fields())
         (field->IsSystem() ? system : user).push_back(field->Name().str());

@@ -105,21 +105,28 @@ struct WizardRun
         fields.Begin(web);
         for (const ExtraField& field : extra)
             fields.Rows().push_back(UserRow(field));
-        choice.Begin(web, fields.Fields(), MessageBoxPrompt());
+        begun = choice.Begin(web, fields.Fields());
     }
-    BOOL Finish(CFormDesignModel* order = nullptr)
+    CUserResult Finish(CFormDesignModel* order = nullptr) { return FinishStoreWizard(fields, choice, order); }
+    // Done, with nothing to tell.
+    bool FinishQuietly(CFormDesignModel* order = nullptr)
     {
-        return FinishStoreWizard(fields, choice, MessageBoxPrompt(), order);
+        const CUserResult finished = Finish(order);
+        EXPECT_TRUE(finished.notices.empty()) << finished.Texts().front();
+        return finished.ok();
     }
 
     CStoreProductFieldsModel fields;
     CStoreFieldChoice choice;
+    CUserResult begun; // what the choice page told as it began
 };
 
 // The order form as the wizard opens it over `web`, with a text field the user adds to it.
 bool BeginOrderWithGiftNote(CFormDesignModel& order, const CString& web)
 {
-    if (!BeginStoreOrderDesign(order, web, MessageBoxPrompt())) return false;
+    const CUserResult begun = BeginStoreOrderDesign(order, web);
+    EXPECT_TRUE(begun.notices.empty());
+    if (!begun.ok()) return false;
     CFormFieldSettings note;
     note.type = FIELD_TEXT;
     note.description = "Gift Note";
@@ -143,7 +150,9 @@ protected:
     {
         m_web = TempDir() + name + "/";
         ASSERT_TRUE(CreateFolder(m_web + "db/"));
-        ASSERT_EQ(CreateStoreTable(m_web + "db/", "st_products.dbf", MessageBoxPrompt()), 0);
+        CUserResult told;
+        ASSERT_EQ(CreateStoreTable(m_web + "db/", "st_products.dbf", told), 0);
+        ASSERT_TRUE(told.notices.empty());
         for (const char* page : {kStoreSummaryPage, kStoreDetailPage})
             ASSERT_TRUE(
                 WriteWholeFile(m_web + page, ReadBytes(FixturePath((CString("store_wizard/") + page).c_str()))));
@@ -212,7 +221,7 @@ TEST_F(StoreWizard, FinishWritesGoldenFilesAndRepeatsThemByteForByte)
                 entry.summary = Listed(c.summary, entry.field.desc);
                 entry.detail = Listed(c.detail, entry.field.desc) || CStoreFieldChoice::IsFixedDetail(entry.field.desc);
             }
-        ASSERT_TRUE(run.Finish());
+        ASSERT_TRUE(run.FinishQuietly());
 
         const CString golden = CString("store_wizard/") + c.golden + "/";
         for (const char* name : {kStoreSettingsFile, kStoreSummaryPage, kStoreDetailPage})
@@ -233,7 +242,7 @@ TEST_F(StoreWizard, FinishWritesGoldenFilesAndRepeatsThemByteForByte)
         // A second run takes its choice from the files the first one wrote.
         const std::string settings = Bytes(kStoreSettingsFile), summary = Bytes(kStoreSummaryPage),
                           detail = Bytes(kStoreDetailPage);
-        ASSERT_TRUE(WizardRun(m_web).Finish());
+        ASSERT_TRUE(WizardRun(m_web).FinishQuietly());
         EXPECT_TRUE(SameBytes(settings, Bytes(kStoreSettingsFile)));
         EXPECT_TRUE(SameBytes(summary, Bytes(kStoreSummaryPage)));
         EXPECT_TRUE(SameBytes(detail, Bytes(kStoreDetailPage)));
@@ -261,11 +270,10 @@ TEST_F(StoreWizard, FailedWriteLeavesEveryFileAsItWas)
     for (auto& entry : run.choice.Entries())
         if (entry.field.desc == "Colour") entry.detail = true;
 
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_FALSE(run.Finish(&order));
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_NE(boxes.Texts()[0].Find("were not written"), -1);
+    const CUserResult finished = run.Finish(&order);
+    EXPECT_FALSE(finished.ok());
+    ASSERT_EQ(finished.notices.size(), 1u);
+    EXPECT_NE(finished.Texts()[0].Find("were not written"), -1);
     EXPECT_EQ(Bytes(kStoreSettingsFile), settings);
     EXPECT_EQ(Bytes(kStoreSummaryPage), summary);
     EXPECT_TRUE(std::filesystem::last_write_time(summaryFile) == earlier);
@@ -291,11 +299,10 @@ TEST_F(StoreWizard, FailurePuttingFilesInPlaceBringsBackThoseAlreadyPlaced)
         entry.summary = entry.detail =
             entry.field.desc == "Colour" || CStoreFieldChoice::IsFixedDetail(entry.field.desc);
 
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_FALSE(run.Finish());
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_NE(boxes.Texts()[0].Find(kStoreSettingsFile), -1) << boxes.Texts()[0];
+    const CUserResult finished = run.Finish();
+    EXPECT_FALSE(finished.ok());
+    ASSERT_EQ(finished.notices.size(), 1u);
+    EXPECT_NE(finished.Texts()[0].Find(kStoreSettingsFile), -1) << finished.Texts()[0];
     EXPECT_TRUE(SameBytes(Bytes(kStoreSummaryPage), summary));
     EXPECT_TRUE(SameBytes(Bytes(kStoreDetailPage), detail));
     for (const CString& name : ListFolder(m_web))
@@ -331,12 +338,9 @@ TEST_F(StoreWizard, UnsavedConfirmationPageIsAFailure)
         if (!BeginOrderWithGiftNote(order, m_web)) _exit(64);
         WizardRun run(m_web);
         {
-            ScriptedMessageBoxes boxes;
-            boxes.AllowUnused();
-            for (int i = 0; i < 4; ++i)
-                boxes.Answer(IDOK);
-            if (run.Finish(&order)) failures |= 1;
-            const std::vector<CString> texts = boxes.Texts();
+            const CUserResult finished = run.Finish(&order);
+            if (finished.ok()) failures |= 1;
+            const std::vector<CString> texts = finished.Texts();
             if (texts.empty() || texts.back().Find("were not written") < 0 ||
                 texts.back().Find(kStoreOrderConfirmPage) < 0)
                 failures |= 2;
@@ -355,25 +359,62 @@ TEST_F(StoreWizard, UnsavedConfirmationPageIsAFailure)
     // Without the limit the same Finish goes through.
     CFormDesignModel order;
     ASSERT_TRUE(BeginOrderWithGiftNote(order, m_web));
-    EXPECT_TRUE(WizardRun(m_web).Finish(&order));
+    EXPECT_TRUE(WizardRun(m_web).FinishQuietly(&order));
     EXPECT_NE(Bytes(kStoreOrderConfirmPage).find("Gift Note"), std::string::npos);
     // The same choices again change no byte of the order pages either.
     const std::string formAfter = Bytes(kStoreOrderFormPage), confirmAfter = Bytes(kStoreOrderConfirmPage);
     EXPECT_NE(formAfter, form);
     CFormDesignModel again;
-    ASSERT_TRUE(BeginStoreOrderDesign(again, m_web, MessageBoxPrompt()));
-    EXPECT_TRUE(WizardRun(m_web).Finish(&again));
+    ASSERT_TRUE(BeginStoreOrderDesign(again, m_web).ok());
+    EXPECT_TRUE(WizardRun(m_web).FinishQuietly(&again));
     EXPECT_TRUE(SameBytes(Bytes(kStoreOrderFormPage), formAfter));
     EXPECT_TRUE(SameBytes(Bytes(kStoreOrderConfirmPage), confirmAfter));
 }
 
 // A description holding a line break stays one pair of store.dat, and ticks its field again.
+// A web without its product table: the choice page still begins, with the defaults, and says why
+// its table has no name.
+TEST_F(StoreWizard, AWebWithoutItsProductTableIsToldAsTheChoiceBegins)
+{
+    const CString bare = TempDir() + "bare/";
+    ASSERT_TRUE(CreateFolder(bare + "db/"));
+    CStoreFieldChoice choice;
+    const CUserResult begun = choice.Begin(bare, {{"NAME", "Product Name", "Text"}, {"PRICE", "Price", "Currency"}});
+    EXPECT_TRUE(begun.ok());
+    EXPECT_EQ(begun.Texts(),
+              std::vector<CString>{"Unable to open store product file:\n(" + bare + "db/ST_PRODUCTS.dbf)"});
+    EXPECT_EQ(begun.notices[0].kind, NoticeKind::Plain);
+    EXPECT_TRUE(choice.TableName().IsEmpty());
+    EXPECT_EQ(choice.SummaryDescriptions(), std::vector<CString>{"Product Name"});
+    // The web of the fixture has its table: nothing to tell.
+    EXPECT_TRUE(WizardRun(m_web).begun.notices.empty());
+}
+
+// An order confirmation page without its markers is left alone and said so; the other files are
+// written all the same, and what the page's writer told comes back with the Finish, in order.
+TEST_F(StoreWizard, WhatTheOrderPagesWriterToldComesBackWithTheFinish)
+{
+    const std::string confirm = "<p>Thank you.</p>\r\n";
+    ASSERT_TRUE(WriteWholeFile(m_web + kStoreOrderConfirmPage, confirm));
+    CFormDesignModel order;
+    ASSERT_TRUE(BeginOrderWithGiftNote(order, m_web));
+    WizardRun run(m_web);
+    const CUserResult finished = run.Finish(&order);
+    EXPECT_TRUE(finished.ok());
+    ASSERT_EQ(finished.notices.size(), 1u);
+    EXPECT_EQ(finished.Texts()[0].Find("Warning: Unable to modify HTML file (" + m_web + kStoreOrderConfirmPage + ")"),
+              0)
+        << finished.Texts()[0];
+    EXPECT_EQ(Bytes(kStoreOrderConfirmPage), confirm);
+    EXPECT_TRUE(FileExists(m_web + kStoreSettingsFile));
+}
+
 TEST_F(StoreWizard, LineBreakInADescriptionStaysOnePair)
 {
     WizardRun run(m_web, {{"GIFT", "Text", "20", "Gift\r\nTITLE=Wrap"}});
     for (auto& entry : run.choice.Entries())
         if (entry.field.desc.Find("Gift") == 0) entry.summary = entry.detail = true;
-    ASSERT_TRUE(run.Finish());
+    ASSERT_TRUE(run.FinishQuietly());
     const std::string settings = Bytes(kStoreSettingsFile);
     EXPECT_NE(settings.find("TITLE=\r\n"), std::string::npos) << settings;
     EXPECT_EQ(settings.find("\nTITLE=Wrap"), std::string::npos) << settings;
@@ -416,10 +457,19 @@ TEST_F(StoreWizard, SummaryMarkersAreFoundAsTheUserWroteThem)
         SCOPED_TRACE(c.name);
         const CString path = WriteTempFile("marker.html", c.page);
         const std::string before = ReadBytes(path);
-        ScriptedMessageBoxes boxes;
-        if (c.warned) boxes.Answer(IDOK);
-        const int result = GenerateSummaryTable(path, {"Product Name"}, fields, MessageBoxPrompt());
+        CUserResult told;
+        const int result = GenerateSummaryTable(path, {"Product Name"}, fields, told);
         EXPECT_EQ(result, c.warned ? STORE_TABLE_MISSING_MARKERS : STORE_TABLE_WRITTEN);
+        if (c.warned) {
+            ASSERT_EQ(told.notices.size(), 1u);
+            EXPECT_EQ(told.Texts()[0],
+                      "Warning: Unable to modify HTML file (" + path +
+                          ").\nThis file is missing special TAGS:\n(MIRVAN: PRODUCT_SUMMARY_TABLE BEGIN) and "
+                          "\n(MIRVAN: PRODUCT_SUMMARY_TABLE END)\n, which are necessary for saving Summary Product "
+                          "Information.  Please repair then re-run this Wizard.");
+        } else {
+            EXPECT_TRUE(told.notices.empty());
+        }
         const std::string after = ReadBytes(path);
         EXPECT_NE(after.find(c.kept), std::string::npos);
         if (c.gone) {
@@ -434,7 +484,9 @@ TEST_F(StoreWizard, SummaryMarkersAreFoundAsTheUserWroteThem)
         "none.html",
         "<!-- MIRVAN: PRODUCT_SUMMARY_TABLE BEGIN --><table></table><!-- MIRVAN: PRODUCT_SUMMARY_TABLE END -->");
     const std::string before = ReadBytes(path);
-    EXPECT_EQ(GenerateSummaryTable(path, {}, fields, MessageBoxPrompt()), STORE_TABLE_SKIPPED);
+    CUserResult told;
+    EXPECT_EQ(GenerateSummaryTable(path, {}, fields, told), STORE_TABLE_SKIPPED);
+    EXPECT_TRUE(told.notices.empty());
     EXPECT_EQ(ReadBytes(path), before);
 }
 
@@ -443,8 +495,9 @@ TEST_F(StoreWizard, FirstSummaryFieldGoneStillClosesItsLink)
     const CString path = WriteTempFile(
         "gone.html", "<!-- MIRVAN: PRODUCT_SUMMARY_TABLE BEGIN --><!-- MIRVAN: PRODUCT_SUMMARY_TABLE END -->");
     const std::vector<CStoreProductField> fields = {{"NAME", "Product Name", "Text"}};
-    ASSERT_EQ(GenerateSummaryTable(path, {"Gone Field", "Product Name"}, fields, MessageBoxPrompt()),
-              STORE_TABLE_WRITTEN);
+    CUserResult told;
+    ASSERT_EQ(GenerateSummaryTable(path, {"Gone Field", "Product Name"}, fields, told), STORE_TABLE_WRITTEN);
+    EXPECT_TRUE(told.notices.empty());
     const std::string page = ReadBytes(path);
     EXPECT_NE(page.find("<td><a href=\"st_prod.html?p_prodid=*(ST_PRODUCTS.ID)\"></a></td>"), std::string::npos)
         << page;
@@ -472,7 +525,7 @@ TEST_F(StoreWizard, ChoiceReadsStoredPairsAndFollowsTheFieldList)
         EXPECT_TRUE(field.desc != "Old Column" && field.desc != "Option Text") << field.desc;
 
     CStoreFieldChoice choice;
-    choice.Begin(m_web, listed, MessageBoxPrompt());
+    EXPECT_TRUE(choice.Begin(m_web, listed).notices.empty());
     EXPECT_EQ(choice.TableName(), "ST_PRODUCTS_DEF");
     std::vector<CString> summary = choice.SummaryDescriptions();
     EXPECT_EQ(summary, std::vector<CString>{"Product Name"});

@@ -172,6 +172,7 @@ TEST_F(StoreSheetLists, ShippingClosingRowGoesLast)
 
 TEST_F(StoreSheetLists, ShippingOkRewritesTheTableWithItsIndex)
 {
+    CUserResult told;
     Code4& code = GetSharedCode4();
     Field4info fields(code);
     fields.add("ID", 'C', 10);
@@ -192,9 +193,9 @@ TEST_F(StoreSheetLists, ShippingOkRewritesTheTableWithItsIndex)
 
     CShippingRates rates(Web());
     ASSERT_EQ(rates.Load(), CStoreListTable::kLoaded);
-    EXPECT_EQ(rates.Apply(MessageBoxPrompt()), 0); // nothing changed: nothing written
+    EXPECT_EQ(rates.Apply(told), 0); // nothing changed: nothing written
     rates.Add({"Weight", "10", "5"});
-    ASSERT_EQ(rates.Apply(MessageBoxPrompt()), 1);
+    ASSERT_EQ(rates.Apply(told), 1);
     EXPECT_EQ(Dump("ST_SHIPPING.dbf"),
               "['1', 'Air', 99999999.99, 9.0]\n['2', 'Weight', 10.0, 5.0]\n['3', 'Weight', 99999999.99, 5.0]\n");
     EXPECT_EQ(IndexDump("ST_SHIPPING.cdx", "SHIPBY"), "Air 1\nWeight 2\nWeight 3\n");
@@ -205,18 +206,21 @@ TEST_F(StoreSheetLists, ShippingOkRewritesTheTableWithItsIndex)
     ASSERT_EQ(again.GetRowCount(), 3);
     while (again.GetRowCount())
         again.DeleteRow(again.GetRowCount() - 1);
-    ASSERT_EQ(again.Apply(MessageBoxPrompt()), 1);
+    ASSERT_EQ(again.Apply(told), 1);
     EXPECT_EQ(Count("ST_SHIPPING.dbf"), 0);
+    EXPECT_TRUE(told.notices.empty());
 }
 
 TEST_F(StoreSheetLists, ShippingWithoutItsTableWritesNothing)
 {
+    CUserResult told;
     CShippingRates rates(Web());
     EXPECT_EQ(rates.Load(), CStoreListTable::kCannotOpen);
     rates.Add({"Weight", "10", "5"});
     EXPECT_EQ(rates.GetRowCount(), 2);
-    EXPECT_EQ(rates.Apply(MessageBoxPrompt()), -1);
+    EXPECT_EQ(rates.Apply(told), -1);
     EXPECT_FALSE(FileExists(Db() + "ST_SHIPPING.dbf"));
+    EXPECT_TRUE(told.notices.empty());
 }
 
 // ---- tax --------------------------------------------------------------------------------------
@@ -254,6 +258,7 @@ TEST_F(StoreSheetLists, TaxAreaKinds)
 
 TEST_F(StoreSheetLists, TaxRowsAreUpperCaseAndWritten)
 {
+    CUserResult told;
     Create("ST_TAX.dbf");
     Append("ST_TAX.dbf", {{"1", "STATE", "NY", "8.8750"}});
     CTaxRates tax(Web());
@@ -280,15 +285,17 @@ TEST_F(StoreSheetLists, TaxRowsAreUpperCaseAndWritten)
     // A stored row opens the dialog in the kind it was written with.
     EXPECT_EQ(tax.GetEntry(1).kind, "State");
     EXPECT_EQ(tax.GetEntry(2).kind, "Zipcode");
-    ASSERT_EQ(tax.Apply(MessageBoxPrompt()), 1);
+    ASSERT_EQ(tax.Apply(told), 1);
     EXPECT_EQ(Dump("ST_TAX.dbf"), "['1', 'STATE', 'NY', 100.0]\n['2', 'STATE', 'CA', 7.25]\n"
                                   "['3', 'ZIPCODE', '94043', 9.5]\n['4', 'ZIPCODE', 'SW1A 1AA', 0.0]\n");
+    EXPECT_TRUE(told.notices.empty());
 }
 
 // ---- payment ----------------------------------------------------------------------------------
 
 TEST_F(StoreSheetLists, PaymentNamesAndNumbers)
 {
+    CUserResult told;
     Create("ST_CC.dbf");
     Append("ST_CC.dbf", {{"1", "Visa", "Y"}, {"2", "Amex", "N"}, {"3", "Cash", ""}});
     CPaymentMethods methods(Web());
@@ -320,12 +327,14 @@ TEST_F(StoreSheetLists, PaymentNamesAndNumbers)
     EXPECT_EQ(methods.GetField(3, 3), "F");
     methods.Modify(2, "Cash on delivery", true);
     ASSERT_TRUE(methods.DeleteRow(0));
-    ASSERT_EQ(methods.Apply(MessageBoxPrompt()), 1);
+    ASSERT_EQ(methods.Apply(told), 1);
     EXPECT_EQ(Dump("ST_CC.dbf"), "['2', 'Amex', 'F']\n['3', 'Cash on delivery', 'T']\n['4', 'Diners', 'F']\n");
+    EXPECT_TRUE(told.notices.empty());
 }
 
 TEST_F(StoreSheetLists, PaymentChangesThatNeedAWrite)
 {
+    CUserResult told;
     struct Case
     {
         const char* what;
@@ -346,13 +355,15 @@ TEST_F(StoreSheetLists, PaymentChangesThatNeedAWrite)
         } else if (what == "modify") {
             methods.Modify(1, "Amex", true);
         }
-        EXPECT_EQ(methods.Apply(MessageBoxPrompt()), c.written) << c.what;
+        EXPECT_EQ(methods.Apply(told), c.written) << c.what;
     }
     EXPECT_EQ(Dump("ST_CC.dbf"), "['1', 'Visa', 'T']\n['2', 'Amex', 'T']\n");
+    EXPECT_TRUE(told.notices.empty());
 }
 
 TEST_F(StoreSheetLists, PaymentTableOfTwoFieldsHasNoValidateChoice)
 {
+    CUserResult told;
     Code4& code = GetSharedCode4();
     Field4info fields(code);
     fields.add("ID", 'C', 10);
@@ -365,8 +376,9 @@ TEST_F(StoreSheetLists, PaymentTableOfTwoFieldsHasNoValidateChoice)
     EXPECT_FALSE(methods.HasValidateField());
     methods.Add("Visa", true);
     EXPECT_EQ(methods.GetRows()[0], (StoreListRow{"Visa", "1", "0", "New", "0"}));
-    ASSERT_EQ(methods.Apply(MessageBoxPrompt()), 1);
+    ASSERT_EQ(methods.Apply(told), 1);
     EXPECT_EQ(Dump("ST_CC.dbf"), "['1', 'Visa']\n");
+    EXPECT_TRUE(told.notices.empty());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // A product's options and an option's values: the checks of the option wizard's pages and the
 // value dialog, and what Done and OK write to st_option and st_optionval.
 
+#include <optional>
+
 #include "data/TableFiles.h"
 #include "store/ProductOptionRecords.h"
 #include "store/ProductOptions.h"
@@ -50,8 +52,10 @@ TEST_F(StoreSheetOptions, OptionNameChecks)
 
 TEST_F(StoreSheetOptions, ValueChecks)
 {
-    COptionValues values(Web(), 7, 1, MessageBoxPrompt());
-    ASSERT_EQ(values.Load(), 1);
+    COptionValues values(Web(), 7, 1);
+    CUserResult told;
+    ASSERT_EQ(values.Load(told), 1);
+    EXPECT_TRUE(told.notices.empty());
     values.Add("Large", 2);
     const char* range = "Valid Price Adjustment Rate is from 0.00 to 9999999999999.99";
     const char* duplicate = "Duplicate Value Option Names are not allowed.  Please modify.";
@@ -84,13 +88,15 @@ TEST_F(StoreSheetOptions, OptionsAddedModifiedAndDeleted)
     Append("st_option.dbf", {{"4", "9", "Size", "RADIO"}, {"5", "3", "Other", "TEXT"}});
     Append("st_optionval.dbf", {{"1", "4", "Small", "0.00"}, {"2", "4", "Large", "2.00"}});
 
-    CProductOptions options(Web(), 9, MessageBoxPrompt());
-    ASSERT_EQ(options.Open(), 1);
+    ScriptedRequests requests;
+    CUserResult told;
+    CProductOptions options(Web(), 9, requests);
+    ASSERT_EQ(options.Open(told), 1);
     ASSERT_EQ(options.GetRowCount(), 1);
     EXPECT_EQ(options.GetRows()[0], (OptionRow{"Size", "RADIO", "4", "9", "1", "Read"}));
     EXPECT_EQ(options.GetNextOptionId(), 6);
     EXPECT_EQ(options.GetNextValueId(), 3);
-    EXPECT_EQ(options.Done(), 0); // nothing changed
+    EXPECT_EQ(options.Done(told), 0); // nothing changed
 
     // Two options added in one run get consecutive ids.
     options.Add("Colour", "LISTBOX", 3);
@@ -98,23 +104,28 @@ TEST_F(StoreSheetOptions, OptionsAddedModifiedAndDeleted)
     EXPECT_EQ(options.GetRows()[1][CProductOptions::kId], "6");
     EXPECT_EQ(options.GetRows()[2][CProductOptions::kId], "7");
     options.Modify(0, "Size ", "CHECKBOX", 3);
-    ASSERT_EQ(options.Done(), 1);
+    ASSERT_EQ(options.Done(told), 1);
     EXPECT_EQ(Dump("st_option.dbf"), "[5, 3, 'Other', 'TEXT']\n[4, 9, 'Size', 'CHECKBOX']\n"
                                      "[6, 9, 'Colour', 'LISTBOX']\n[7, 9, 'Engraving', 'TEXT']\n");
 
     // Deleting an option takes its values at once, even when the dialog is then left without
     // Done; the option record goes with Done.
-    CProductOptions again(Web(), 9, MessageBoxPrompt());
-    ASSERT_EQ(again.Open(), 1);
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDNO).Answer(IDYES);
-    EXPECT_FALSE(again.Delete(0));
-    EXPECT_TRUE(again.Delete(0));
-    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Please confirm deleting the current Product Option",
-                                                   "Please confirm deleting the current Product Option"}));
+    CProductOptions again(Web(), 9, requests);
+    ASSERT_EQ(again.Open(told), 1);
+    requests.Answer<CDeleteOptionsRequest>(DeleteOptions::Keep).Answer<CDeleteOptionsRequest>(DeleteOptions::Delete);
+    EXPECT_FALSE(again.Delete(0, told));
+    EXPECT_EQ(Dump("st_optionval.dbf"), "[1, 4, 'Small', 0.0]\n[2, 4, 'Large', 2.0]\n") << "kept: nothing goes";
+    EXPECT_TRUE(again.Delete(0, told));
+    ASSERT_EQ(requests.Count(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        if (const auto* made = requests.Made<CDeleteOptionsRequest>(i)) {
+            EXPECT_FALSE(made->all);
+            EXPECT_EQ(made->name, "Size");
+        }
     EXPECT_EQ(Dump("st_optionval.dbf"), "");
     EXPECT_EQ(Count("st_option.dbf"), 4);
-    ASSERT_EQ(again.Done(), 1);
+    ASSERT_EQ(again.Done(told), 1);
+    EXPECT_TRUE(told.notices.empty());
     EXPECT_EQ(Dump("st_option.dbf"), "[5, 3, 'Other', 'TEXT']\n[6, 9, 'Colour', 'LISTBOX']\n"
                                      "[7, 9, 'Engraving', 'TEXT']\n");
 }
@@ -140,8 +151,10 @@ TEST_F(StoreSheetOptions, ANewOptionNeverTakesTheIdOfStoredValues)
         Create("st_optionval.dbf");
         if (!c.options.empty()) Append("st_option.dbf", c.options);
         if (!c.values.empty()) Append("st_optionval.dbf", c.values);
-        CProductOptions options(Web(), 9, MessageBoxPrompt());
-        ASSERT_EQ(options.Open(), 1);
+        CUserResult told;
+        CProductOptions options(Web(), 9, UnansweredRequests());
+        ASSERT_EQ(options.Open(told), 1);
+        EXPECT_TRUE(told.notices.empty());
         EXPECT_EQ(options.GetNextOptionId(), c.next);
         options.Add("Farbe", "LISTBOX", 3);
         EXPECT_EQ(QueryOptionTablesById(Web(), options.GetOptionId(options.GetRowCount() - 1)), 0)
@@ -153,52 +166,69 @@ TEST_F(StoreSheetOptions, DeleteAllAsksOnce)
 {
     Append("st_option.dbf", {{"1", "9", "Size", "RADIO"}, {"2", "9", "Colour", "RADIO"}});
     Append("st_optionval.dbf", {{"1", "1", "Small", "0.00"}, {"2", "2", "Red", "0.00"}, {"3", "8", "Keep", "1.00"}});
-    CProductOptions options(Web(), 9, MessageBoxPrompt());
-    ASSERT_EQ(options.Open(), 1);
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES);
-    EXPECT_TRUE(options.DeleteAll());
-    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Please confirm deleting ALL The Current Product Options"}));
+    ScriptedRequests requests;
+    CUserResult told;
+    CProductOptions options(Web(), 9, requests);
+    ASSERT_EQ(options.Open(told), 1);
+    requests.Answer<CDeleteOptionsRequest>(DeleteOptions::Delete);
+    EXPECT_TRUE(options.DeleteAll(told));
+    ASSERT_EQ(requests.Count(), 1u);
+    if (const auto* made = requests.Made<CDeleteOptionsRequest>(0)) {
+        EXPECT_TRUE(made->all);
+    }
     EXPECT_EQ(options.GetRowCount(), 0);
-    EXPECT_FALSE(options.DeleteAll()); // nothing left: no question
-    ASSERT_EQ(options.Done(), 1);
+    EXPECT_FALSE(options.DeleteAll(told)); // nothing left: no question
+    EXPECT_EQ(requests.Count(), 1u);
+    ASSERT_EQ(options.Done(told), 1);
+    EXPECT_TRUE(told.notices.empty());
     EXPECT_EQ(Count("st_option.dbf"), 0);
     EXPECT_EQ(Dump("st_optionval.dbf"), "[3, 8, 'Keep', 1.0]\n");
 }
 
-// Deleting asks the prompt the options were given, with Yes/No, and never shows a box; No
-// keeps every option.
-using StructureQuietProductOptions = StoreSheetOptions;
-
-TEST_F(StructureQuietProductOptions, DeletingAsksItsPromptNeverABox)
+// Deleting is one typed decision, put before anything changes: Keep leaves every option and
+// value; without anybody to answer it nothing is deleted.
+TEST_F(StoreSheetOptions, DeletingIsDecidedFirst)
 {
     struct Case
     {
         bool all;
-        int answer;
+        std::optional<DeleteOptions> answer; // none: nobody answers
         bool done;
         int rowsLeft;
-        const char* question;
+        const char* valuesLeft;
     } cases[] = {
-        {false, IDYES, true, 1, "Please confirm deleting the current Product Option"},
-        {false, IDNO, false, 2, "Please confirm deleting the current Product Option"},
-        {true, IDYES, true, 0, "Please confirm deleting ALL The Current Product Options"},
-        {true, IDNO, false, 2, "Please confirm deleting ALL The Current Product Options"},
+        {false, DeleteOptions::Delete, true, 1, "[2, 2, 'Red', 0.0]\n"},
+        {false, DeleteOptions::Keep, false, 2, "[1, 1, 'Small', 0.0]\n[2, 2, 'Red', 0.0]\n"},
+        {false, std::nullopt, false, 2, "[1, 1, 'Small', 0.0]\n[2, 2, 'Red', 0.0]\n"},
+        {true, DeleteOptions::Delete, true, 0, ""},
+        {true, DeleteOptions::Keep, false, 2, "[1, 1, 'Small', 0.0]\n[2, 2, 'Red', 0.0]\n"},
+        {true, std::nullopt, false, 2, "[1, 1, 'Small', 0.0]\n[2, 2, 'Red', 0.0]\n"},
     };
     Append("st_option.dbf", {{"1", "9", "Size", "RADIO"}, {"2", "9", "Colour", "RADIO"}});
+    const CString values = Db() + "st_optionval.dbf";
+    std::string stored;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.question << " / " << (c.answer == IDYES ? "Yes" : "No"));
-        ScriptedPrompt prompt;
-        CProductOptions options(Web(), 9, prompt);
-        ASSERT_EQ(options.Open(), 1);
-        ASSERT_TRUE(prompt.Shown().empty());
-        ScriptedMessageBoxes boxes; // none expected: any box fails the test
-        prompt.Answer(c.answer);
-        EXPECT_EQ(c.all ? options.DeleteAll() : options.Delete(0), c.done);
-        ASSERT_EQ(prompt.Shown().size(), 1u);
-        EXPECT_EQ(prompt.Shown()[0].text, CString(c.question));
-        EXPECT_EQ(prompt.Shown()[0].type, UINT(MB_YESNO | MB_ICONQUESTION));
+        SCOPED_TRACE(testing::Message() << (c.all ? "all" : "one") << " / " << (c.answer ? int(*c.answer) : -1));
+        RemoveTableFiles(values);
+        Create("st_optionval.dbf");
+        Append("st_optionval.dbf", {{"1", "1", "Small", "0.00"}, {"2", "2", "Red", "0.00"}});
+        ScriptedRequests requests;
+        CUserRequests& asked = c.answer ? static_cast<CUserRequests&>(requests) : UnansweredRequests();
+        CUserResult told;
+        CProductOptions options(Web(), 9, asked);
+        ASSERT_EQ(options.Open(told), 1);
+        if (c.answer) requests.Answer<CDeleteOptionsRequest>(*c.answer);
+        EXPECT_EQ(c.all ? options.DeleteAll(told) : options.Delete(0, told), c.done);
+        if (c.answer) {
+            ASSERT_EQ(requests.Count(), 1u);
+            if (const auto* made = requests.Made<CDeleteOptionsRequest>(0)) {
+                EXPECT_EQ(made->all, c.all);
+                EXPECT_EQ(made->name, c.all ? CString() : CString("Size"));
+            }
+        }
         EXPECT_EQ(options.GetRowCount(), c.rowsLeft);
+        EXPECT_EQ(Dump("st_optionval.dbf"), c.valuesLeft);
+        EXPECT_TRUE(told.notices.empty());
     }
 }
 
@@ -228,17 +258,17 @@ TEST_F(StoreSheetOptions, OptionTablesThatCannotBeUsed)
         } else {
             Create("st_option.dbf");
         }
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
-        CProductOptions options(Web(), 1, MessageBoxPrompt());
-        EXPECT_EQ(options.Open(), c.open) << c.what;
+        CUserResult told;
+        CProductOptions options(Web(), 1, UnansweredRequests());
+        EXPECT_EQ(options.Open(told), c.open) << c.what;
         CString expected;
         expected.Format(c.message, (Db() + "st_option.dbf").str().c_str());
-        ASSERT_EQ(boxes.Texts().size(), 1u) << c.what;
-        EXPECT_EQ(boxes.Texts()[0], expected);
+        EXPECT_EQ(told.Texts(), std::vector<CString>{expected}) << c.what;
         // Nothing is written over a table the dialog could not read.
         options.Add("Size", "RADIO", 1);
-        EXPECT_EQ(options.Done(), -1);
+        CUserResult done;
+        EXPECT_EQ(options.Done(done), -1);
+        EXPECT_TRUE(done.notices.empty());
     }
 }
 
@@ -249,17 +279,19 @@ TEST_F(StoreSheetOptions, ValuesReplaceTheOptionsStoredValues)
     EXPECT_EQ(QueryOptionTablesById(Web(), 4), 2);
     EXPECT_EQ(QueryOptionTablesById(Web(), 6), 0);
 
-    COptionValues values(Web(), 4, 4, MessageBoxPrompt());
-    ASSERT_EQ(values.Load(), 1);
+    COptionValues values(Web(), 4, 4);
+    CUserResult told;
+    ASSERT_EQ(values.Load(told), 1);
     ASSERT_EQ(values.GetRowCount(), 2);
     EXPECT_EQ(values.GetRows()[1], (OptionRow{"Large", "         2.00", "3", "4", "3", "Read"}));
-    EXPECT_FALSE(values.SetDisplayType("RADIO"));
-    EXPECT_EQ(values.Apply(), 0);
+    EXPECT_FALSE(values.SetDisplayType("RADIO", told));
+    EXPECT_EQ(values.Apply(told), 0);
     values.Delete(0);
     values.Add("Medium  ", 1.5);
     values.Modify(0, "X-Large", 3);
     EXPECT_EQ(values.CheckLeave(), "");
-    ASSERT_EQ(values.Apply(), 1);
+    ASSERT_EQ(values.Apply(told), 1);
+    EXPECT_TRUE(told.notices.empty());
     EXPECT_EQ(values.GetNextValueId(), 5);
     EXPECT_EQ(Dump("st_optionval.dbf"), "[2, 5, 'Other', 1.0]\n[3, 4, 'X-Large', 3.0]\n[4, 4, 'Medium', 1.5]\n");
     EXPECT_EQ(QueryOptionTablesById(Web(), 4), 2);
@@ -268,17 +300,19 @@ TEST_F(StoreSheetOptions, ValuesReplaceTheOptionsStoredValues)
 TEST_F(StoreSheetOptions, TextOptionsKeepNoValues)
 {
     Append("st_optionval.dbf", {{"1", "4", "Small", "0.00"}, {"2", "5", "Other", "1.00"}});
-    COptionValues values(Web(), 4, 3, MessageBoxPrompt());
-    ASSERT_EQ(values.Load(), 1);
-    EXPECT_TRUE(values.SetDisplayType("text"));
+    COptionValues values(Web(), 4, 3);
+    CUserResult told;
+    ASSERT_EQ(values.Load(told), 1);
+    EXPECT_TRUE(values.SetDisplayType("text", told));
     EXPECT_EQ(values.GetRowCount(), 0);
     EXPECT_EQ(values.CheckLeave(), "");
     EXPECT_EQ(Dump("st_optionval.dbf"), "[2, 5, 'Other', 1.0]\n");
 
-    COptionValues empty(Web(), 6, 3, MessageBoxPrompt());
-    ASSERT_EQ(empty.Load(), 1);
-    empty.SetDisplayType("LISTBOX");
+    COptionValues empty(Web(), 6, 3);
+    ASSERT_EQ(empty.Load(told), 1);
+    empty.SetDisplayType("LISTBOX", told);
     EXPECT_EQ(empty.CheckLeave(), "You need at least one Option Value to save");
+    EXPECT_TRUE(told.notices.empty());
 }
 
 } // namespace
@@ -302,9 +336,9 @@ protected:
 
 TEST_F(StoreSheetProductOptions, AProductsOptionsAreEditedCopiedAndWritten)
 {
-    ScriptedPrompt prompt;
-    CProductOptionRecords options(Web(), "7", prompt);
-    ASSERT_EQ(options.Load(), 1);
+    CUserResult told;
+    CProductOptionRecords options(Web(), "7");
+    ASSERT_EQ(options.Load(told), 1);
     EXPECT_EQ(options.GetNameLabel(), "NAME");
     EXPECT_EQ(options.GetOptionLabel(), "OPTION");
     ASSERT_EQ(options.GetRows().size(), 2u);
@@ -338,7 +372,8 @@ TEST_F(StoreSheetProductOptions, AProductsOptionsAreEditedCopiedAndWritten)
     // Deleting a stored row removes its record at once.
     options.Delete(1);
     EXPECT_EQ(Column("st_prodopt.dbf", 3), (std::vector<std::string>{"Small", "Large", "Red", "*Blue"}));
-    ASSERT_EQ(options.Done(), 1);
+    ASSERT_EQ(options.Done(told), 1);
+    EXPECT_TRUE(told.notices.empty());
     EXPECT_EQ(Dump("st_prodopt.dbf"), "['7', 'Size', 'Medium']\n['8', 'Size', 'Large']\n[' 7', 'Colour', 'Red']\n"
                                       "['7', 'Finish', 'Matt']\n['7', 'Size', 'Large']\n");
 }
@@ -346,14 +381,14 @@ TEST_F(StoreSheetProductOptions, AProductsOptionsAreEditedCopiedAndWritten)
 TEST_F(StoreSheetProductOptions, WithoutTheTableNothingIsWritten)
 {
     RemoveTableFiles(Db() + "st_prodopt.dbf");
-    ScriptedPrompt prompt;
-    prompt.Answer(IDOK);
-    CProductOptionRecords options(Web(), "7", prompt);
-    EXPECT_EQ(options.Load(), 0);
-    EXPECT_EQ(prompt.Texts(), (std::vector<CString>{"Unable to open option file:\n(" + Db() + "st_prodopt.dbf)"}));
+    CUserResult told;
+    CProductOptionRecords options(Web(), "7");
+    EXPECT_EQ(options.Load(told), 0);
+    EXPECT_EQ(told.Texts(), (std::vector<CString>{"Unable to open option file:\n(" + Db() + "st_prodopt.dbf)"}));
     int index = 0;
     options.Update(-1, "Size", "Small", index);
-    EXPECT_EQ(options.Done(), -1);
+    EXPECT_EQ(options.Done(told), -1);
+    EXPECT_EQ(told.notices.size(), 1u) << "nothing more to tell";
     EXPECT_FALSE(FileExists(Db() + "st_prodopt.dbf"));
 }
 

@@ -395,6 +395,53 @@ TEST_F(StoreSheetUi, AProductsOptionIsAddedWithItsValues)
               "[4, 8, 'Colour', 'LISTBOX']\n[5, 3, 'Size', 'RADIO']\n[1, 5, 'Small', 0.0]\n[2, 5, 'Large', 2.5]\n");
 }
 
+// Delete and Delete All of the options dialog ask the user as they always did (Yes/No, the
+// question icon); No keeps the option and its values, Yes takes them.
+TEST_F(StoreSheetUi, DeletingAProductsOptionsAsksFirst)
+{
+    CreateMissingStoreTables(Db());
+    Append("st_option.dbf", {{"4", "8", "Colour", "LISTBOX"}, {"5", "8", "Size", "RADIO"}});
+    Append("st_optionval.dbf", {{"1", "4", "Red", "0.00"}, {"2", "5", "Small", "0.00"}});
+    const CString one = "Please confirm deleting the current Product Option";
+    const CString all = "Please confirm deleting ALL The Current Product Options";
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO).Answer(IDYES).Answer(IDNO).Answer(IDYES);
+    bool ran = false;
+    WhenModal([&] {
+        CStoreProductOptionsDlg* dialog = OpenDialog<CStoreProductOptionsDlg>();
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        ASSERT_EQ(dialog->GetList()->GetItemCount(), 2);
+        dialog->GetList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        EXPECT_TRUE(Click(dialog, CStoreProductOptionsDlg::IDC_DELETE));
+        EXPECT_EQ(dialog->GetList()->GetItemCount(), 2) << "No keeps the option";
+        dialog->GetList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        EXPECT_TRUE(Click(dialog, CStoreProductOptionsDlg::IDC_DELETE));
+        ASSERT_EQ(dialog->GetList()->GetItemCount(), 1);
+        EXPECT_EQ(ListText(dialog->GetList(), 2), "Size RADIO");
+        SaveScreenshot("product-options-after-delete.png");
+        EXPECT_TRUE(Click(dialog, CStoreProductOptionsDlg::IDC_DELETE_ALL));
+        EXPECT_EQ(dialog->GetList()->GetItemCount(), 1) << "No keeps them all";
+        EXPECT_TRUE(Click(dialog, CStoreProductOptionsDlg::IDC_DELETE_ALL));
+        EXPECT_EQ(dialog->GetList()->GetItemCount(), 0);
+        EXPECT_TRUE(Click(dialog, wxID_OK));
+    });
+    CStoreProductOptionsDlg dialog(nullptr, Web(), 8, "Boots");
+    dialog.DoModal();
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(boxes.Shown().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(boxes.Shown()[i].text, i < 2 ? one : all) << i;
+        EXPECT_EQ(boxes.Shown()[i].type, UINT(MB_YESNO | MB_ICONQUESTION)) << i;
+        EXPECT_TRUE(boxes.Shown()[i].caption.IsEmpty()) << i;
+    }
+    EXPECT_EQ(Python("import dbfread\n"
+                     "for t in ('st_option', 'st_optionval'):\n"
+                     "    print(t, len(list(dbfread.DBF('" +
+                     std::string(Db().str()) + "' + t + '.dbf'))))\n"),
+              "st_option 0\nst_optionval 0\n");
+}
+
 } // namespace
 
 namespace {

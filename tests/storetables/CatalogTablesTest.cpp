@@ -53,17 +53,18 @@ TEST_F(StoreTablesCatalog, NextCategoryIdIsOneAboveTheHighestId)
             }
             TableClose(t);
         }
-        CCatalogTables tables(Web(), MessageBoxPrompt());
+        CCatalogTables tables(Web());
         EXPECT_EQ(tables.NextCategoryId(), c.next);
     }
 }
 
 TEST_F(StoreTablesCatalog, RootLabelAndRootRecord)
 {
-    CCatalogTables tables(Web(), MessageBoxPrompt());
+    CCatalogTables tables(Web());
+    CUserResult told;
     EXPECT_EQ(tables.ReadRootLabel(), "Product Categories");
-    EXPECT_TRUE(tables.EnsureRootRecord());
-    EXPECT_FALSE(tables.EnsureRootRecord()) << "only an empty table gets the root record";
+    EXPECT_TRUE(tables.EnsureRootRecord(told));
+    EXPECT_FALSE(tables.EnsureRootRecord(told)) << "only an empty table gets the root record";
     EXPECT_EQ(tables.ReadRootLabel(), "Product Category");
     EXPECT_EQ(Count("st_category.dbf"), 1);
 
@@ -76,15 +77,17 @@ TEST_F(StoreTablesCatalog, RootLabelAndRootRecord)
                              "r['SUBCATCOLS']]))\n");
     EXPECT_EQ(out, "[0, None, 'Product Category', '1', 1, 0]\n");
 
-    CCatalogTables missing(TempDir() + "noweb/", MessageBoxPrompt());
+    CCatalogTables missing(TempDir() + "noweb/");
     EXPECT_EQ(missing.ReadRootLabel(), "Product Categories");
-    EXPECT_FALSE(missing.EnsureRootRecord());
+    EXPECT_FALSE(missing.EnsureRootRecord(told));
+    EXPECT_TRUE(told.notices.empty()) << "a missing table is not a failed append";
 }
 
 TEST_F(StoreTablesCatalog, AddCategoryNeverReusesAnIdInTheTable)
 {
     Append("st_category.dbf", {{"0", "", "Product Category"}, {"5", "0", "Five"}});
-    CCatalogTables tables(Web(), MessageBoxPrompt());
+    CCatalogTables tables(Web());
+    CUserResult told;
     struct Case
     {
         int asked, parent, written;
@@ -95,7 +98,7 @@ TEST_F(StoreTablesCatalog, AddCategoryNeverReusesAnIdInTheTable)
         {20, 0, 20},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tables.AddCategoryRecord(c.asked, c.parent, "New Category"), c.written) << c.asked;
+        EXPECT_EQ(tables.AddCategoryRecord(c.asked, c.parent, "New Category", told), c.written) << c.asked;
     EXPECT_EQ(Column("st_category.dbf", 1), (std::vector<std::string>{"0", "5", "6", "7", "8", "20"}));
     EXPECT_EQ(Column("st_category.dbf", 2), (std::vector<std::string>{"", "0", "0", "6", "5", "0"}));
     EXPECT_EQ(Column("st_category.dbf", 3)[5], "New Category");
@@ -104,14 +107,15 @@ TEST_F(StoreTablesCatalog, AddCategoryNeverReusesAnIdInTheTable)
     EXPECT_EQ(Column("st_category.dbf", 6)[5], "0");
     EXPECT_EQ(Column("st_category.dbf", 8)[5], "");
 
-    CCatalogTables missing(TempDir() + "noweb/", MessageBoxPrompt());
-    EXPECT_EQ(missing.AddCategoryRecord(1, 0, "New Category"), -1);
+    CCatalogTables missing(TempDir() + "noweb/");
+    EXPECT_EQ(missing.AddCategoryRecord(1, 0, "New Category", told), -1);
+    EXPECT_TRUE(told.notices.empty());
 }
 
 TEST_F(StoreTablesCatalog, UpdateCategoryRenamesAndMoves)
 {
     Append("st_category.dbf", {{"0", "", "Root"}, {"1", "0", "Hats"}, {"2", "0", "Shoes"}});
-    CCatalogTables tables(Web(), MessageBoxPrompt());
+    CCatalogTables tables(Web());
     EXPECT_TRUE(tables.UpdateCategoryRecord(2, -1, "Boots"));
     EXPECT_TRUE(tables.UpdateCategoryRecord(1, 2, "Caps"));
     EXPECT_FALSE(tables.UpdateCategoryRecord(9, -1, "Nothing"));
@@ -121,7 +125,7 @@ TEST_F(StoreTablesCatalog, UpdateCategoryRenamesAndMoves)
 
 TEST_F(StoreTablesCatalog, ProductListAndNextProductId)
 {
-    CCatalogTables tables(Web(), MessageBoxPrompt());
+    CCatalogTables tables(Web());
     EXPECT_EQ(tables.NextProductId(), 1);
     Append("st_products.dbf", {{"3", "2", "Hat", "Warm", "A wool hat", "12.50", "hat.gif", "wool", "1"},
                                {"11", "0", "Loose", "", "", "1", "", "", ""},
@@ -168,7 +172,7 @@ TEST_F(StoreTablesCatalog, ProductListWithPartNumberKeepsIdsInTheirColumns)
     Append("st_products.dbf", {{"7", "3", "P-100", "Scarf", "Long", "Knitted by hand", "20", "s.gif", "winter", "2"}});
 
     std::vector<ProductRow> rows;
-    ASSERT_TRUE(CCatalogTables(Web(), MessageBoxPrompt()).ReadProducts(3, rows));
+    ASSERT_TRUE(CCatalogTables(Web()).ReadProducts(3, rows));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], (ProductRow{"Scarf", "Long", "Knitted by hand", "20", "s.gif", "winter", "2", "7", "3", "", "1",
                                    "Read"}));
@@ -185,7 +189,7 @@ TEST_F(StoreTablesCatalog, ArrangesRecordsAsTheTreeShowsThem)
                                {"6", "4", "Orphan's child"},
                                {"8", "8", "Own parent"}});
     std::vector<CategoryRecord> records;
-    ASSERT_TRUE(CCatalogTables(Web(), MessageBoxPrompt()).ReadCategories(records));
+    ASSERT_TRUE(CCatalogTables(Web()).ReadCategories(records));
     CategoryTreeModel model = ArrangeCategories(records);
     EXPECT_EQ(model.rootLabel, "Shop");
     EXPECT_EQ(model.nextId, 9);
@@ -301,7 +305,9 @@ TEST_F(StoreTablesCascade, DeletesTheBranchAndNothingElse)
                 }
 
         std::vector<int> deleted;
-        EXPECT_EQ(CCatalogTables(Web(), MessageBoxPrompt()).DeleteCategory(c.category, &deleted), 0);
+        CUserResult told;
+        EXPECT_EQ(CCatalogTables(Web()).DeleteCategory(c.category, told, &deleted), 0);
+        EXPECT_TRUE(told.notices.empty());
         EXPECT_EQ(deleted, c.deleted);
         EXPECT_EQ(Column("st_category.dbf", 1), c.categoriesLeft) << "packed, nothing marked";
         EXPECT_EQ(Column("st_products.dbf", 1), c.productsLeft);
@@ -322,7 +328,9 @@ TEST_F(StoreTablesCascade, DeletesTheBranchAndNothingElse)
 TEST_F(StoreTablesCascade, DeletingTheRootEmptiesTheCatalogueAndPutsTheRootBack)
 {
     std::vector<int> deleted;
-    EXPECT_EQ(CCatalogTables(Web(), MessageBoxPrompt()).DeleteCategory(0, &deleted), 0);
+    CUserResult told;
+    EXPECT_EQ(CCatalogTables(Web()).DeleteCategory(0, told, &deleted), 0);
+    EXPECT_TRUE(told.notices.empty());
     // The orphan is shown under the root, so it goes with it.
     EXPECT_EQ(std::count(deleted.begin(), deleted.end(), 6), 1);
     EXPECT_EQ(deleted.back(), 0);
@@ -337,7 +345,8 @@ TEST_F(StoreTablesCascade, ParentLinksThatLoopEndTheWalk)
 {
     Append("st_category.dbf", {{"30", "31", "Loop A"}, {"31", "30", "Loop B"}});
     std::vector<int> deleted;
-    EXPECT_EQ(CCatalogTables(Web(), MessageBoxPrompt()).DeleteCategory(30, &deleted), 0);
+    CUserResult told;
+    EXPECT_EQ(CCatalogTables(Web()).DeleteCategory(30, told, &deleted), 0);
     EXPECT_EQ(deleted, (std::vector<int>{31, 30}));
     EXPECT_EQ(Count("st_category.dbf"), 8);
 }
@@ -348,8 +357,9 @@ TEST_F(StoreTablesCascade, WithoutOptionTablesProductsStillGoQuietly)
         RemoveFile(Db() + "st_option" + ext);
         RemoveFile(Db() + "st_option_DEF" + ext);
     }
-    ScriptedMessageBoxes boxes; // any box fails the test
-    EXPECT_EQ(CCatalogTables(Web(), MessageBoxPrompt()).DeleteCategory(2), 0);
+    CUserResult told;
+    EXPECT_EQ(CCatalogTables(Web()).DeleteCategory(2, told), 0);
+    EXPECT_TRUE(told.notices.empty()) << told.Texts().front();
     EXPECT_EQ(Column("st_products.dbf", 1), (std::vector<std::string>{"11", "14", "15", "16", "17", "20"}));
     EXPECT_EQ(Count("st_optionval.dbf"), 16) << "without the option table nothing is touched";
 }

@@ -84,7 +84,7 @@ protected:
 
 TEST_F(CatalogTree, BuildsFromTheTableWithDeferredParentsAndOrphans)
 {
-    CCatalogTree tree(Web(), MessageBoxPrompt());
+    CCatalogTree tree(Web(), UnansweredRequests());
     EXPECT_EQ(Shape(tree), "Store(0/0)[Shoes(1/1)[Boots(2/4)[Sandals(4/4) Boot(8/4)]] Hats(3/1)[Wool(6/4)[Kids(5/4)]] "
                            "Lost(7/3)]");
     EXPECT_EQ(tree.GetNextId(), 9);
@@ -96,7 +96,7 @@ TEST_F(CatalogTree, BuildsFromTheTableWithDeferredParentsAndOrphans)
     EXPECT_EQ(tree.GetProducts()[0][kProductIdColumn], "10");
 
     // A table that cannot be read leaves the root alone, and adding writes nothing.
-    CCatalogTree none(TempDir() + "noweb/", MessageBoxPrompt());
+    CCatalogTree none(TempDir() + "noweb/", UnansweredRequests());
     EXPECT_EQ(Shape(none), "Product Categories(0/0)");
     EXPECT_EQ(none.DoCommand(CCatalogTree::kAdd).outcome, CCatalogTree::kTableUnavailable);
     EXPECT_EQ(Shape(none), "Product Categories(0/0)");
@@ -104,6 +104,8 @@ TEST_F(CatalogTree, BuildsFromTheTableWithDeferredParentsAndOrphans)
 
 TEST_F(CatalogTree, CommandsChangeTheTablesAndTheTree)
 {
+    // The decisions of the case's tree, made anew for each case.
+    std::unique_ptr<ScriptedRequests> requests;
     struct Case
     {
         const char* what;
@@ -116,6 +118,7 @@ TEST_F(CatalogTree, CommandsChangeTheTablesAndTheTree)
          [](CCatalogTree& t) {
              CCatalogTree::Result r = t.DoCommand(CCatalogTree::kAdd);
              EXPECT_EQ(r.outcome, CCatalogTree::kEditLabel);
+             EXPECT_TRUE(r.told.notices.empty());
              EXPECT_EQ(t.GetSelection(), r.item);
              EXPECT_EQ(t.GetNextId(), 10);
          },
@@ -192,31 +195,53 @@ TEST_F(CatalogTree, CommandsChangeTheTablesAndTheTree)
              EXPECT_FALSE(t.Move(CCatalogTree::kRoot, Item(t, 3)));
          },
          "", "", ""},
-        {"delete a category with products and subcategories: asked first, then the cascade",
-         [](CCatalogTree& t) {
+        {"delete a category with subcategories: decided first, then the cascade",
+         [&](CCatalogTree& t) {
              t.Select(Item(t, 1));
-             EXPECT_EQ(t.DoCommand(CCatalogTree::kDelete).outcome, CCatalogTree::kConfirmDelete);
-             EXPECT_EQ(t.FindItem(2), 2) << "nothing deleted before the answer";
-             EXPECT_EQ(t.DoCommand(CCatalogTree::kDelete, true).outcome, CCatalogTree::kDone);
+             requests->Answer<CDeleteCategoryRequest>(DeleteCategory::Delete);
+             EXPECT_EQ(t.DoCommand(CCatalogTree::kDelete).outcome, CCatalogTree::kDone);
+             ASSERT_EQ(requests->Count(), 1u);
+             if (const auto* made = requests->Made<CDeleteCategoryRequest>(0)) {
+                 EXPECT_EQ(made->name, "Shoes");
+                 EXPECT_EQ(made->products, 0u);
+                 EXPECT_EQ(made->subcategories, 1u);
+             }
              EXPECT_EQ(t.GetSelection(), CCatalogTree::kRoot);
          },
          "Store(0/0)[Hats(3/1)[Wool(6/4)[Kids(5/4)]] Lost(7/3)]",
          "0 None Store\n3 0 Hats\n5 6 Kids\n6 3 Wool\n7 99 Lost\n--\n12 0 Gift card\n13 3 Cap\n",
          "3=Hats\n6=Hats;Wool\n5=Hats;Wool;Kids\n"},
+        {"delete a category with products and subcategories, kept: nothing changes",
+         [&](CCatalogTree& t) {
+             t.Select(Item(t, 2));
+             requests->Answer<CDeleteCategoryRequest>(DeleteCategory::Keep);
+             const CCatalogTree::Result r = t.DoCommand(CCatalogTree::kDelete);
+             EXPECT_EQ(r.outcome, CCatalogTree::kKept);
+             EXPECT_EQ(r.item, Item(t, 2));
+             ASSERT_EQ(requests->Count(), 1u);
+             if (const auto* made = requests->Made<CDeleteCategoryRequest>(0)) {
+                 EXPECT_EQ(made->name, "Boots");
+                 EXPECT_EQ(made->products, 1u);
+                 EXPECT_EQ(made->subcategories, 2u);
+             }
+             EXPECT_EQ(t.GetSelection(), Item(t, 2));
+         },
+         "", "", ""},
         {"delete an empty category without subcategories: nothing asked",
-         [](CCatalogTree& t) {
+         [&](CCatalogTree& t) {
              t.Select(Item(t, 5));
              EXPECT_EQ(t.DoCommand(CCatalogTree::kDelete).outcome, CCatalogTree::kDone);
+             EXPECT_EQ(requests->Count(), 0u);
          },
          "Store(0/0)[Shoes(1/1)[Boots(2/4)[Sandals(4/4) Boot(8/4)]] Hats(3/1)[Wool(6/4)] Lost(7/3)]",
          "0 None Store\n1 0 Shoes\n2 1 Boots\n3 0 Hats\n6 3 Wool\n4 2 Sandals\n7 99 Lost\n8 2 Boot\n--\n"
          "10 2 Ranger\n11 4 Beach\n12 0 Gift card\n13 3 Cap\n",
          ""},
         {"delete the root: everything goes and the root record comes back",
-         [](CCatalogTree& t) {
+         [&](CCatalogTree& t) {
              t.Select(CCatalogTree::kRoot);
-             EXPECT_EQ(t.DoCommand(CCatalogTree::kDelete).outcome, CCatalogTree::kConfirmDelete);
-             EXPECT_EQ(t.DoCommand(CCatalogTree::kDelete, true).outcome, CCatalogTree::kDone);
+             requests->Answer<CDeleteCategoryRequest>(DeleteCategory::Delete);
+             EXPECT_EQ(t.DoCommand(CCatalogTree::kDelete).outcome, CCatalogTree::kDone);
          },
          "Product Category(0/0)", "0 None Product Category\n--\n", ""},
         {"unknown commands change nothing",
@@ -230,7 +255,7 @@ TEST_F(CatalogTree, CommandsChangeTheTablesAndTheTree)
          },
          "", "", ""},
     };
-    const std::string startShape = Shape(CCatalogTree(Web(), MessageBoxPrompt()));
+    const std::string startShape = Shape(CCatalogTree(Web(), UnansweredRequests()));
     std::string backup;
     ASSERT_TRUE(ReadWholeFile(Db() + "st_category.dbf", backup));
     std::string productsBackup;
@@ -239,7 +264,8 @@ TEST_F(CatalogTree, CommandsChangeTheTablesAndTheTree)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(WriteWholeFile(Db() + "st_category.dbf", backup));
         ASSERT_TRUE(WriteWholeFile(Db() + "st_products.dbf", productsBackup));
-        CCatalogTree tree(Web(), MessageBoxPrompt());
+        requests = std::make_unique<ScriptedRequests>();
+        CCatalogTree tree(Web(), *requests);
         c.run(tree);
         EXPECT_EQ(Shape(tree), c.shape.empty() ? startShape : c.shape);
         EXPECT_EQ(Tables(), c.tables.empty() ? kStartTables : c.tables);
@@ -247,7 +273,8 @@ TEST_F(CatalogTree, CommandsChangeTheTablesAndTheTree)
             EXPECT_EQ(Paths(tree), c.paths);
         }
         // What the tables hold is what the tree shows when the catalogue opens again.
-        EXPECT_EQ(Shape(CCatalogTree(Web(), MessageBoxPrompt()), true), Shape(tree, true));
+        EXPECT_EQ(Shape(CCatalogTree(Web(), UnansweredRequests()), true), Shape(tree, true));
+        requests.reset(); // unused answers fail the case
     }
 }
 

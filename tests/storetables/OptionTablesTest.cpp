@@ -44,12 +44,14 @@ TEST_F(StoreTablesOptions, DetectsTheArrangement)
     int n = 0;
     for (const Case& c : cases) {
         CString web = TempDir() + "web" + std::to_string(n++).c_str() + "/";
+        CUserResult told;
         for (const char* t : c.tables)
-            ASSERT_EQ(CreateStoreTable(web + "db/", t, MessageBoxPrompt()), 0);
-        CStoreOptionTables tables(web, MessageBoxPrompt());
+            ASSERT_EQ(CreateStoreTable(web + "db/", t, told), 0);
+        CStoreOptionTables tables(web, told);
         EXPECT_EQ(tables.TablesPresent(), c.present) << n;
         EXPECT_EQ(tables.IsOptionMode(), c.optionMode) << n;
         EXPECT_EQ(tables.IsOpen(), c.open) << n;
+        EXPECT_TRUE(told.notices.empty()) << n;
     }
 }
 
@@ -59,10 +61,12 @@ TEST_F(StoreTablesOptions, DeletingAProductTakesItsOptionsAndEveryValueOfThem)
     Create("st_prodopt.dbf");
     Append("st_prodopt.dbf", {{"5", "Size", "S"}});
     {
-        CStoreOptionTables tables(Web(), MessageBoxPrompt());
+        CUserResult told;
+        CStoreOptionTables tables(Web(), told);
         ASSERT_TRUE(tables.IsOptionMode());
         tables.DeleteProductOptions(" 5 ");
         EXPECT_EQ(tables.Close(), 0);
+        EXPECT_TRUE(told.notices.empty());
     }
     EXPECT_EQ(Column("st_option.dbf", 1), (std::vector<std::string>{"2"}));
     EXPECT_EQ(Column("st_optionval.dbf", 1), (std::vector<std::string>{"3", "5"}))
@@ -74,7 +78,8 @@ TEST_F(StoreTablesOptions, DeletingSeveralProductsAndUnknownIds)
 {
     OptionMode();
     {
-        CStoreOptionTables tables(Web(), MessageBoxPrompt());
+        CUserResult told;
+        CStoreOptionTables tables(Web(), told);
         tables.DeleteProductsOptions({"6", "", "99", "abc"});
     }
     EXPECT_EQ(Column("st_option.dbf", 1), (std::vector<std::string>{"1", "3"}));
@@ -84,7 +89,8 @@ TEST_F(StoreTablesOptions, DeletingSeveralProductsAndUnknownIds)
 TEST_F(StoreTablesOptions, CountsAnOptionsValues)
 {
     OptionMode();
-    CStoreOptionTables tables(Web(), MessageBoxPrompt());
+    CUserResult told;
+    CStoreOptionTables tables(Web(), told);
     struct Case
     {
         const char* id;
@@ -114,7 +120,8 @@ TEST_F(StoreTablesOptions, TextIdColumnsMatchWholeIdsOnly)
     Append("st_option.dbf", {{"12", "120", "A", ""}, {"120", "12", "B", ""}});
     Append("st_optionval.dbf", {{"1", "120", "x", ""}, {"2", "12", "y", ""}, {"3", "12", "z", ""}});
     {
-        CStoreOptionTables tables(Web(), MessageBoxPrompt());
+        CUserResult told;
+        CStoreOptionTables tables(Web(), told);
         ASSERT_TRUE(tables.IsOptionMode());
         EXPECT_EQ(tables.HasOptionRecords("12"), 2);
         tables.DeleteProductOptions("12"); // option 120
@@ -132,7 +139,8 @@ TEST_F(StoreTablesOptions, ProductOptionModeMatchesTheTrimmedIdWithoutCase)
                               {"B7", "Size", "XL"},
                               {"a7", "Colour", "Red"}});
     {
-        CStoreOptionTables tables(Web(), MessageBoxPrompt());
+        CUserResult told;
+        CStoreOptionTables tables(Web(), told);
         ASSERT_FALSE(tables.IsOptionMode());
         EXPECT_EQ(tables.HasOptionRecords("A7"), 3);
         tables.DeleteProductOptions("A7");
@@ -149,13 +157,15 @@ TEST_F(StoreTablesOptions, CloseWithoutADeleteDoesNotPack)
     TableDelete(t);
     TableClose(t);
     {
-        CStoreOptionTables tables(Web(), MessageBoxPrompt());
+        CUserResult told;
+        CStoreOptionTables tables(Web(), told);
         tables.DeleteProductOptions("77");
         EXPECT_EQ(tables.Close(), 0);
     }
     EXPECT_EQ(Count("st_optionval.dbf"), 5);
     {
-        CStoreOptionTables tables(Web(), MessageBoxPrompt());
+        CUserResult told;
+        CStoreOptionTables tables(Web(), told);
         tables.DeleteOptionValues(2);
     }
     EXPECT_EQ(Column("st_optionval.dbf", 1), (std::vector<std::string>{"1", "2", "4"}));
@@ -163,25 +173,28 @@ TEST_F(StoreTablesOptions, CloseWithoutADeleteDoesNotPack)
 
 TEST_F(StoreTablesOptions, NoTablesNoMessageNoChange)
 {
-    ScriptedMessageBoxes boxes;
-    CStoreOptionTables tables(Web(), MessageBoxPrompt());
-    tables.DeleteProductOptions("5");
-    tables.DeleteProductsOptions({"1", "2"});
-    EXPECT_EQ(tables.HasOptionRecords("1"), 0);
-    EXPECT_TRUE(boxes.Shown().empty());
+    CUserResult told;
+    {
+        CStoreOptionTables tables(Web(), told);
+        tables.DeleteProductOptions("5");
+        tables.DeleteProductsOptions({"1", "2"});
+        EXPECT_EQ(tables.HasOptionRecords("1"), 0);
+    }
+    EXPECT_TRUE(told.notices.empty()) << "nothing is told, also when the object closes";
 }
 
 TEST_F(StoreTablesOptions, UnopenableOptionTablesAreReported)
 {
     OptionMode();
-    CStoreOptionTables tables(Web(), MessageBoxPrompt());
+    CUserResult told;
+    CStoreOptionTables tables(Web(), told);
     ASSERT_TRUE(tables.IsOpen());
     tables.Close();
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
+    EXPECT_TRUE(told.notices.empty());
     tables.DeleteOptionsOfProduct(5);
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_EQ(boxes.Texts()[0], "Unable to open option file:\n(" + Db() + "st_option.dbf)");
+    EXPECT_EQ(told.Texts(), std::vector<CString>{"Unable to open option file:\n(" + Db() + "st_option.dbf)"});
+    EXPECT_EQ(told.notices[0].kind, NoticeKind::Plain);
+    EXPECT_TRUE(told.ok()) << "a notice, not a failure of the caller's step";
     EXPECT_EQ(Count("st_option.dbf"), 3);
 }
 

@@ -20,6 +20,7 @@ protected:
 
 TEST_F(StoreTablesLists, PaymentMethodsLoadWithTheirValidateFlag)
 {
+    CUserResult told;
     Create("ST_CC.dbf");
     Append("ST_CC.dbf",
            {{"1", "Visa", "Y"}, {"2", "Amex", "1"}, {"3", "Cash", "N"}, {"4", "Check", ""}, {"5", "Card", "T"}});
@@ -39,13 +40,15 @@ TEST_F(StoreTablesLists, PaymentMethodsLoadWithTheirValidateFlag)
     // Amex deleted, Diners added: the table holds the list's rows in list order, flags as T/F.
     rows.erase(rows.begin() + 1);
     rows.push_back({"Diners", "5", "F", "0", "New", "0"});
-    ASSERT_EQ(list.Write(rows, MessageBoxPrompt()), 1);
+    ASSERT_EQ(list.Write(rows, told), 1);
     EXPECT_EQ(Dump("ST_CC.dbf"), "['1', 'Visa', 'T']\n['3', 'Cash', 'F']\n['4', 'Check', 'F']\n['5', 'Card', 'T']\n"
                                  "['5', 'Diners', 'F']\n");
+    EXPECT_TRUE(told.notices.empty());
 }
 
 TEST_F(StoreTablesLists, PaymentTableFieldCounts)
 {
+    CUserResult told;
     Code4& code = GetSharedCode4();
     struct Case
     {
@@ -72,11 +75,13 @@ TEST_F(StoreTablesLists, PaymentTableFieldCounts)
     Rows rows;
     CStoreListTable missing(Db() + "ST_CC.dbf", kPaymentList);
     EXPECT_EQ(missing.Load(rows), CStoreListTable::kCannotOpen);
-    EXPECT_EQ(missing.Write({{"Visa", "1", "T", "0", "New", "0"}}, MessageBoxPrompt()), 0);
+    EXPECT_EQ(missing.Write({{"Visa", "1", "T", "0", "New", "0"}}, told), 0);
+    EXPECT_TRUE(told.notices.empty());
 }
 
 TEST_F(StoreTablesLists, ShippingAndTaxRowsRoundTrip)
 {
+    CUserResult told;
     struct Case
     {
         const char* file;
@@ -115,13 +120,14 @@ TEST_F(StoreTablesLists, ShippingAndTaxRowsRoundTrip)
         EXPECT_EQ(list.GetHeaders(), c.headers);
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows[0], c.firstRow);
-        ASSERT_EQ(list.Write(c.write, MessageBoxPrompt()), 1);
+        ASSERT_EQ(list.Write(c.write, told), 1);
         EXPECT_EQ(Dump(c.file), c.written);
 
         // Deleting every row and confirming leaves the table without records.
-        ASSERT_EQ(list.Write({}, MessageBoxPrompt()), 1);
+        ASSERT_EQ(list.Write({}, told), 1);
         EXPECT_EQ(Count(c.file), 0);
     }
+    EXPECT_TRUE(told.notices.empty());
 }
 
 TEST_F(StoreTablesLists, AFailedWriteKeepsTheOldRecords)
@@ -132,9 +138,10 @@ TEST_F(StoreTablesLists, AFailedWriteKeepsTheOldRecords)
     Rows rows;
     ASSERT_EQ(list.Load(rows), CStoreListTable::kLoaded);
     // A bound too wide for its column cannot be stored: nothing is replaced.
-    ScriptedMessageBoxes boxes; // the page reports the failed write, not the table
     rows.push_back({"Weight", "123456789012345", "1.00", "2", "0", "New", "0"});
-    EXPECT_EQ(list.Write(rows, MessageBoxPrompt()), 0);
+    CUserResult told;
+    EXPECT_EQ(list.Write(rows, told), 0);
+    EXPECT_TRUE(told.notices.empty()) << "the page tells of the failed write, not the table";
     EXPECT_EQ(Dump("ST_SHIPPING.dbf"), "['1', 'Weight', 10.0, 5.0]\n");
     EXPECT_FALSE(FileExists(SideTablePath(Db() + "ST_SHIPPING.dbf")));
 }
@@ -154,6 +161,7 @@ protected:
 
 TEST_F(CatalogListTables, ARewriteKeepsTheTablesTags)
 {
+    CUserResult told;
     // A shipping table the user indexed by method (and, descending, for rates above 4).
     Code4& code = GetSharedCode4();
     Field4info fields(code);
@@ -174,17 +182,19 @@ TEST_F(CatalogListTables, ARewriteKeepsTheTablesTags)
     ASSERT_EQ(list.Load(rows), CStoreListTable::kLoaded);
     rows.push_back({"Air", "3.00", "9.00", "2", "0", "New", "0"});
     rows.push_back({"Sea", "3.00", "2.00", "3", "0", "New", "0"});
-    ASSERT_EQ(list.Write(rows, MessageBoxPrompt()), 1);
+    ASSERT_EQ(list.Write(rows, told), 1);
 
     EXPECT_EQ(Dump("ST_SHIPPING.dbf"), "['1', 'Weight', 10.0, 5.0]\n['2', 'Air', 3.0, 9.0]\n['3', 'Sea', 3.0, 2.0]\n");
     EXPECT_EQ(IndexDump("ST_SHIPPING.cdx"), "RATE\nSHIPBY\n");
     // The keys point at the new records; the filter and the order came over with the tags.
     EXPECT_EQ(IndexDump("ST_SHIPPING.cdx", "SHIPBY"), "Air 2\nSea 3\nWeight 1\n");
     EXPECT_EQ(IndexDump("ST_SHIPPING.cdx", "RATE"), "Weight 1\nAir 2\n");
+    EXPECT_TRUE(told.notices.empty());
 }
 
 TEST_F(CatalogListTables, DeletedRecordsStayDeleted)
 {
+    CUserResult told;
     Create("ST_CC.dbf");
     Append("ST_CC.dbf", {{"1", "Visa", "Y"}, {"2", "Amex", "Y"}, {"3", "Cash", "N"}});
     Data4* t = TableOpen(GetSharedCode4(), Db() + "ST_CC.dbf");
@@ -199,12 +209,14 @@ TEST_F(CatalogListTables, DeletedRecordsStayDeleted)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (StoreListRow{"Visa", "1", "T", "1", "Read", "0"}));
     EXPECT_EQ(rows[1], (StoreListRow{"Cash", "3", "F", "3", "Read", "0"}));
-    ASSERT_EQ(list.Write(rows, MessageBoxPrompt()), 1);
+    ASSERT_EQ(list.Write(rows, told), 1);
     EXPECT_EQ(Dump("ST_CC.dbf"), "['1', 'Visa', 'T']\n['3', 'Cash', 'F']\n");
+    EXPECT_TRUE(told.notices.empty());
 }
 
 TEST_F(CatalogListTables, TheSideTableNeverStandsOnAUserTable)
 {
+    CUserResult told;
     // User tables named as a rewrite once named its side table.
     Create("ST_TAX.dbf");
     Append("ST_TAX.dbf", {{"9", "STATE", "NY", "4.0000"}});
@@ -219,7 +231,7 @@ TEST_F(CatalogListTables, TheSideTableNeverStandsOnAUserTable)
     Rows rows;
     ASSERT_EQ(list.Load(rows), CStoreListTable::kLoaded);
     rows[0][2] = "8.0000";
-    ASSERT_EQ(list.Write(rows, MessageBoxPrompt()), 1);
+    ASSERT_EQ(list.Write(rows, told), 1);
     EXPECT_EQ(Dump("ST_TAX.dbf"), "['1', 'STATE', 'CA', 8.0]\n");
     for (const char* user : {"ST_TAXTempTbl.dbf", "ST_TAXTEMPTBL.dbf"})
         EXPECT_EQ(Dump(user), "['9', 'STATE', 'NY', 4.0]\n") << user;
@@ -227,6 +239,7 @@ TEST_F(CatalogListTables, TheSideTableNeverStandsOnAUserTable)
     CString side = SideTablePath(Db() + "ST_TAX.dbf");
     EXPECT_EQ(FileNameOf(side)[0], '.');
     EXPECT_FALSE(FileExists(side));
+    EXPECT_TRUE(told.notices.empty());
 }
 
 } // namespace

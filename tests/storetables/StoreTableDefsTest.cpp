@@ -16,8 +16,9 @@ class StoreTablesDefs : public StoreWebTest
 
 TEST_F(StoreTablesDefs, NewTablesHaveTheLayoutsTheStoreReadsAndADictionary)
 {
+    CUserResult told;
     std::vector<CString> failed;
-    std::vector<CString> created = CreateMissingStoreTables(Db(), false, &failed);
+    std::vector<CString> created = CreateMissingStoreTables(Db(), told, false, &failed);
     EXPECT_TRUE(failed.empty());
     EXPECT_EQ(created, (std::vector<CString>{"st_category.dbf", "st_products.dbf", "ST_CC.dbf", "ST_SHIPPING.dbf",
                                              "ST_TAX.dbf", "st_option.dbf", "st_optionval.dbf"}));
@@ -57,26 +58,30 @@ TEST_F(StoreTablesDefs, NewTablesHaveTheLayoutsTheStoreReadsAndADictionary)
     TableBlank(t);
     EXPECT_EQ(TableField(t, 4)->assign("9999999999999.99"), 0);
     TableClose(t);
-    EXPECT_EQ(CCatalogTables(Web(), MessageBoxPrompt()).ReadRootLabel(), "Product Category");
+    EXPECT_EQ(CCatalogTables(Web()).ReadRootLabel(), "Product Category");
+    EXPECT_TRUE(told.notices.empty());
 }
 
 TEST_F(StoreTablesDefs, TheDictionaryDescribesTheTable)
 {
-    ASSERT_EQ(CreateStoreTable(Db(), "st_products.dbf", MessageBoxPrompt()), 0);
+    CUserResult told;
+    ASSERT_EQ(CreateStoreTable(Db(), "st_products.dbf", told), 0);
     CDataDictionaryRowArray rows;
     CDataDictionary dictionary(&rows, Db() + "st_products_DEF.dbf");
     ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows[2]->GetAt(DD_NAME), "CATEGORY");
     EXPECT_EQ(rows[2]->GetAt(DD_DESC), "Category");
-    EXPECT_EQ(CreateStoreTable(Db(), "st_products.dbf", MessageBoxPrompt()), 1);
-    EXPECT_EQ(CreateStoreTable(Db(), "st_unknown.dbf", MessageBoxPrompt()), -1);
+    EXPECT_EQ(CreateStoreTable(Db(), "st_products.dbf", told), 1);
+    EXPECT_EQ(CreateStoreTable(Db(), "st_unknown.dbf", told), -1);
+    EXPECT_TRUE(told.notices.empty());
 }
 
 // The store's own tables get a dictionary as the table designer makes one; the tables the
 // Online Store package brings say how its order form shows each column.
 TEST_F(StoreTablesDefs, PackageDictionariesDescribeTheOrderFormAndStoreOnesDoNot)
 {
-    ASSERT_EQ(CreateStoreTable(Db(), "ST_TAX.dbf", MessageBoxPrompt()), 0);
+    CUserResult told;
+    ASSERT_EQ(CreateStoreTable(Db(), "ST_TAX.dbf", told), 0);
     const TableSpec* order = nullptr;
     for (const TableSpec& spec : StorePackageTables())
         if (CString(spec.file) == "ST_ORDER.dbf") order = &spec;
@@ -113,6 +118,7 @@ TEST_F(StoreTablesDefs, PackageDictionariesDescribeTheOrderFormAndStoreOnesDoNot
         EXPECT_EQ(row.GetAt(DD_FORMLEN), c.formLength);
         EXPECT_EQ(row.GetAt(DD_REQUIRED), c.required);
     }
+    EXPECT_TRUE(told.notices.empty());
 }
 
 TEST_F(StoreTablesDefs, ADamagedTableIsNeverReplaced)
@@ -143,19 +149,18 @@ TEST_F(StoreTablesDefs, CheckStoreTablesListsEveryMissingTable)
         ASSERT_TRUE(CreateFolder(folder));
         for (const char* name : c.present)
             ASSERT_TRUE(WriteWholeFile(folder + name, "x"));
-        ScriptedPrompt prompt;
-        if (!c.missing.empty()) prompt.Answer(IDOK);
-        EXPECT_EQ(CheckStoreTables(folder, prompt), c.missing.empty() ? 1 : 0);
+        const CUserResult checked = CheckStoreTables(folder);
+        EXPECT_EQ(checked.ok(), c.missing.empty());
         if (c.missing.empty()) {
-            EXPECT_TRUE(prompt.Shown().empty());
+            EXPECT_TRUE(checked.notices.empty());
             continue;
         }
         CString list;
         for (const char* name : c.missing)
             list += (list.IsEmpty() ? "" : "\n") + folder + name;
-        ASSERT_EQ(prompt.Texts().size(), 1u);
-        EXPECT_EQ(prompt.Texts()[0], "Warning: Missing required database(s):\n" + list +
-                                         "\nfrom your system.\nPlease restore before continuing.");
+        EXPECT_EQ(checked.Texts(), std::vector<CString>{"Warning: Missing required database(s):\n" + list +
+                                                        "\nfrom your system.\nPlease restore before continuing."});
+        EXPECT_EQ(checked.notices[0].kind, NoticeKind::Plain);
     }
 }
 
@@ -166,10 +171,10 @@ class CatalogFirstUse : public StoreWebTest
 TEST_F(CatalogFirstUse, ANewWebGetsTheStoreTablesWithTheirDictionaries)
 {
     ASSERT_TRUE(CreateFolder(Db()));
-    ScriptedPrompt prompt;
-    EXPECT_EQ(PrepareStoreTables(Db(), prompt), 1);
-    EXPECT_TRUE(prompt.Shown().empty());
-    EXPECT_EQ(CheckStoreTables(Db(), prompt), 1);
+    const CUserResult prepared = PrepareStoreTables(Db());
+    EXPECT_TRUE(prepared.ok());
+    EXPECT_TRUE(prepared.notices.empty());
+    EXPECT_TRUE(CheckStoreTables(Db()).ok());
     std::string script = "import dbfread, os\n"
                          "d = '" +
                          std::string(Db().str()) +
@@ -183,7 +188,7 @@ TEST_F(CatalogFirstUse, ANewWebGetsTheStoreTablesWithTheirDictionaries)
     // Opened again, nothing is touched.
     std::string before;
     ASSERT_TRUE(ReadWholeFile(Db() + "st_category.dbf", before));
-    EXPECT_EQ(PrepareStoreTables(Db(), prompt), 1);
+    EXPECT_TRUE(PrepareStoreTables(Db()).ok());
     std::string after;
     ASSERT_TRUE(ReadWholeFile(Db() + "st_category.dbf", after));
     EXPECT_EQ(after, before);
@@ -192,13 +197,12 @@ TEST_F(CatalogFirstUse, ANewWebGetsTheStoreTablesWithTheirDictionaries)
 TEST_F(CatalogFirstUse, ALostTableIsReportedNotMadeUp)
 {
     ASSERT_TRUE(CreateFolder(Db()));
-    ScriptedPrompt prompt;
-    ASSERT_EQ(PrepareStoreTables(Db(), prompt), 1);
+    ASSERT_TRUE(PrepareStoreTables(Db()).ok());
     ASSERT_TRUE(RemoveTableFiles(Db() + "st_products.dbf"));
-    prompt.Answer(IDOK);
-    EXPECT_EQ(PrepareStoreTables(Db(), prompt), 0);
-    ASSERT_EQ(prompt.Texts().size(), 1u);
-    EXPECT_NE(prompt.Texts()[0].Find(Db() + "st_products.dbf"), -1);
+    const CUserResult prepared = PrepareStoreTables(Db());
+    EXPECT_FALSE(prepared.ok());
+    ASSERT_EQ(prepared.notices.size(), 1u);
+    EXPECT_NE(prepared.Texts()[0].Find(Db() + "st_products.dbf"), -1);
     EXPECT_FALSE(FileExists(Db() + "st_products.dbf"));
 }
 

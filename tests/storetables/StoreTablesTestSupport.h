@@ -33,7 +33,9 @@ protected:
     // which `withoutRecords` removes again.
     void Create(const char* file, bool withoutRecords = false)
     {
-        ASSERT_EQ(CreateStoreTable(Db(), file, MessageBoxPrompt()), 0) << file;
+        CUserResult told;
+        ASSERT_EQ(CreateStoreTable(Db(), file, told), 0) << file;
+        ASSERT_TRUE(told.notices.empty()) << file;
         if (withoutRecords) {
             Data4* t = TableOpen(GetSharedCode4(), Db() + file);
             ASSERT_NE(t, nullptr);
