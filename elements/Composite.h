@@ -109,7 +109,8 @@ public:
     void InsertChildAfterNode(CHtmlNode* existingChild, CHtmlNode* node, CEditTransaction* transaction);
     void InsertChildNextTo(CHtmlNode* node, CHtmlNode* child, bool after, CElementPos* pos,
                            CEditTransaction* transaction);
-    // Zero-based index; -2 when the position is not a child of this container.
+    // Zero-based index; -2 when the position is not a child of this container. The search starts
+    // where the child last stood and widens from there, so it costs what the list changed since.
     int IndexOfChild(const CHtmlNode* position) const;
 
     // --- Structural edits -----------------------------------------------------------------
