@@ -432,15 +432,18 @@ int CComposite::IndexOfChild(const CHtmlNode* position) const
     std::atomic_ref<int> hint(position->m_nIndexHint);
     const int start = std::clamp(hint.load(std::memory_order_relaxed), 0, std::max(0, count - 1));
     // Outward from where it stood: an edit before it moved it by the few nodes it added or took.
-    for (int distance = 0; distance < count; ++distance) {
+    int distance = 0;
+    for (; distance < count; ++distance) {
         const int after = start + distance, before = start - distance;
         if (after >= count && before < 0) break;
         for (const int at : {after, before})
             if (at >= 0 && at < count && m_children[static_cast<size_t>(at)] == position) {
                 hint.store(at, std::memory_order_relaxed);
+                s_nChildrenCompared += static_cast<std::uint64_t>(distance) + 1;
                 return at;
             }
     }
+    s_nChildrenCompared += static_cast<std::uint64_t>(distance);
     return -2;
 }
 
