@@ -10,6 +10,7 @@
 #include "platform/htmlparse/HtmlParser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <string>
 
@@ -138,9 +139,9 @@ void CComposite::MarkDirtyFrom(Path& path)
     CHtmlNode* next = path.front();
     path.pop_front();
     next->MarkDirtyFrom(path);
-    auto it = std::find(m_children.begin(), m_children.end(), next);
-    if (it == m_children.end()) return;
-    for (++it; it != m_children.end(); ++it)
+    const int index = IndexOfChild(next);
+    if (index < 0) return;
+    for (auto it = m_children.begin() + index + 1; it != m_children.end(); ++it)
         (*it)->MarkDirty();
 }
 
@@ -424,16 +425,34 @@ CHtmlNode* CComposite::GetChildAt(int index) const
 
 int CComposite::IndexOfChild(const CHtmlNode* position) const
 {
-    auto it = std::find(m_children.begin(), m_children.end(), position);
-    if (it == m_children.end()) return -2;
-    return static_cast<int>(it - m_children.begin());
+    if (!position) return -2;
+    const int count = GetChildCount();
+    // The hint is read and written through atomic_ref: threads that only read one tree (a build's
+    // workers) may look up the same node's siblings at once.
+    std::atomic_ref<int> hint(position->m_nIndexHint);
+    const int start = std::clamp(hint.load(std::memory_order_relaxed), 0, std::max(0, count - 1));
+    // Outward from where it stood: an edit before it moved it by the few nodes it added or took.
+    int distance = 0;
+    for (; distance < count; ++distance) {
+        const int after = start + distance, before = start - distance;
+        if (after >= count && before < 0) break;
+        for (const int at : {after, before})
+            if (at >= 0 && at < count && m_children[static_cast<size_t>(at)] == position) {
+                hint.store(at, std::memory_order_relaxed);
+                s_nChildrenCompared += static_cast<std::uint64_t>(distance) + 1;
+                return at;
+            }
+    }
+    s_nChildrenCompared += static_cast<std::uint64_t>(distance);
+    return -2;
 }
 
 void CComposite::PutInCellOf(CHtmlNode* oldChild, CHtmlNode* newChild)
 {
-    auto it = std::find(m_children.begin(), m_children.end(), oldChild);
-    if (it == m_children.end()) return;
-    *it = newChild;
+    const int index = IndexOfChild(oldChild);
+    if (index < 0) return;
+    m_children[static_cast<size_t>(index)] = newChild;
+    newChild->m_nIndexHint = index;
     newChild->SetParent(this);
 }
 
@@ -448,6 +467,7 @@ void CComposite::InsertRawAt(int index, CHtmlNode* node)
     index = std::clamp(index, 0, GetChildCount());
     if (m_children.capacity() == 0) m_children.reserve(kFirstChildRoom);
     m_children.insert(m_children.begin() + index, node);
+    node->m_nIndexHint = index;
     node->SetParent(this);
 }
 
@@ -455,6 +475,7 @@ void CComposite::AppendRaw(CHtmlNode* node)
 {
     if (m_children.capacity() == 0) m_children.reserve(kFirstChildRoom);
     m_children.push_back(node);
+    node->m_nIndexHint = GetChildCount() - 1;
     node->SetParent(this);
 }
 

@@ -109,8 +109,12 @@ public:
     void InsertChildAfterNode(CHtmlNode* existingChild, CHtmlNode* node, CEditTransaction* transaction);
     void InsertChildNextTo(CHtmlNode* node, CHtmlNode* child, bool after, CElementPos* pos,
                            CEditTransaction* transaction);
-    // Zero-based index; -2 when the position is not a child of this container.
+    // Zero-based index; -2 when the position is not a child of this container. The search starts
+    // where the child last stood and widens from there, so it costs what the list changed since.
     int IndexOfChild(const CHtmlNode* position) const;
+    // How many children this thread's look-ups of a child's place compared so far: the work of
+    // the sibling steps, which a test counts.
+    static std::uint64_t GetChildrenCompared() { return s_nChildrenCompared; }
 
     // --- Structural edits -----------------------------------------------------------------
     void RemoveChildAndPrune(CHtmlNode* child, CEditTransaction* transaction, CElementPos* pos1, CElementPos* pos2);
@@ -172,4 +176,5 @@ private:
     void ReleaseChildren();
 
     std::vector<CHtmlNode*> m_children;
+    static inline thread_local std::uint64_t s_nChildrenCompared = 0;
 };

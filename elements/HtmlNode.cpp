@@ -105,19 +105,15 @@ bool CHtmlNode::IsBlockLevel() const
 CHtmlNode* CHtmlNode::GetNextSibling() const
 {
     if (!m_pParent) return nullptr;
-    const auto& list = m_pParent->GetChildren();
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end() || ++it == list.end()) return nullptr;
-    return *it;
+    const int index = m_pParent->IndexOfChild(this);
+    return index < 0 ? nullptr : m_pParent->GetChildAt(index + 1);
 }
 
 CHtmlNode* CHtmlNode::GetPrevSibling() const
 {
     if (!m_pParent) return nullptr;
-    const auto& list = m_pParent->GetChildren();
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end() || it == list.begin()) return nullptr;
-    return *(it - 1);
+    const int index = m_pParent->IndexOfChild(this);
+    return index <= 0 ? nullptr : m_pParent->GetChildAt(index - 1);
 }
 
 CComposite* CHtmlNode::FindAncestor(std::uint32_t code) const

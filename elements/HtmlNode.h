@@ -201,6 +201,11 @@ private:
     bool m_bDirty = false;
     bool m_bBlankBefore = false;
     std::uint32_t m_nFlags = DefaultFlags;
+    // Where the node last stood in its parent's children: a page of many thousand blocks side by
+    // side asks for its siblings on every key, and a look that starts here finds the node at once
+    // or a few places off (the edits in between moved it). Only a guess, checked on each use.
+    friend class CComposite;
+    mutable int m_nIndexHint = 0;
     CComposite* m_pParent = nullptr;
     CString m_name;
 };

@@ -191,21 +191,22 @@ CBlockRun CPageEditor::BeginBlockEdit(CHtmlNode* from, CHtmlNode* to) const
 
 void CPageEditor::EndBlockEdit(CViewEditTransaction& transaction, const CBlockRun& run)
 {
-    CHtmlNode *first = nullptr, *last = nullptr;
-    // What the edit changed lies inside the blocks between the neighbours (or is their list).
-    bool inside = false;
-    if (!m_view.IsHostedCell() && BlocksAfterEdit(m_view.GetPage(), run, first, last)) {
+    // The run, or when the edit took its items out of their list the wider one.
+    for (const CBlockRun* taken = m_view.IsHostedCell() ? nullptr : &run; taken; taken = taken->wider.get()) {
+        CHtmlNode *first = nullptr, *last = nullptr;
+        if (!BlocksAfterEdit(m_view.GetPage(), *taken, first, last)) continue;
+        // What the edit changed lies inside the blocks between the neighbours (or is their list).
         const CHtmlNode* noted = transaction.GetNotedElement();
-        inside = !noted || noted == run.parent;
+        bool inside = !noted || noted == taken->parent;
         for (CHtmlNode* block = first; block && !inside; block = block == last ? nullptr : block->GetNextSibling())
             for (const CHtmlNode* n = noted; n && !inside; n = n->GetParent())
                 inside = n == block;
+        if (inside) {
+            EndSplit(transaction, first, last, taken->first, taken->last);
+            return;
+        }
     }
-    if (!inside) {
-        EndWhole(transaction);
-        return;
-    }
-    EndSplit(transaction, first, last, run.first, run.last);
+    EndWhole(transaction);
 }
 
 bool CPageEditor::InsertChar(unsigned code)

@@ -560,11 +560,19 @@ void CLineList::SpliceLines(int first, int last, CLineList& from, int shift)
         }
     from.m_lines.clear();
     from.RemoveAll();
-    const auto at = m_lines.begin() + first;
     ++m_nGeneration;
-    m_lines.erase(at, m_lines.begin() + last + 1);
-    m_lines.insert(m_lines.begin() + first, std::make_move_iterator(incoming.begin()),
-                   std::make_move_iterator(incoming.end()));
+    // The incoming lines take the old ones' places and only the difference moves the lines
+    // below, once: on a long page those are most of its lines.
+    const std::size_t gone = static_cast<std::size_t>(last - first + 1);
+    const std::size_t kept = std::min(gone, incoming.size());
+    const auto at = m_lines.begin() + first;
+    std::move(incoming.begin(), incoming.begin() + static_cast<std::ptrdiff_t>(kept), at);
+    if (gone > kept)
+        m_lines.erase(at + static_cast<std::ptrdiff_t>(kept), at + static_cast<std::ptrdiff_t>(gone));
+    else
+        m_lines.insert(at + static_cast<std::ptrdiff_t>(kept),
+                       std::make_move_iterator(incoming.begin() + static_cast<std::ptrdiff_t>(kept)),
+                       std::make_move_iterator(incoming.end()));
     const int after = first + static_cast<int>(incoming.size());
     for (int i = first; i < after; ++i)
         m_lines[static_cast<std::size_t>(i)]->m_nIndex = i;

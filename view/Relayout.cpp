@@ -73,11 +73,10 @@ NodeRun SiblingsFromTo(CHtmlNode* first, CHtmlNode* last)
 {
     CComposite* parent = first ? first->GetParent() : nullptr;
     if (!parent || !last || last->GetParent() != parent) return {};
+    const int from = parent->IndexOfChild(first), to = parent->IndexOfChild(last);
+    if (from < 0 || to < from) return {};
     const auto& children = parent->GetChildren();
-    const auto from = std::find(children.begin(), children.end(), first);
-    const auto to = std::find(from, children.end(), last);
-    if (from == children.end() || to == children.end()) return {};
-    return NodeRun(from, to + 1);
+    return NodeRun(children.begin() + from, children.begin() + to + 1);
 }
 
 // Top of the first line to the lowest of the last line's advance and every line's tallest box.
@@ -174,6 +173,18 @@ bool IsRunParent(const CHTMLDoc& page, const CHtmlNode* node)
     return node == &page || (node && (node->IsType(BlockQuote) || node->IsType(ListItem)) && !node->IsType(TextBlock));
 }
 
+// The items of a list an edit inside them leaves numbered as they were: one item that stays one
+// (its number and those after it stay), or any run of items of a list without numbers. The
+// paragraphs of an item share its first line with its bullet, so without this an edit in a long
+// list would lay out the whole list.
+bool IsItemRun(const CHtmlNode* parent, const NodeRun& blocks)
+{
+    return parent && parent->IsType(GenericList) && !blocks.empty() &&
+           std::all_of(blocks.begin(), blocks.end(),
+                       [](const CHtmlNode* node) { return node->IsType(ListItem) && !node->IsType(TextBlock); }) &&
+           (blocks.size() == 1 || parent->IsType(UnNumList));
+}
+
 // The child of `parent` that holds `node` (or is it).
 CHtmlNode* ChildHolding(const CHtmlNode* parent, CHtmlNode* node)
 {
@@ -254,9 +265,14 @@ bool FindBlockRun(const CHTMLDoc& page, const CLineList& list, CHtmlNode* from, 
     for (CComposite* parent = common->IsType(Composite) && common != from ? static_cast<CComposite*>(common)
                                                                           : common->GetParent();
          parent; parent = parent == &page ? nullptr : parent->GetParent()) {
-        if (!IsRunParent(page, parent)) continue;
+        const bool items = parent->IsType(GenericList);
+        if (!items && !IsRunParent(page, parent)) continue;
         const NodeRun blocks = SiblingsFromTo(ChildHolding(parent, from), ChildHolding(parent, to));
-        if (blocks.empty() || !std::all_of(blocks.begin(), blocks.end(), IsRunBlock)) continue;
+        // In a list, only the item the edit stays in (it may still split it, or join it to the
+        // next: the items after the edit then tell whether the numbers stayed).
+        if (items ? blocks.size() != 1 || !IsItemRun(parent, blocks)
+                  : blocks.empty() || !std::all_of(blocks.begin(), blocks.end(), IsRunBlock))
+            continue;
         bool selfContained = false;
         const LineRange range = LinesOf(list, blocks, selfContained);
         if (!selfContained) continue;
@@ -267,19 +283,27 @@ bool FindBlockRun(const CHTMLDoc& page, const CLineList& list, CHtmlNode* from, 
         StartState start;
         if (list.m_bTagCentres && std::any_of(blocks.begin(), blocks.end(), HoldsShapingTag) &&
             !StartBeside(&page, list, blocks, range.first, start))
-            return false;
+            return run.IsSet();
         // On a page with such tags, the first line's alignment stands for the tags' only when no
         // block of the run gave it one of its own (what the edit puts first may have another).
         if (list.m_bTagIndents && OwnAlignmentOnLine(*list.GetLines()[static_cast<std::size_t>(range.first)], blocks))
-            return false;
-        run.parent = parent;
-        run.before = blocks.front()->GetPrevSibling();
-        run.after = blocks.back()->GetNextSibling();
-        run.first = range.first;
-        run.last = range.last;
-        return true;
+            return run.IsSet();
+        CBlockRun found;
+        found.parent = parent;
+        found.before = blocks.front()->GetPrevSibling();
+        found.after = blocks.back()->GetNextSibling();
+        found.first = range.first;
+        found.last = range.last;
+        if (run.IsSet()) {
+            run.wider = std::make_shared<const CBlockRun>(found);
+            return true;
+        }
+        run = found;
+        // The edit may still take the item out of its list (Backspace at its start): the next
+        // wider run then takes the lines.
+        if (!items) return true;
     }
-    return false;
+    return run.IsSet();
 }
 
 bool BlocksAfterEdit(const CHTMLDoc& page, const CBlockRun& run, CHtmlNode*& first, CHtmlNode*& last)
@@ -292,6 +316,7 @@ bool BlocksAfterEdit(const CHTMLDoc& page, const CBlockRun& run, CHtmlNode*& fir
     last = run.after ? run.after->GetPrevSibling() : run.parent->GetLastChild();
     if (!first || !last || first == run.after || last == run.before) return false;
     const NodeRun blocks = SiblingsFromTo(first, last);
+    if (run.parent->IsType(GenericList)) return IsItemRun(run.parent, blocks);
     return !blocks.empty() && std::all_of(blocks.begin(), blocks.end(), IsRunBlock);
 }
 
@@ -342,9 +367,9 @@ Beside ShownBeside(const CHtmlNode* top, const CLineList& list, const CHtmlNode*
         const CComposite* parent = at->GetParent();
         if (!parent) return Beside{};
         const auto& siblings = parent->GetChildren();
-        const auto it = std::find(siblings.begin(), siblings.end(), at);
-        if (it == siblings.end()) return Beside{};
-        const std::size_t index = static_cast<std::size_t>(it - siblings.begin());
+        const int found = parent->IndexOfChild(at);
+        if (found < 0) return Beside{};
+        const auto index = static_cast<std::size_t>(found);
         const std::size_t count = forward ? siblings.size() - index - 1 : index;
         for (std::size_t k = 1; k <= count; ++k) {
             const int found = LookInto(list, siblings[forward ? index + k : index - k], forward, budget, beside);

@@ -4,6 +4,8 @@
 // height. The answer says which rectangle of the page now looks different, so the view repaints
 // only that (and scrolls what moved).
 
+#include <memory>
+
 #include "platform/gfx/GdiTypes.h"
 
 class CCanvas;
@@ -48,22 +50,24 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
 
 // The blocks an edit is about to change (joining, splitting, adding or re-formatting paragraphs),
 // found before the edit: a run of sibling blocks whose lines [first, last] show nothing else,
-// and the siblings around it, which the edit leaves as they are.
+// and the siblings around it, which the edit leaves as they are. A run of list items holds the
+// next wider run too, for an edit that takes its item out of the list.
 struct CBlockRun
 {
     CComposite* parent = nullptr;
     CHtmlNode* before = nullptr; // null: the run starts its parent
     CHtmlNode* after = nullptr;  // null: the run ends its parent
     int first = -1, last = -1;
+    std::shared_ptr<const CBlockRun> wider;
     bool IsSet() const { return parent && first >= 0; }
 };
 
 // The smallest run of sibling blocks from the one that holds `from` to the one that holds `to`
-// whose lines can be laid out again on their own; false when there is none (the edit then lays
-// out the whole page).
+// whose lines can be laid out again on their own (in a list, the one item that holds both);
+// false when there is none (the edit then lays out the whole page).
 bool FindBlockRun(const CHTMLDoc& page, const CLineList& list, CHtmlNode* from, CHtmlNode* to, CBlockRun& run);
 
 // After the edit: the blocks that now stand between the run's two neighbours, which take the
 // run's lines. False when the neighbours left their place or something other than blocks stands
-// between them.
+// between them (in a list, other than items numbered as before).
 bool BlocksAfterEdit(const CHTMLDoc& page, const CBlockRun& run, CHtmlNode*& first, CHtmlNode*& last);

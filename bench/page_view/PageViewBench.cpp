@@ -144,16 +144,24 @@ std::string RepeatedPageOf(benchmark::State& state)
     return bytes + page.substr(end);
 }
 
+// Where a page is scrolled to before the click, as a fraction of its height: its middle, or on a
+// page repeated `copies` times the middle of its middle copy, so that every size of it puts the
+// caret into the same paragraph and only the page's length differs.
+double MiddleOf(std::int64_t copies)
+{
+    return copies <= 1 ? 0.5 : (static_cast<double>(copies / 2) + 0.5) / static_cast<double>(copies);
+}
+
 // A key typed into the middle of a page: a letter or Enter, splitting the paragraph; Backspace
 // takes it away again untimed.
-void TypeIntoPage(benchmark::State& state, const std::string& bytes, int key)
+void TypeIntoPage(benchmark::State& state, const std::string& bytes, int key, double middle = 0.5)
 {
     PinFonts();
     if (bytes.empty()) return;
     CPageView view;
     view.Resize(1024, 768);
     view.LoadBuffer(bytes);
-    view.ScrollTo(0, view.GetScrollSize().cy / 2);
+    view.ScrollTo(0, static_cast<int>(view.GetScrollSize().cy * middle));
     view.SetFocus(true);
     view.Update();
     if (!ClickIntoWords(view)) {
@@ -186,13 +194,13 @@ BENCHMARK(BM_EnterIntoRealPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
 
 void BM_TypeIntoRepeatedPage(benchmark::State& state)
 {
-    TypeIntoPage(state, RepeatedPageOf(state), 'x');
+    TypeIntoPage(state, RepeatedPageOf(state), 'x', MiddleOf(state.range(0)));
 }
 BENCHMARK(BM_TypeIntoRepeatedPage)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_EnterIntoRepeatedPage(benchmark::State& state)
 {
-    TypeIntoPage(state, RepeatedPageOf(state), 13);
+    TypeIntoPage(state, RepeatedPageOf(state), 13, MiddleOf(state.range(0)));
 }
 BENCHMARK(BM_EnterIntoRepeatedPage)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 using namespace ElementType;
 
@@ -125,6 +127,73 @@ TEST_F(ElementsChildList, IndexOfChild)
     EXPECT_EQ(box->IndexOfChild(leaf[2]), 2);
     EXPECT_EQ(box->IndexOfChild(&stranger), -2);
     EXPECT_EQ(box->IndexOfChild(nullptr), -2);
+}
+
+TEST_F(ElementsChildList, SiblingStepsInALongListCostWhatTheEditsMoved)
+{
+    // A page of many blocks side by side asks for the siblings of the block being edited on
+    // every key: each edit below moves the nodes after it by one place, and a step from a node
+    // near it must compare a few children, not the thousands before it.
+    constexpr int kCount = 6000;
+    std::vector<TestLeaf*> nodes;
+    for (int i = 0; i < kCount; ++i)
+        box->AppendChild(nodes.emplace_back(new TestLeaf("n")), nullptr);
+    nodes.insert(nodes.begin(), leaf, leaf + 3);
+    struct Case
+    {
+        const char* what;
+        int at; // where in the list, counted from the start
+        bool insert;
+    } cases[] = {
+        {"an insertion in the middle", 3000, true}, {"a removal in the middle", 3000, false},
+        {"an insertion at the start", 0, true},     {"a removal at the start", 0, false},
+        {"an insertion near the end", 5990, true},  {"two removals in the middle", 2000, false},
+    };
+    // Every node's place is looked up once, so that each stands where the list last saw it.
+    const auto expectSiblings = [&] {
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            ASSERT_EQ(box->IndexOfChild(nodes[i]), static_cast<int>(i));
+            EXPECT_EQ(nodes[i]->GetNextSibling(), i + 1 < nodes.size() ? nodes[i + 1] : nullptr);
+            EXPECT_EQ(nodes[i]->GetPrevSibling(), i > 0 ? nodes[i - 1] : nullptr);
+        }
+    };
+    expectSiblings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int repeat = 0; repeat < (c.what[0] == 't' ? 2 : 1); ++repeat)
+            if (c.insert) {
+                auto* added = new TestLeaf("x");
+                box->InsertChildAtIndex(c.at - 1, added, nullptr);
+                nodes.insert(nodes.begin() + c.at, added);
+            } else {
+                CHtmlNode* gone = box->RemoveChildAtIndex(c.at, nullptr);
+                ASSERT_EQ(gone, nodes[static_cast<std::size_t>(c.at)]);
+                nodes.erase(nodes.begin() + c.at);
+                gone->FreeIfUnreferenced();
+            }
+        // The nodes around the edit and far after it step to their siblings.
+        const std::uint64_t before = CComposite::GetChildrenCompared();
+        int steps = 0;
+        for (int i : {c.at - 2, c.at - 1, c.at, c.at + 1, c.at + 2, static_cast<int>(nodes.size()) - 1})
+            if (i >= 0 && i < static_cast<int>(nodes.size())) {
+                const std::size_t k = static_cast<std::size_t>(i);
+                EXPECT_EQ(nodes[k]->GetNextSibling(), k + 1 < nodes.size() ? nodes[k + 1] : nullptr);
+                EXPECT_EQ(nodes[k]->GetPrevSibling(), k > 0 ? nodes[k - 1] : nullptr);
+                steps += 2;
+            }
+        EXPECT_LE(CComposite::GetChildrenCompared() - before, static_cast<std::uint64_t>(steps) * 6);
+        expectSiblings();
+    }
+    // A node taken from the list and put back elsewhere is found at its new place.
+    CHtmlNode* moved = box->RemoveChildAtIndex(10, nullptr);
+    box->InsertChildAtIndex(4000, moved, nullptr);
+    EXPECT_EQ(box->IndexOfChild(moved), 4001);
+    EXPECT_EQ(box->GetChildAt(4001), moved);
+    box->RemoveChildAtIndex(4001, nullptr);
+    top->AppendChild(moved, nullptr);
+    EXPECT_EQ(box->IndexOfChild(moved), -2);
+    EXPECT_EQ(top->IndexOfChild(moved), 1);
+    EXPECT_EQ(moved->GetPrevSibling(), box);
 }
 
 TEST_F(ElementsChildList, UndoActionKeepsRemovedChildAlive)

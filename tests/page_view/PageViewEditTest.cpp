@@ -372,6 +372,72 @@ int CountParaBreaks(const CHtmlNode* node)
     return count;
 }
 
+// A long list of items, each a paragraph or two: `nested` puts a list of points into every
+// item, `numbered` numbers the items.
+std::string LongList(bool numbered, bool nested)
+{
+    std::string html = "<p>before the list</p>";
+    html += numbered ? "<ol>" : "<ul>";
+    for (int i = 0; i < 120; ++i) {
+        const std::string n = std::to_string(i);
+        html += "<li><p>item " + n + " words</p><p>more of item " + n + "</p>";
+        if (nested) html += "<ul><li>point " + n + " one<li>point " + n + " two</ul>";
+    }
+    return html + (numbered ? "</ol>" : "</ul>") + "<p>after the list</p>";
+}
+
+TEST_F(PageViewEdit, AnEditInALongListLaysOutOnlyTheItemsItChanges)
+{
+    struct Case
+    {
+        bool numbered, nested;
+        const char* needle;
+        int skip;
+        const char* script;
+        bool spliced; // the list's other items keep their lines
+    } cases[] = {
+        {false, false, "item 60 words", 5, "enter", true},
+        {true, false, "item 60 words", 5, "enter", true},
+        {false, true, "item 60 words", 5, "enter", true},
+        {false, true, "point 60 two", 3, "enter", true},
+        {true, true, "point 60 one", 6, "type abc", true},
+        {false, false, "more of item 60", 0, "backspace", true}, // joins the item's paragraphs
+        {true, false, "more of item 60", 0, "backspace", true},
+        {true, false, "item 60 words", 5, "key Delete", true},
+        // The caret's part of the item leaves the list, and an item joined to the one before
+        // takes a number away: these may lay out the list, but must show what is left numbered.
+        {false, false, "item 60 words", 5, "ctrl-enter", false},
+        {true, false, "item 60 words", 5, "ctrl-enter", false},
+        {true, false, "item 60 words", 0, "backspace\nbackspace", false},
+        {true, true, "item 0 words", 0, "backspace", false}, // the first item leaves the list
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.needle) + " + " + c.script + (c.numbered ? " numbered" : "") +
+                     (c.nested ? " nested" : ""));
+        CUndoHistory::Get().Clear();
+        CViewHarness h(LongList(c.numbered, c.nested), 400, 300);
+        CPageView& v = h.View();
+        const TextSpot spot = FindSpot(v, c.needle, c.skip);
+        ASSERT_NE(spot.run, nullptr);
+        ASSERT_TRUE(v.PlaceCaret(CElementPos(spot.run, spot.offset)));
+        const int layouts = v.GetLayoutCount();
+        const long placed = v.GetLines().GetLinesPlaced();
+        const std::string report = h.Run(c.script);
+        EXPECT_EQ(report.find("error"), std::string::npos) << report;
+        CLineList fresh;
+        LayoutInto(v.GetPage(), fresh, v.GetMeasureCanvas(), v.GetLines().GetMargins().m_nRightEdge);
+        EXPECT_EQ(DumpLineList(v.GetLines()), DumpLineList(fresh));
+        EXPECT_TRUE(SameAsFullRepaint(v));
+        if (c.spliced) {
+            EXPECT_EQ(v.GetLayoutCount(), layouts);
+            // The item's own lines (and those of the item a new one split from), not the list's
+            // several hundred.
+            EXPECT_LE(v.GetLines().GetLinesPlaced() - placed, 12);
+        }
+    }
+    CUndoHistory::Get().Clear();
+}
+
 TEST_F(PageViewEdit, EnterAtThePageEndAddsOneParagraphWithOneBreak)
 {
     CViewHarness h("<p>one</p>", 400, 200);
