@@ -20,6 +20,7 @@
 #include "editor/frame/EditorStrings.h"
 #include "editor/frame/FormatBar.h"
 #include "editor/imagelink/SiteLinks.h"
+#include "editor/panes/LocalServerCalls.h"
 #include "editor/panes/RawEditView.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UserPrompt.h"
@@ -27,7 +28,6 @@
 #include "platform/localserver/LocalRecentFileList.h"
 #include "ui/base/AppHooks.h"
 #include "ui/base/AppShell.h"
-#include "view/EditorState.h"
 #include "view/ElementLayout.h"
 #include "view/frames_ui/FramesDesigner.h"
 #include "view/insert_ui/PageContextMenu.h"
@@ -40,6 +40,22 @@ CEditorFrame* CEditorFrame::GetActive()
     // The application owns the frames and knows which editor is the active one.
     IEditorSessionHost* host = GetEditorSessionHost();
     return host ? wxDynamicCast(host->GetActiveEditor(), CEditorFrame) : nullptr;
+}
+
+int CEditorViewAnswers::GetViewMode() const
+{
+    return m_frame.GetViewMode();
+}
+
+bool CEditorViewAnswers::IsServerCallBlocking() const
+{
+    return RAZI_IsRemoteCallBlocking() != FALSE;
+}
+
+CString CEditorViewAnswers::GetServerFolder() const
+{
+    IAppShell* shell = GetAppShell();
+    return shell ? shell->GetOpenWeb().installFolder : CString();
 }
 
 CEditorFrame::CEditorFrame() = default;
@@ -62,7 +78,7 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     StartSession(view);
     m_commands.Bind();
     m_commands.SetGoKeys();
-    SetBackgroundImageShown(host && host->IsBackgroundImageShown());
+    m_viewAnswers->SetBackgroundImageShown(host && host->IsBackgroundImageShown());
 
     m_pTree->OnInitialUpdate();
     m_session->NewPage();
@@ -104,6 +120,7 @@ void CEditorFrame::StartSession(CFormsView* view)
         temp.folder = host->GetTempFolder();
         temp.copyIn = [host](const CString& source) { return host->CopyToTempPageFile(source); };
     }
+    view->GetPageView().SetEditor(m_viewAnswers);
     m_session = std::make_unique<CPageFileSession>(view->GetPageView(), MessageBoxPrompt(), std::move(temp));
     // Links and pictures chosen in the dialogs resolve against the active editor's page file.
     SetActivePageSource([] {
@@ -124,6 +141,7 @@ void CEditorFrame::CreateDesigner()
     // A frameset page is shown and edited in the frames designer over the page window.
     m_pDesigner = std::make_unique<CFramesDesigner>();
     m_pDesigner->SetWindowMade([this](CPageWindow& window) {
+        window.GetView().SetEditor(m_viewAnswers);
         CPageContextHandler* context = AttachEditorCommands(window);
         if (!context) return;
         // The frame's own menu is reached where the user presses in the frame's page.
@@ -158,14 +176,12 @@ bool CEditorFrame::Destroy()
     }
     IEditorSessionHost* host = GetEditorSessionHost();
     if (host && host->EndEditorSession(this, AppProfileFile())) {
-        // No page is edited any more: the main window's title and mode panes stop naming one,
-        // and pages painted elsewhere show their background pictures.
+        // No page is edited any more: the main window's title and mode panes stop naming one.
         if (IAppShell* shell = GetAppShell()) {
             shell->UpdateMainTitle(CString());
             shell->SetStatusPane(1, CString());
             shell->SetStatusPane(2, CString());
         }
-        SetBackgroundImageShown(true);
     }
     return wxDocMDIChildFrame::Destroy();
 }

@@ -15,6 +15,7 @@
 #include "editor/frame/PageFileSession.h"
 #include "editor/frame/PaneSwitch.h"
 #include "site/tree_ui/WebTreeView.h"
+#include "view/EditorState.h"
 
 class CBrowserFView;
 class CFramesDesigner;
@@ -30,6 +31,26 @@ class wxNotebook;
 class wxNotebookEvent;
 class wxPanel;
 class wxSplitterWindow;
+
+class CEditorFrame;
+
+// What the page views an editor frame shows ask of it. The views hold it weakly: a view that
+// outlives its frame finds no editor.
+class CEditorViewAnswers final : public IPageViewEditor
+{
+public:
+    explicit CEditorViewAnswers(const CEditorFrame& frame) : m_frame(frame) {}
+    int GetViewMode() const override;
+    bool IsServerCallBlocking() const override;
+    bool ShowsBackgroundImage() const override { return m_bBackgroundShown; }
+    CString GetServerFolder() const override;
+    // View > Background Image of this editor (the application keeps the last choice for the next).
+    void SetBackgroundImageShown(bool shown) { m_bBackgroundShown = shown; }
+
+private:
+    const CEditorFrame& m_frame;
+    bool m_bBackgroundShown = true;
+};
 
 class CEditorFrame : public wxDocMDIChildFrame, public IPageTreeFrame, public IPaneHost
 {
@@ -62,6 +83,8 @@ public:
     bool NewFrameset();
     int GetViewMode() const { return m_nViewMode; }
     CPaneSwitch& Panes() { return m_panes; }
+    // What the frame's page views ask of it; each page window the frame shows is handed it.
+    CEditorViewAnswers& ViewAnswers() { return *m_viewAnswers; }
 
     // IPageTreeFrame
     RightPane GetRightPane() const override;
@@ -141,6 +164,7 @@ private:
     // One pane switch at a time (the page tree's preview asks back for the Preview tab).
     bool RunSwitch(int pane);
 
+    std::shared_ptr<CEditorViewAnswers> m_viewAnswers = std::make_shared<CEditorViewAnswers>(*this);
     std::unique_ptr<CPageFileSession> m_session;
     std::unique_ptr<CFramesDesigner> m_pDesigner;
     CPaneSwitch m_panes{*this};
