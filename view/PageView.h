@@ -222,12 +222,11 @@ public:
     // shows bold, centred text whatever its runs carry.
     CCharFormat GetTextFormat() const { return m_caret.GetTextFormat(); }
     // Who is told the format at the caret after every move of the caret or the selection of an
-    // editable view that has the caret (the Format bar); the previous one is answered.
-    using FormatFollower = CPageCaret::FormatFollower;
-    static FormatFollower SetFormatFollower(FormatFollower follower)
-    {
-        return CPageCaret::SetFormatFollower(std::move(follower));
-    }
+    // editable view that has the caret (the Format bar of the editor that shows the view); the
+    // caret of a table cell's view tells the listener of the view that shows the table.
+    using FormatListener = std::function<void(const CCharFormat&)>;
+    void SetFormatListener(FormatListener listener) { m_formatListener = std::move(listener); }
+    const FormatListener& GetFormatListener() const { return m_formatListener; }
     void SetNoEdit(bool noEdit) { m_bNoEdit = noEdit; }
     // The view only displays its page (the frame-set designer's panes): no edit reaches it.
     bool IsDisplayOnly() const { return m_bNoEdit; }
@@ -456,6 +455,7 @@ private:
     // The page's layout host, and the editor that shows the view.
     CPageViewHost m_host{*this};
     std::weak_ptr<const IPageViewEditor> m_shownBy;
+    FormatListener m_formatListener;
     bool m_bNoEdit = false;
     bool m_bShiftDown = false, m_bCtrlDown = false;
     int m_nBeeps = 0;

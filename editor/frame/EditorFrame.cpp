@@ -120,7 +120,7 @@ void CEditorFrame::StartSession(CFormsView* view)
         temp.folder = host->GetTempFolder();
         temp.copyIn = [host](const CString& source) { return host->CopyToTempPageFile(source); };
     }
-    view->GetPageView().SetEditor(m_viewAnswers);
+    AdoptPageView(view->GetPageView());
     m_session = std::make_unique<CPageFileSession>(view->GetPageView(), MessageBoxPrompt(), std::move(temp));
     // Links and pictures chosen in the dialogs resolve against the active editor's page file.
     SetActivePageSource([] {
@@ -141,7 +141,7 @@ void CEditorFrame::CreateDesigner()
     // A frameset page is shown and edited in the frames designer over the page window.
     m_pDesigner = std::make_unique<CFramesDesigner>();
     m_pDesigner->SetWindowMade([this](CPageWindow& window) {
-        window.GetView().SetEditor(m_viewAnswers);
+        AdoptPageView(window.GetView());
         CPageContextHandler* context = AttachEditorCommands(window);
         if (!context) return;
         // The frame's own menu is reached where the user presses in the frame's page.
@@ -163,6 +163,14 @@ void CEditorFrame::CreateDesigner()
                 if (CFramePane* now = m_pDesigner->PaneOf(node)) m_pDesigner->RunCommand(now, id);
             });
         };
+    });
+}
+
+void CEditorFrame::AdoptPageView(CPageView& view)
+{
+    view.SetEditor(m_viewAnswers);
+    view.SetFormatListener([this](const CCharFormat& format) {
+        if (CFormatBar* bar = m_bars.GetFormatBar()) bar->SetFormat(format);
     });
 }
 

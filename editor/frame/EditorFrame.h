@@ -22,6 +22,7 @@ class CFramesDesigner;
 class CFormatBar;
 class CRawEditView1;
 class CFormsView;
+class CPageView;
 class CPageWindow;
 class CLocalRecentFileList;
 class wxAuiToolBar;
@@ -152,6 +153,9 @@ private:
     void CreatePanes(const CWebTreeSetup& treeSetup);
     void StartSession(CFormsView* view);
     void CreateDesigner();
+    // A page window the frame shows asks the frame's answers, and its caret's format goes to
+    // the frame's Format bar.
+    void AdoptPageView(CPageView& view);
     void ConnectSessionHooks();
     void RestorePlacement();
     void SavePlacement();

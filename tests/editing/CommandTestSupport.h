@@ -49,6 +49,13 @@ public:
     bool m_hasHtml = false, m_hasText = false;
 };
 
+// The commands' current format (the Format bar's) follows the caret of the view, as the editor
+// frame has it follow the caret of each page view it shows.
+inline void FollowCaretFormat(CPageView& view)
+{
+    view.SetFormatListener([](const CCharFormat& format) { SetCurrentFormat(format); });
+}
+
 class PageCommandTest : public ::testing::Test
 {
 protected:

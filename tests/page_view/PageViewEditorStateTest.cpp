@@ -4,6 +4,7 @@
 
 #include "elements/UndoHistory.h"
 #include "tests/page_view/PageViewTestUtil.h"
+#include "tests/table_elements/TableTestUtil.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/gfx/RasterImage.h"
@@ -119,6 +120,56 @@ TEST(PageViewEditorStateTwoEditors, EachViewFollowsTheEditorThatShowsIt)
     EXPECT_NE(shown.Html(), before);
     EXPECT_FALSE(raw.View().IsCaretShown());
     EXPECT_TRUE(shown.View().IsCaretShown());
+    CUndoHistory::Get().Clear();
+}
+
+// The format at the caret goes to the listener of the view it moves in, and a table cell's caret
+// to the listener of the view that shows the table: two editors' bars follow their own views.
+TEST(PageViewFormatListener, EachViewTellsItsOwnListener)
+{
+    CUndoHistory::Get().Clear();
+    CViewHarness a("<p><b>bold</b> plain</p>", 400, 200), b("<p><i>lean</i> plain</p>", 400, 200);
+    std::vector<CCharFormat> toldA, toldB;
+    a.View().SetFormatListener([&toldA](const CCharFormat& f) { toldA.push_back(f); });
+    b.View().SetFormatListener([&toldB](const CCharFormat& f) { toldB.push_back(f); });
+    const TextSpot bold = FindSpot(a.View(), "bold", 2);
+    a.Click(bold.client.x, bold.client.y);
+    ASSERT_FALSE(toldA.empty());
+    EXPECT_TRUE(toldA.back().m_nAttributes & CElement::AttrBold);
+    EXPECT_TRUE(toldB.empty());
+    const TextSpot lean = FindSpot(b.View(), "lean", 2);
+    b.Click(lean.client.x, lean.client.y);
+    const std::size_t toldAfterA = toldA.size();
+    ASSERT_FALSE(toldB.empty());
+    EXPECT_TRUE(toldB.back().m_nAttributes & CElement::AttrItalic);
+    EXPECT_FALSE(toldB.back().m_nAttributes & CElement::AttrBold);
+    EXPECT_EQ(toldA.size(), toldAfterA);
+    // A view no editor listens to tells nobody, and the others hear nothing of it.
+    CViewHarness c("<p><u>under</u></p>", 400, 200);
+    const TextSpot under = FindSpot(c.View(), "under", 2);
+    c.Click(under.client.x, under.client.y);
+    EXPECT_EQ(toldA.size(), toldAfterA);
+    EXPECT_TRUE(toldB.back().m_nAttributes & CElement::AttrItalic);
+    CUndoHistory::Get().Clear();
+}
+
+TEST(PageViewFormatListener, ACellsCaretTellsTheListenerOfTheViewThatShowsTheTable)
+{
+    CUndoHistory::Get().Clear();
+    CViewHarness h("<table border=1 width=300><tr><td><b>inside</b></td></tr></table><p>after</p>", 400, 200);
+    std::vector<CCharFormat> told;
+    h.View().SetFormatListener([&told](const CCharFormat& f) { told.push_back(f); });
+    const TextSpot after = FindSpot(h.View(), "after", 1);
+    h.Click(after.client.x, after.client.y);
+    ASSERT_FALSE(told.empty());
+    EXPECT_FALSE(told.back().m_nAttributes & CElement::AttrBold);
+    const std::size_t before = told.size();
+    CTable1* table = tabletest::FirstTable(h.View().GetPage());
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(h.View().ActivateCell(table->GetCell(0, 0), false));
+    ASSERT_NE(h.View().GetActiveCellView(), nullptr);
+    ASSERT_GT(told.size(), before);
+    EXPECT_TRUE(told.back().m_nAttributes & CElement::AttrBold);
     CUndoHistory::Get().Clear();
 }
 
