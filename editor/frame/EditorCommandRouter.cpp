@@ -133,8 +133,8 @@ void CEditorCommandRouter::SetGoKeys()
 
 wxWindow* CEditorCommandRouter::ActivePaneWindow() const
 {
-    if (m_frame.Panes().GetCurrentPane() == kPanePreview) return m_frame.GetBrowser();
-    if (m_frame.GetViewMode() == CEditorFrame::kRawMode) return m_frame.GetRawView();
+    if (m_frame.Panes().GetCurrentPane() == kPanePreview) return m_frame.Panes().GetBrowser();
+    if (m_frame.GetViewMode() == CEditorFrame::kRawMode) return m_frame.Panes().GetRawView();
     return m_frame.GetPageWindow();
 }
 

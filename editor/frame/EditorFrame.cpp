@@ -1,16 +1,12 @@
-// The page editor's frame from its making to its closing: the client built in phases (the page
-// tree, the tab strip and the content pane, the bars, the page file session and the frames
-// designer), the page windows its commands go to, and its raw HTML view. What ties the frame to
+// The page editor's frame from its making to its closing: the client built in phases (the panes,
+// the bars, the page file session and the frames designer) and the page windows its commands go
+// to. What ties the frame to
 // the application (the active editor, the editor session, the recent pages and the background
 // picture switch, asked through the editor session host) stays in this file.
 
 #include "editor/frame/EditorFrame.h"
 
 #include <wx/menu.h>
-#include <wx/notebook.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
-#include <wx/splitter.h>
 #include <wx/utils.h>
 
 #include "editor/frame/EditorCommands.h"
@@ -21,7 +17,6 @@
 #include "editor/frame/FormatBar.h"
 #include "editor/imagelink/SiteLinks.h"
 #include "editor/panes/LocalServerCalls.h"
-#include "editor/panes/RawEditView.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
@@ -73,42 +68,18 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     m_pFormsView = view;
     SetMenuBar(CreateEditorMenuBar());
     RestorePlacement();
-    CreatePanes(treeSetup);
-    m_bars.Create(m_pOuter);
+    m_panes.Create(treeSetup);
+    m_bars.Create(m_panes.GetClient());
     StartSession(view);
     m_commands.Bind();
     m_commands.SetGoKeys();
     m_viewAnswers->SetBackgroundImageShown(host && host->IsBackgroundImageShown());
 
-    m_pTree->OnInitialUpdate();
+    m_panes.GetTree()->OnInitialUpdate();
     m_session->NewPage();
     UpdateRecentMenu();
     ShowModeInStatusBar();
-    return m_pContent;
-}
-
-void CEditorFrame::CreatePanes(const CWebTreeSetup& treeSetup)
-{
-    m_pOuter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3DSASH);
-    m_pOuter->SetMinimumPaneSize(80);
-    m_pTree = new CWebTreeView(m_pOuter, treeSetup, this);
-    auto* right = new wxPanel(m_pOuter);
-    m_pTabs = new wxNotebook(right, IDC_EDITOR_TABS);
-    for (const auto& [text, value] : {std::pair{"Preview", kPanePreview}, std::pair{"Layout", kPaneLayout}})
-        m_pTabs->AddPage(new wxPanel(m_pTabs), text);
-    m_pTabs->ChangeSelection(1);
-    m_pContent = new wxPanel(right, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
-    m_pContent->SetSizer(new wxBoxSizer(wxVERTICAL));
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    // Only the tabs of the notebook show: the pages themselves are the content pane below.
-    const int tabHeight = m_pTabs->GetBestSize().y - m_pTabs->GetPage(0)->GetBestSize().y;
-    m_pTabs->SetMinSize(wxSize(-1, std::max(tabHeight, 28)));
-    sizer->Add(m_pTabs, 0, wxEXPAND);
-    sizer->Add(m_pContent, 1, wxEXPAND);
-    right->SetSizer(sizer);
-    m_pOuter->SplitVertically(m_pTree, right, 200);
-    m_pOuter->SetSashGravity(0.0);
-    m_pTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CEditorFrame::OnTabChanged, this);
+    return m_panes.GetContent();
 }
 
 void CEditorFrame::StartSession(CFormsView* view)
@@ -176,7 +147,7 @@ void CEditorFrame::AdoptPageView(CPageView& view)
 
 bool CEditorFrame::Destroy()
 {
-    if (!m_bSaved && m_pOuter) {
+    if (!m_bSaved && m_panes.GetClient()) {
         m_bSaved = true;
         SavePlacement();
         // The Preview tab hides the bars for a while only: what the user wants is saved.
@@ -229,28 +200,6 @@ void CEditorFrame::PostMessageBox(UINT stringId)
     CallAfter([stringId] { ShowMessageBox(LoadResString(stringId), LoadResString(IDS_EDITOR_CAPTION), MB_OK); });
 }
 
-void CEditorFrame::MakeRawView()
-{
-    if (m_pRaw) return;
-    m_pRaw = new CRawEditView1(m_pContent);
-    CRawEditView1::Host host;
-    host.page = [this]() -> CHTMLDoc* {
-        CPageWindow* window = GetTopPageWindow();
-        return window ? &window->GetView().GetPage() : nullptr;
-    };
-    host.tempPageFile = [] {
-        IEditorSessionHost* session = GetEditorSessionHost();
-        return session ? session->GetTempPageFile() : CString();
-    };
-    host.setStatusMessage = [this](const CString& text) { SetStatus(text); };
-    host.setStatusPane = [](int pane, const CString& text) {
-        if (IAppShell* shell = GetAppShell()) shell->SetStatusPane(pane, text);
-    };
-    host.setToolbarMode = [this](int toolbarMode) { m_bars.FollowViewMode(toolbarMode); };
-    m_pRaw->SetHost(std::move(host));
-    m_pContent->GetSizer()->Add(m_pRaw, 1, wxEXPAND);
-}
-
 void CEditorFrame::UpdateRecentMenu()
 {
     wxMenuBar* bar = GetMenuBar();
@@ -272,16 +221,6 @@ void CEditorFrame::UpdateRecentMenu()
         m_recentItems.push_back(
             file->Insert(at++, ID_EDITOR_RECENT_FIRST + i, ToWx(texts[static_cast<size_t>(i)]), ToWx((*list)[i])));
     m_recentItems.push_back(file->InsertSeparator(at));
-}
-
-void CEditorFrame::HideEditBars()
-{
-    m_bars.HideEditBars();
-}
-
-void CEditorFrame::RestoreEditBars()
-{
-    m_bars.RestoreEditBars();
 }
 
 int CEditorFrame::ClearDesktop(long param)
