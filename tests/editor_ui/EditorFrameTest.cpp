@@ -229,6 +229,40 @@ private:
     std::vector<int> m_ids;
 };
 
+TEST_F(EditorFrame, ItsPageViewFollowsTheFramesModeAndSwitchAndTellsItsFormatBar)
+{
+    const auto [editor, window, page] = OpenEditorOn("home.html");
+    ASSERT_TRUE(editor && window);
+    CPageView& view = window->GetView();
+    ASSERT_TRUE(view.LoadBuffer("<p><b>bold</b> plain <i>lean</i></p>"));
+    window->Sync();
+    CFormatBar* bar = editor->Bars().GetFormatBar();
+    ASSERT_TRUE(bar);
+    // The caret's format goes to this frame's Format bar, wherever the caret is put.
+    const TextSpot bold = FindSpot(view, "bold", 2);
+    ASSERT_TRUE(view.PlaceCaret(CElementPos(bold.run, bold.offset)));
+    EXPECT_TRUE(bar->State().Format().m_nAttributes & CElement::AttrBold);
+    const TextSpot lean = FindSpot(view, "lean", 2);
+    ASSERT_TRUE(view.PlaceCaret(CElementPos(lean.run, lean.offset)));
+    EXPECT_FALSE(bar->State().Format().m_nAttributes & CElement::AttrBold);
+    EXPECT_TRUE(bar->State().Format().m_nAttributes & CElement::AttrItalic);
+
+    // The view asks this frame for its mode and its background switch.
+    const std::shared_ptr<const IPageViewEditor> answers = view.GetEditor();
+    ASSERT_TRUE(answers);
+    EXPECT_TRUE(view.IsShownForEditing());
+    ASSERT_TRUE(editor->SwitchViewMode(CEditorFrame::kRawMode));
+    EXPECT_EQ(answers->GetViewMode(), EditorViewMode::RawHtml);
+    EXPECT_FALSE(editor->GetTopPageWindow()->GetView().IsShownForEditing());
+    ASSERT_TRUE(editor->SwitchViewMode(CEditorFrame::kWysiwygMode));
+    EXPECT_TRUE(editor->GetTopPageWindow()->GetView().IsShownForEditing());
+    const bool shown = answers->ShowsBackgroundImage();
+    SendCommand(editor, ID_EDITOR_VIEW_BACKGROUND);
+    EXPECT_NE(answers->ShowsBackgroundImage(), shown);
+    SendCommand(editor, ID_EDITOR_VIEW_BACKGROUND);
+    EXPECT_EQ(answers->ShowsBackgroundImage(), shown);
+}
+
 TEST_F(EditorFrame, PageCommandsGoToThePageWindowsHandlerFirst)
 {
     CEditorFrame* editor = OpenEditor();
