@@ -10,6 +10,7 @@
 
 #include "elements/UndoHistory.h"
 #include "view/commands/ClipboardCommands.h"
+#include "tests/editing/FollowCaretFormat.h"
 #include "view/commands/CommandRules.h"
 #include "view/commands/FormatCommands.h"
 #include "view/PageView.h"
@@ -48,13 +49,6 @@ public:
     std::string m_html, m_text;
     bool m_hasHtml = false, m_hasText = false;
 };
-
-// The commands' current format (the Format bar's) follows the caret of the view, as the editor
-// frame has it follow the caret of each page view it shows.
-inline void FollowCaretFormat(CPageView& view)
-{
-    view.SetFormatListener([](const CCharFormat& format) { SetCurrentFormat(format); });
-}
 
 class PageCommandTest : public ::testing::Test
 {
