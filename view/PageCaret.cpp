@@ -131,12 +131,6 @@ void CPageCaret::SetCaret(const CLayoutPosition& pos)
 }
 
 namespace {
-CPageCaret::FormatFollower& Follower()
-{
-    static CPageCaret::FormatFollower follower;
-    return follower;
-}
-
 // The format of the leaf at a place, or of the one before it unless the place starts its line.
 bool FormatAt(const CLayoutPosition& place, bool before, CCharFormat& format)
 {
@@ -151,13 +145,6 @@ bool FormatAt(const CLayoutPosition& place, bool before, CCharFormat& format)
     return true;
 }
 } // namespace
-
-CPageCaret::FormatFollower CPageCaret::SetFormatFollower(FormatFollower follower)
-{
-    FormatFollower previous = std::move(Follower());
-    Follower() = std::move(follower);
-    return previous;
-}
 
 CCharFormat CPageCaret::GetTextFormat() const
 {
@@ -180,11 +167,12 @@ CCharFormat CPageCaret::GetTextFormat() const
 
 void CPageCaret::NotifyFormat()
 {
-    if (!Follower() || !m_place.IsSet() || !m_view.CanEdit()) return;
-    // Only the view that has the caret speaks for the page.
+    if (!m_place.IsSet() || !m_view.CanEdit()) return;
+    // Only the view that has the caret speaks for the page, to the listener of the page's view.
     CPageView* top = m_view.GetTopLevelView();
     if (top && top->GetActiveView() != &m_view) return;
-    Follower()(GetTextFormat());
+    const CPageView::FormatListener& listener = (top ? *top : m_view).GetFormatListener();
+    if (listener) listener(GetTextFormat());
 }
 
 int CPageCaret::GetCaretTop() const

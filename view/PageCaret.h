@@ -101,9 +101,7 @@ public:
 
     // The format of the text at the start of a non-empty selection, else before the caret.
     CCharFormat GetTextFormat() const;
-    using FormatFollower = std::function<void(const CCharFormat&)>;
-    static FormatFollower SetFormatFollower(FormatFollower follower);
-    // Hands the format at the caret to the follower.
+    // Tells the format at the caret to the listener of the view's top-level view.
     void NotifyFormat();
 
     // The selection: cleared, set between element positions, extended to a place; the

@@ -12,7 +12,6 @@
 #include "elements/UndoHistory.h"
 #include "elements/table/TableCell.h"
 #include "platform/core/Paths.h"
-#include "view/EditorState.h"
 #include "view/ElementLayout.h"
 #include "view/ImageCache.h"
 #include "view/ImageRef.h"
@@ -44,6 +43,7 @@ CPageView::CPageView(int kind)
       m_cells(*this), m_caret(*this), m_editor(*this, m_caret)
 {
     InstallElementLayout();
+    m_page->SetLayoutHost(&m_host);
 }
 
 CPageView::CPageView(CTableCell& cell, CHTMLDoc& page, CLineList& lines, CPageView& host)
@@ -62,6 +62,8 @@ CPageView::~CPageView()
     // history go now.
     if (m_nKind != CellView && !m_page->HasOwnUndoHistory()) m_page->GetUndoHistory().RemoveRecordsOf(this);
     m_lines.RemoveAll();
+    // The host goes before the page: nothing may reach it through the page from now on.
+    if (m_ownPage) m_ownPage->SetLayoutHost(nullptr);
 }
 
 bool CPageView::LoadBuffer(const std::string& html)
@@ -72,36 +74,34 @@ bool CPageView::LoadBuffer(const std::string& html)
     return true;
 }
 
-namespace {
-std::function<CString()>& ServerFolderSource()
+bool CPageViewHost::ShowsBackgroundPicture() const
 {
-    static std::function<CString()> source;
-    return source;
-}
-} // namespace
-
-void CPageView::SetServerFolderSource(std::function<CString()> source)
-{
-    ServerFolderSource() = std::move(source);
+    const std::shared_ptr<const IPageViewEditor> editor = m_view.GetEditor();
+    return !editor || editor->ShowsBackgroundImage();
 }
 
-CPageView::ImageSiteScope::ImageSiteScope(CPageView& view) : m_page(view.m_page)
+void CPageViewHost::SetFolder(const CString& folder)
 {
-    const CPageView* top = view.IsHostedCell() ? view.GetTopLevelView() : &view;
-    if (!m_page || !top || top->m_strPageFolder.IsEmpty()) return;
-    m_bSet = true;
-    m_previous = m_page->GetLayoutHost();
-    m_host.m_pictures.m_resolve = [folder = top->m_strPageFolder](const CString& name) {
-        const auto& source = ServerFolderSource();
-        return ResolveImageAddress(name, folder, source ? source() : CString());
+    m_folder = folder;
+    if (folder.IsEmpty()) {
+        m_pictures.m_resolve = nullptr;
+        return;
+    }
+    m_pictures.m_resolve = [this](const CString& name) {
+        const std::shared_ptr<const IPageViewEditor> editor = m_view.GetEditor();
+        return ResolveImageAddress(name, m_folder, editor ? editor->GetServerFolder() : CString());
     };
-    m_host.m_bShowsBackground = IsBackgroundImageShown();
-    m_page->SetLayoutHost(&m_host);
 }
 
-CPageView::ImageSiteScope::~ImageSiteScope()
+void CPageView::SetPageFolder(const CString& folder)
 {
-    if (m_bSet) m_page->SetLayoutHost(m_previous);
+    m_host.SetFolder(folder);
+}
+
+std::shared_ptr<const IPageViewEditor> CPageView::GetEditor() const
+{
+    const CPageView* top = IsHostedCell() ? m_cells.GetTopLevelView() : this;
+    return top ? top->m_shownBy.lock() : nullptr;
 }
 
 bool CPageView::LoadFile(const CString& path, CString* error)
@@ -109,7 +109,7 @@ bool CPageView::LoadFile(const CString& path, CString* error)
     // A page that cannot be read leaves the one shown as it was.
     auto page = std::make_unique<CHTMLDoc>();
     if (!page->LoadFile(path, error)) return false;
-    m_strPageFolder = FolderOf(path);
+    SetPageFolder(FolderOf(path));
     SetPage(std::move(page));
     return true;
 }
@@ -126,6 +126,9 @@ void CPageView::SetPage(std::unique_ptr<CHTMLDoc> page)
     if (m_nKind == CellView && !m_ownPage) return; // a cell's page is its cell's
     m_ownPage = std::move(page);
     m_page = m_ownPage.get();
+    // A cell's page answers with the host of its table's page: only a page of the view's own
+    // carries the view's host.
+    m_page->SetLayoutHost(&m_host);
     m_bLoaded = true;
     m_presenter.ResetScroll();
     LayoutWhole();
@@ -141,7 +144,6 @@ void CPageView::NewPage()
 
 void CPageView::LayoutWhole()
 {
-    const ImageSiteScope images(*this);
     const int clientWidth = GetClientSize().cx;
     const int width = std::max(1, (m_nKind == CellView ? clientWidth : clientWidth - RightGap));
     m_caret.DropCaret(); // its box goes with the old lines
@@ -202,7 +204,6 @@ void CPageView::RelayoutWhole()
 void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines, const CSplitLines* split)
 {
     if (!changed) return;
-    const ImageSiteScope images(*this);
     // Selection ends are element positions across the relayout.
     m_caret.SaveSelectionPos();
     if (IsHostedCell()) {

@@ -19,6 +19,8 @@
 #include "platform/gfx/GdiTypes.h"
 #include "platform/gfx/RasterImage.h"
 #include "view/CellViews.h"
+#include "view/EditorState.h"
+#include "view/LayoutHost.h"
 #include "view/PageCaret.h"
 #include "view/PageEditor.h"
 #include "view/PagePresenter.h"
@@ -73,6 +75,26 @@ private:
     CHtmlNode* m_pNoted = nullptr;
 };
 
+// The layout host of the page a view shows, set on the page when the page comes into the view, so
+// that laying it out and painting it on the screen or for the printer find the same pictures:
+// relative addresses from the folder of the page's file, site addresses ("/...") from the folder
+// the editor says the program's server serves; the background picture as the editor's switch
+// says. A page from text has no folder: its pictures are taken by their names as written.
+class CPageViewHost final : public CLayoutHost
+{
+public:
+    explicit CPageViewHost(const CPageView& view) : m_view(view) {}
+    CPageViewHost(const CPageViewHost&) = delete;
+    CPageViewHost& operator=(const CPageViewHost&) = delete;
+    bool ShowsBackgroundPicture() const override;
+    void SetFolder(const CString& folder);
+    const CString& GetFolder() const { return m_folder; }
+
+private:
+    const CPageView& m_view;
+    CString m_folder;
+};
+
 // The view is a facade over parts with jobs of their own: CPagePresenter (client size, scrolling,
 // the backing store, the focus and the timers), CCellViews (the table cells' views, the active
 // cell), CPageCaret (the caret, the selection and their moves) and CPageEditor (typing, deleting,
@@ -107,10 +129,14 @@ public:
 
     // Where the page's pictures are found: relative addresses from the folder of the page's file
     // (set when a file is loaded; empty for a page from text), site addresses from the folder
-    // the program's server serves, which the source answers when asked (none: not found).
-    void SetPageFolder(const CString& folder) { m_strPageFolder = folder; }
-    const CString& GetPageFolder() const { return m_strPageFolder; }
-    static void SetServerFolderSource(std::function<CString()> source);
+    // the editor's server serves (see CPageViewHost).
+    void SetPageFolder(const CString& folder);
+    const CString& GetPageFolder() const { return m_host.GetFolder(); }
+    // The editor that shows the view, which the view only observes: once the editor is gone the
+    // view is shown, nothing blocks and the background picture shows. A cell view answers with
+    // the editor of the view that shows its table.
+    void SetEditor(std::weak_ptr<const IPageViewEditor> editor) { m_shownBy = std::move(editor); }
+    std::shared_ptr<const IPageViewEditor> GetEditor() const;
     // The page: loaded from HTML text or a file, laid out at the client's width.
     bool LoadBuffer(const std::string& html);
     bool LoadFile(const CString& path, CString* error);
@@ -196,12 +222,11 @@ public:
     // shows bold, centred text whatever its runs carry.
     CCharFormat GetTextFormat() const { return m_caret.GetTextFormat(); }
     // Who is told the format at the caret after every move of the caret or the selection of an
-    // editable view that has the caret (the Format bar); the previous one is answered.
-    using FormatFollower = CPageCaret::FormatFollower;
-    static FormatFollower SetFormatFollower(FormatFollower follower)
-    {
-        return CPageCaret::SetFormatFollower(std::move(follower));
-    }
+    // editable view that has the caret (the Format bar of the editor that shows the view); the
+    // caret of a table cell's view tells the listener of the view that shows the table.
+    using FormatListener = std::function<void(const CCharFormat&)>;
+    void SetFormatListener(FormatListener listener) { m_formatListener = std::move(listener); }
+    const FormatListener& GetFormatListener() const { return m_formatListener; }
     void SetNoEdit(bool noEdit) { m_bNoEdit = noEdit; }
     // The view only displays its page (the frame-set designer's panes): no edit reaches it.
     bool IsDisplayOnly() const { return m_bNoEdit; }
@@ -414,7 +439,6 @@ public:
     void RelayoutChanged(CHtmlNode* changed, bool wholeLines = false, const CSplitLines* split = nullptr);
 
 private:
-    class ImageSiteScope;
     void PaintRect(const RECT& clientRect);
     // The drag handler of the page view (a cell's selection is dragged by its page view's).
     const std::function<void(int, int)>& DragHandler();
@@ -428,7 +452,10 @@ private:
     mutable CCanvas m_measure;
     int m_nLayouts = 0;
     bool m_bLoaded = false;
-    CString m_strPageFolder;
+    // The page's layout host, and the editor that shows the view.
+    CPageViewHost m_host{*this};
+    std::weak_ptr<const IPageViewEditor> m_shownBy;
+    FormatListener m_formatListener;
     bool m_bNoEdit = false;
     bool m_bShiftDown = false, m_bCtrlDown = false;
     int m_nBeeps = 0;

@@ -1,7 +1,6 @@
 #pragma once
 // What the page view's own source files share and nobody else needs: small questions about
-// elements, the register of live cell views, and the scope that points picture lookups at the
-// page's folder while the view lays out or paints.
+// elements and the register of live cell views.
 
 #include "elements/Composite.h"
 #include "elements/ElementTypes.h"
@@ -9,8 +8,6 @@
 #include "elements/TString.h"
 #include "platform/gfx/GdiTypes.h"
 #include "view/ElementLayout.h"
-#include "view/ImageRef.h"
-#include "view/LayoutHost.h"
 #include "view/LineList.h"
 #include "view/PageView.h"
 
@@ -41,21 +38,3 @@ inline const CHtmlNode* RootOf(const CHtmlNode* node)
 bool IsLive(const CPageView* view);
 
 } // namespace PageViewDetail
-
-// While the view lays its page out or paints it, the page's host finds the pictures the page
-// names in the page's own folder (the top-level view's, for a cell's page); a view of a page from
-// text leaves its page's host as it is.
-class CPageView::ImageSiteScope
-{
-public:
-    explicit ImageSiteScope(CPageView& view);
-    ~ImageSiteScope();
-    ImageSiteScope(const ImageSiteScope&) = delete;
-    ImageSiteScope& operator=(const ImageSiteScope&) = delete;
-
-private:
-    CHTMLDoc* m_page;
-    bool m_bSet = false;
-    CLayoutHost m_host;
-    const ILayoutHost* m_previous = nullptr;
-};

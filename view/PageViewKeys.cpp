@@ -2,19 +2,21 @@
 // caret part's), out of a table cell into its neighbour, and the dispatch of typing, Enter,
 // Backspace and Delete to the page's edits.
 
-#include "view/EditorState.h"
 #include "view/PageView.h"
 
 bool CPageView::IsShownForEditing() const
 {
-    return GetEditorViewMode() == EditorViewMode::Wysiwyg;
+    const std::shared_ptr<const IPageViewEditor> editor = GetEditor();
+    return !editor || editor->GetViewMode() == EditorViewMode::Wysiwyg;
 }
 
 bool CPageView::AcceptsInput() const
 {
     // A cell is as editable as the page that shows its table.
     const CPageView* top = IsHostedCell() ? const_cast<CPageView*>(this)->GetTopLevelView() : this;
-    return IsShownForEditing() && !m_bNoEdit && !(top && top->IsDisplayOnly()) && !IsServerCallBlocking();
+    const std::shared_ptr<const IPageViewEditor> editor = GetEditor();
+    return IsShownForEditing() && !m_bNoEdit && !(top && top->IsDisplayOnly()) &&
+           !(editor && editor->IsServerCallBlocking());
 }
 
 void CPageView::Beep()

@@ -87,7 +87,6 @@ void CPageView::PaintRect(const RECT& clientRect)
     CRasterImage& store = m_presenter.GetImage();
     if (store.IsNull() || IsRectEmpty(clientRect)) return;
     {
-        const ImageSiteScope images(*this);
         CCanvas canvas(store);
         canvas.SetClipRect(&clientRect);
         const POINT origin = PageToClient(POINT{0, 0});

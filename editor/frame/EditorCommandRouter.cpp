@@ -133,8 +133,8 @@ void CEditorCommandRouter::SetGoKeys()
 
 wxWindow* CEditorCommandRouter::ActivePaneWindow() const
 {
-    if (m_frame.Panes().GetCurrentPane() == kPanePreview) return m_frame.GetBrowser();
-    if (m_frame.GetViewMode() == CEditorFrame::kRawMode) return m_frame.GetRawView();
+    if (m_frame.Panes().GetCurrentPane() == kPanePreview) return m_frame.Panes().GetBrowser();
+    if (m_frame.GetViewMode() == CEditorFrame::kRawMode) return m_frame.Panes().GetRawView();
     return m_frame.GetPageWindow();
 }
 
@@ -436,9 +436,9 @@ void CEditorCommandRouter::OnBackgroundImage(wxCommandEvent&)
 {
     IEditorSessionHost* host = GetEditorSessionHost();
     if (m_frame.GetViewMode() == CEditorFrame::kWysiwygMode && host) {
-        const bool shown = !host->IsBackgroundImageShown();
+        const bool shown = !m_frame.ViewAnswers().ShowsBackgroundImage();
         host->SetBackgroundImageShown(shown);
-        SetBackgroundImageShown(shown);
+        m_frame.ViewAnswers().SetBackgroundImageShown(shown);
         // Every page window paints again: the page's, and in a frame set each frame's.
         m_frame.SyncPage();
         if (m_frame.GetDesigner() && m_frame.GetDesigner()->IsShown())
@@ -455,8 +455,7 @@ void CEditorCommandRouter::OnBackgroundImage(wxCommandEvent&)
 void CEditorCommandRouter::OnUpdateBackgroundImage(wxUpdateUIEvent& event)
 {
     event.Enable(m_frame.GetViewMode() == CEditorFrame::kWysiwygMode);
-    IEditorSessionHost* host = GetEditorSessionHost();
-    event.Check(m_frame.GetViewMode() == CEditorFrame::kWysiwygMode && host && host->IsBackgroundImageShown());
+    event.Check(m_frame.GetViewMode() == CEditorFrame::kWysiwygMode && m_frame.ViewAnswers().ShowsBackgroundImage());
 }
 
 void CEditorCommandRouter::OnViewHtml(wxCommandEvent&)

@@ -74,20 +74,10 @@ void TakeRecord(const CFontStyleRecord& record, CCharFormat& format)
 void ConnectHooks()
 {
     CPageCommandHooks& hooks = PageCommandHooks();
-    // One answer for the view's keys and for the commands' rules: the local-server calls' flag.
-    SetServerCallBlockingHook([] { return RAZI_IsRemoteCallBlocking() != FALSE; });
-    SetEditorViewModeHook([] {
-        CEditorFrame* editor = CEditorFrame::GetActive();
-        return editor ? editor->GetViewMode() : EditorViewMode::Wysiwyg;
-    });
-    hooks.isRemoteCallBlocking = [] { return IsServerCallBlocking(); };
+    // The commands' rules ask the local-server calls' flag, as the editor's page views do.
+    hooks.isRemoteCallBlocking = [] { return RAZI_IsRemoteCallBlocking() != FALSE; };
     hooks.getCurrentFormat = [] { return GetCurrentCharFormat(); };
     hooks.setCurrentFormat = [](const CCharFormat& format) { SetCurrentCharFormat(format); };
-    // Site addresses of a page's pictures ("/...") name files of the folder the server serves.
-    CPageView::SetServerFolderSource([] {
-        IAppShell* shell = GetAppShell();
-        return shell ? shell->GetOpenWeb().installFolder : CString();
-    });
     hooks.dataFolder = [] {
         IAppShell* shell = GetAppShell();
         return shell ? shell->GetOpenWeb().dataFolder : CString();
@@ -129,8 +119,9 @@ const CPageCommandDispatcher& EditorCommandDispatcher()
 CPageContextHandler* AttachEditorCommands(CPageWindow& window)
 {
     CPageCommandHandler::Attach(window, EditorCommandDispatcher());
-    CPageContextHandler* context = CPageContextHandler::Attach(window, [] {
-        CEditorFrame* editor = CEditorFrame::GetActive();
+    // The context menu follows the mode of the editor that shows the window.
+    CPageContextHandler* context = CPageContextHandler::Attach(window, [&window] {
+        const std::shared_ptr<const IPageViewEditor> editor = window.GetView().GetEditor();
         return editor ? editor->GetViewMode() : EditorViewMode::Wysiwyg;
     });
     InstallPageDragAndDrop(&window, window.GetView(), [&window] { window.Sync(); });

@@ -1,16 +1,12 @@
-// The page editor's frame from its making to its closing: the client built in phases (the page
-// tree, the tab strip and the content pane, the bars, the page file session and the frames
-// designer), the page windows its commands go to, and its raw HTML view. What ties the frame to
+// The page editor's frame from its making to its closing: the client built in phases (the panes,
+// the bars, the page file session and the frames designer) and the page windows its commands go
+// to. What ties the frame to
 // the application (the active editor, the editor session, the recent pages and the background
 // picture switch, asked through the editor session host) stays in this file.
 
 #include "editor/frame/EditorFrame.h"
 
 #include <wx/menu.h>
-#include <wx/notebook.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
-#include <wx/splitter.h>
 #include <wx/utils.h>
 
 #include "editor/frame/EditorCommands.h"
@@ -20,14 +16,13 @@
 #include "editor/frame/EditorStrings.h"
 #include "editor/frame/FormatBar.h"
 #include "editor/imagelink/SiteLinks.h"
-#include "editor/panes/RawEditView.h"
+#include "editor/panes/LocalServerCalls.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "platform/localserver/LocalRecentFileList.h"
 #include "ui/base/AppHooks.h"
 #include "ui/base/AppShell.h"
-#include "view/EditorState.h"
 #include "view/ElementLayout.h"
 #include "view/frames_ui/FramesDesigner.h"
 #include "view/insert_ui/PageContextMenu.h"
@@ -40,6 +35,22 @@ CEditorFrame* CEditorFrame::GetActive()
     // The application owns the frames and knows which editor is the active one.
     IEditorSessionHost* host = GetEditorSessionHost();
     return host ? wxDynamicCast(host->GetActiveEditor(), CEditorFrame) : nullptr;
+}
+
+int CEditorViewAnswers::GetViewMode() const
+{
+    return m_frame.GetViewMode();
+}
+
+bool CEditorViewAnswers::IsServerCallBlocking() const
+{
+    return RAZI_IsRemoteCallBlocking() != FALSE;
+}
+
+CString CEditorViewAnswers::GetServerFolder() const
+{
+    IAppShell* shell = GetAppShell();
+    return shell ? shell->GetOpenWeb().installFolder : CString();
 }
 
 CEditorFrame::CEditorFrame() = default;
@@ -57,42 +68,18 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     m_pFormsView = view;
     SetMenuBar(CreateEditorMenuBar());
     RestorePlacement();
-    CreatePanes(treeSetup);
-    m_bars.Create(m_pOuter);
+    m_panes.Create(treeSetup);
+    m_bars.Create(m_panes.GetClient());
     StartSession(view);
     m_commands.Bind();
     m_commands.SetGoKeys();
-    SetBackgroundImageShown(host && host->IsBackgroundImageShown());
+    m_viewAnswers->SetBackgroundImageShown(host && host->IsBackgroundImageShown());
 
-    m_pTree->OnInitialUpdate();
+    m_panes.GetTree()->OnInitialUpdate();
     m_session->NewPage();
     UpdateRecentMenu();
     ShowModeInStatusBar();
-    return m_pContent;
-}
-
-void CEditorFrame::CreatePanes(const CWebTreeSetup& treeSetup)
-{
-    m_pOuter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3DSASH);
-    m_pOuter->SetMinimumPaneSize(80);
-    m_pTree = new CWebTreeView(m_pOuter, treeSetup, this);
-    auto* right = new wxPanel(m_pOuter);
-    m_pTabs = new wxNotebook(right, IDC_EDITOR_TABS);
-    for (const auto& [text, value] : {std::pair{"Preview", kPanePreview}, std::pair{"Layout", kPaneLayout}})
-        m_pTabs->AddPage(new wxPanel(m_pTabs), text);
-    m_pTabs->ChangeSelection(1);
-    m_pContent = new wxPanel(right, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
-    m_pContent->SetSizer(new wxBoxSizer(wxVERTICAL));
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    // Only the tabs of the notebook show: the pages themselves are the content pane below.
-    const int tabHeight = m_pTabs->GetBestSize().y - m_pTabs->GetPage(0)->GetBestSize().y;
-    m_pTabs->SetMinSize(wxSize(-1, std::max(tabHeight, 28)));
-    sizer->Add(m_pTabs, 0, wxEXPAND);
-    sizer->Add(m_pContent, 1, wxEXPAND);
-    right->SetSizer(sizer);
-    m_pOuter->SplitVertically(m_pTree, right, 200);
-    m_pOuter->SetSashGravity(0.0);
-    m_pTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CEditorFrame::OnTabChanged, this);
+    return m_panes.GetContent();
 }
 
 void CEditorFrame::StartSession(CFormsView* view)
@@ -104,6 +91,7 @@ void CEditorFrame::StartSession(CFormsView* view)
         temp.folder = host->GetTempFolder();
         temp.copyIn = [host](const CString& source) { return host->CopyToTempPageFile(source); };
     }
+    AdoptPageView(view->GetPageView());
     m_session = std::make_unique<CPageFileSession>(view->GetPageView(), MessageBoxPrompt(), std::move(temp));
     // Links and pictures chosen in the dialogs resolve against the active editor's page file.
     SetActivePageSource([] {
@@ -124,6 +112,7 @@ void CEditorFrame::CreateDesigner()
     // A frameset page is shown and edited in the frames designer over the page window.
     m_pDesigner = std::make_unique<CFramesDesigner>();
     m_pDesigner->SetWindowMade([this](CPageWindow& window) {
+        AdoptPageView(window.GetView());
         CPageContextHandler* context = AttachEditorCommands(window);
         if (!context) return;
         // The frame's own menu is reached where the user presses in the frame's page.
@@ -148,9 +137,17 @@ void CEditorFrame::CreateDesigner()
     });
 }
 
+void CEditorFrame::AdoptPageView(CPageView& view)
+{
+    view.SetEditor(m_viewAnswers);
+    view.SetFormatListener([this](const CCharFormat& format) {
+        if (CFormatBar* bar = m_bars.GetFormatBar()) bar->SetFormat(format);
+    });
+}
+
 bool CEditorFrame::Destroy()
 {
-    if (!m_bSaved && m_pOuter) {
+    if (!m_bSaved && m_panes.GetClient()) {
         m_bSaved = true;
         SavePlacement();
         // The Preview tab hides the bars for a while only: what the user wants is saved.
@@ -158,14 +155,12 @@ bool CEditorFrame::Destroy()
     }
     IEditorSessionHost* host = GetEditorSessionHost();
     if (host && host->EndEditorSession(this, AppProfileFile())) {
-        // No page is edited any more: the main window's title and mode panes stop naming one,
-        // and pages painted elsewhere show their background pictures.
+        // No page is edited any more: the main window's title and mode panes stop naming one.
         if (IAppShell* shell = GetAppShell()) {
             shell->UpdateMainTitle(CString());
             shell->SetStatusPane(1, CString());
             shell->SetStatusPane(2, CString());
         }
-        SetBackgroundImageShown(true);
     }
     return wxDocMDIChildFrame::Destroy();
 }
@@ -205,28 +200,6 @@ void CEditorFrame::PostMessageBox(UINT stringId)
     CallAfter([stringId] { ShowMessageBox(LoadResString(stringId), LoadResString(IDS_EDITOR_CAPTION), MB_OK); });
 }
 
-void CEditorFrame::MakeRawView()
-{
-    if (m_pRaw) return;
-    m_pRaw = new CRawEditView1(m_pContent);
-    CRawEditView1::Host host;
-    host.page = [this]() -> CHTMLDoc* {
-        CPageWindow* window = GetTopPageWindow();
-        return window ? &window->GetView().GetPage() : nullptr;
-    };
-    host.tempPageFile = [] {
-        IEditorSessionHost* session = GetEditorSessionHost();
-        return session ? session->GetTempPageFile() : CString();
-    };
-    host.setStatusMessage = [this](const CString& text) { SetStatus(text); };
-    host.setStatusPane = [](int pane, const CString& text) {
-        if (IAppShell* shell = GetAppShell()) shell->SetStatusPane(pane, text);
-    };
-    host.setToolbarMode = [this](int toolbarMode) { m_bars.FollowViewMode(toolbarMode); };
-    m_pRaw->SetHost(std::move(host));
-    m_pContent->GetSizer()->Add(m_pRaw, 1, wxEXPAND);
-}
-
 void CEditorFrame::UpdateRecentMenu()
 {
     wxMenuBar* bar = GetMenuBar();
@@ -248,16 +221,6 @@ void CEditorFrame::UpdateRecentMenu()
         m_recentItems.push_back(
             file->Insert(at++, ID_EDITOR_RECENT_FIRST + i, ToWx(texts[static_cast<size_t>(i)]), ToWx((*list)[i])));
     m_recentItems.push_back(file->InsertSeparator(at));
-}
-
-void CEditorFrame::HideEditBars()
-{
-    m_bars.HideEditBars();
-}
-
-void CEditorFrame::RestoreEditBars()
-{
-    m_bars.RestoreEditBars();
 }
 
 int CEditorFrame::ClearDesktop(long param)

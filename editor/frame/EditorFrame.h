@@ -12,26 +12,41 @@
 
 #include "editor/frame/EditorBars.h"
 #include "editor/frame/EditorCommandRouter.h"
+#include "editor/frame/EditorPanes.h"
 #include "editor/frame/PageFileSession.h"
-#include "editor/frame/PaneSwitch.h"
-#include "site/tree_ui/WebTreeView.h"
+#include "view/EditorState.h"
 
-class CBrowserFView;
 class CFramesDesigner;
 class CFormatBar;
-class CRawEditView1;
 class CFormsView;
+class CPageView;
 class CPageWindow;
 class CLocalRecentFileList;
 class wxAuiToolBar;
 class wxMenu;
 class wxMenuItem;
-class wxNotebook;
-class wxNotebookEvent;
-class wxPanel;
-class wxSplitterWindow;
 
-class CEditorFrame : public wxDocMDIChildFrame, public IPageTreeFrame, public IPaneHost
+class CEditorFrame;
+
+// What the page views an editor frame shows ask of it. The views hold it weakly: a view that
+// outlives its frame finds no editor.
+class CEditorViewAnswers final : public IPageViewEditor
+{
+public:
+    explicit CEditorViewAnswers(const CEditorFrame& frame) : m_frame(frame) {}
+    int GetViewMode() const override;
+    bool IsServerCallBlocking() const override;
+    bool ShowsBackgroundImage() const override { return m_bBackgroundShown; }
+    CString GetServerFolder() const override;
+    // View > Background Image of this editor (the application keeps the last choice for the next).
+    void SetBackgroundImageShown(bool shown) { m_bBackgroundShown = shown; }
+
+private:
+    const CEditorFrame& m_frame;
+    bool m_bBackgroundShown = true;
+};
+
+class CEditorFrame : public wxDocMDIChildFrame
 {
 public:
     static constexpr int kWysiwygMode = 3, kRawMode = 1;
@@ -50,8 +65,6 @@ public:
     CPageFileSession& Session() { return *m_session; }
     // The four tool bars.
     CEditorBars& Bars() { return m_bars; }
-    CWebTreeView* GetTree() const { return m_pTree; }
-    wxNotebook* GetTabs() const { return m_pTabs; }
     // The page window the editor's commands go to: the current frame's when the page is a
     // frameset shown in the frames designer, else the page's own.
     CPageWindow* GetPageWindow() const;
@@ -61,33 +74,22 @@ public:
     // File > New Frame Set: the Insert New Frame Set dialog, then a new page holding the frameset.
     bool NewFrameset();
     int GetViewMode() const { return m_nViewMode; }
-    CPaneSwitch& Panes() { return m_panes; }
+    // The page tree, the tab strip and the content pane with its views.
+    CEditorPanes& Panes() { return m_panes; }
+    const CEditorPanes& Panes() const { return m_panes; }
+    // What the frame's page views ask of it; each page window the frame shows is handed it.
+    CEditorViewAnswers& ViewAnswers() { return *m_viewAnswers; }
 
-    // IPageTreeFrame
-    RightPane GetRightPane() const override;
-    int GetTabCount() const override;
-    int GetCurrentTab() const override;
-    void SetCurrentTab(int tab) override;
-    void InsertTab(int position, const CString& text, int value) override;
-    void DeleteTab(int position) override;
-    BOOL OpenPage(BOOL openAsNew, const CString& path) override;
-    void SetViewMode(int mode) override;
-    void Navigate(const CString& address) override;
-    void ActivatePreview() override;
-    void UpdateTitle(const CString& fileName) override;
+    // The page tree opens a page (TRUE when it was opened).
+    BOOL OpenPage(BOOL openAsNew, const CString& path);
+    // The page tree's view mode: only the page view (3) is taken.
+    void SetViewMode(int mode);
+    // Opens the page selected in the page tree again, its script file for Code.
+    void ReopenSelectedPage(bool code);
+    // The save question without Cancel; FALSE when a save failed.
+    BOOL SaveModified();
+    void ClosePage();
 
-    // IPaneHost
-    void HideEditBars() override;
-    void RestoreEditBars() override;
-    void ShowPane(int pane) override;
-    void ReopenSelectedPage(bool code) override;
-    BOOL SaveModified() override;
-    void ClosePage() override;
-    bool StartLocalServer() override;
-    void PreviewSelectedPage() override;
-
-    // Chooses a tab as the user would (the pane switches).
-    void SelectTab(int pane);
     // View > HTML and back: the page view (3) or the raw HTML view (1) in the content pane; the
     // page travels through the temporary page file and keeps its changes and changed state.
     // False when the switch could not be made (the page could not be written).
@@ -98,14 +100,6 @@ public:
     // A message box with the string shown once the current handler has returned (a modeless
     // dialog's handler uses it).
     void PostMessageBox(UINT stringId);
-    // The preview went to `address`: the page tree selects the page it shows, and the Code tab
-    // comes or goes with that page's script.
-    void SelectTreeEntryFor(const CString& address);
-    // A script debug address of the preview: the Code tab shows the line (1-based) of the page's
-    // script.
-    void ShowSourceLine(int line, const CString& fileName);
-    CRawEditView1* GetRawView() const { return m_pRaw; }
-    CBrowserFView* GetBrowser() const { return m_pBrowser; }
     // File menu: the recent pages, in the list's order, as the menu shows them ("&1 name").
     void UpdateRecentMenu();
     // The menu, bar and key commands and where they go.
@@ -124,40 +118,29 @@ protected:
     bool TryAfter(wxEvent& event) override;
 
 private:
-    // The phases of CreateClient: the page tree, the tab strip and the content pane; the page
-    // file session with the frames designer and the session's hooks.
-    void CreatePanes(const CWebTreeSetup& treeSetup);
+    // The phases of CreateClient after the panes: the page file session with the frames designer
+    // and the session's hooks.
     void StartSession(CFormsView* view);
     void CreateDesigner();
+    // A page window the frame shows asks the frame's answers, and its caret's format goes to
+    // the frame's Format bar.
+    void AdoptPageView(CPageView& view);
     void ConnectSessionHooks();
     void RestorePlacement();
     void SavePlacement();
 
-    void OnTabChanged(wxNotebookEvent& event);
     // The main window's mode pane says which view edits the page.
     void ShowModeInStatusBar();
-    // The raw HTML view in the content pane, made once (hidden until a pane shows it).
-    void MakeRawView();
-    // One pane switch at a time (the page tree's preview asks back for the Preview tab).
-    bool RunSwitch(int pane);
 
+    std::shared_ptr<CEditorViewAnswers> m_viewAnswers = std::make_shared<CEditorViewAnswers>(*this);
     std::unique_ptr<CPageFileSession> m_session;
     std::unique_ptr<CFramesDesigner> m_pDesigner;
-    CPaneSwitch m_panes{*this};
+    CEditorPanes m_panes{*this};
     CEditorBars m_bars{*this};
     CEditorCommandRouter m_commands{*this};
     CFormsView* m_pFormsView = nullptr;
-    wxSplitterWindow* m_pOuter = nullptr;
-    CWebTreeView* m_pTree = nullptr;
-    wxNotebook* m_pTabs = nullptr;
-    wxPanel* m_pContent = nullptr;
-    CRawEditView1* m_pRaw = nullptr;
-    CBrowserFView* m_pBrowser = nullptr;
     bool m_bCodeFileMode = false;
     int m_nViewMode = kWysiwygMode;
-    bool m_bSettingTab = false;
-    bool m_bSwitching = false;
-    int m_nSwitchTarget = 0;
     bool m_bSaved = false;
     std::vector<wxMenuItem*> m_recentItems; // the recent pages' File menu items and their separator
 

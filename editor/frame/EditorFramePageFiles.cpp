@@ -57,11 +57,12 @@ void CEditorFrame::ConnectSessionHooks()
     hooks.recentChanged = [this] { UpdateRecentMenu(); };
     hooks.pageLoaded = [this] { SyncPage(); };
     hooks.rawLoad = [this](const CString& tempFile) {
-        if (m_pRaw) m_pRaw->LoadText(tempFile);
+        if (CRawEditView1* raw = m_panes.GetRawView()) raw->LoadText(tempFile);
     };
     hooks.rawSave = [this] {
-        if (!m_pRaw) return false;
-        m_pRaw->SaveText();
+        CRawEditView1* raw = m_panes.GetRawView();
+        if (!raw) return false;
+        raw->SaveText();
         return true;
     };
     hooks.pageClosed = [this] {

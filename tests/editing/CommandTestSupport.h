@@ -10,6 +10,7 @@
 
 #include "elements/UndoHistory.h"
 #include "view/commands/ClipboardCommands.h"
+#include "tests/editing/FollowCaretFormat.h"
 #include "view/commands/CommandRules.h"
 #include "view/commands/FormatCommands.h"
 #include "view/PageView.h"

@@ -320,6 +320,7 @@ protected:
 TEST_F(EditingFormatBar, SizeStepsStopAtOneAndSevenAndASelectionLeavesTheBarsSize)
 {
     CViewHarness h("<p><font size=6>six</font> <font size=2>two</font> three</p>", 400, 200);
+    FollowCaretFormat(h.View());
     // The bar takes the size of the text the caret is put in.
     const TextSpot six = FindSpot(h.View(), "six", 1);
     h.Click(six.client.x, six.client.y);
@@ -346,6 +347,7 @@ TEST_F(EditingFormatBar, SizeStepsStopAtOneAndSevenAndASelectionLeavesTheBarsSiz
 TEST_F(EditingFormatBar, FontStyleDialogFillsFromTheBarAndAppliesItsChoiceToTheSelection)
 {
     CViewHarness h("<p>one <strong>two</strong> three</p>", 400, 200);
+    FollowCaretFormat(h.View());
     const TextSpot spot = FindSpot(h.View(), "two");
     ASSERT_TRUE(h.View().SetSelection(CElementPos(spot.run, spot.offset), CElementPos(spot.run, spot.offset + 3)));
     // The bar shows the selected text's format.
@@ -392,6 +394,7 @@ TEST_F(EditingFormatBar, TheBarFollowsTheCaretAndTheSelection)
     CViewHarness h("<p><b>bold</b> plain <i>lean</i></p><p align=right>right side</p>"
                    "<table><tr><th>head <i>cell</i></th><td>data <i>cell</i></td></tr></table>",
                    500, 300);
+    FollowCaretFormat(h.View());
     struct Case
     {
         const char* needle;
@@ -434,6 +437,7 @@ TEST_F(EditingFormatBar, TheBarFollowsTheCaretAndTheSelection)
 TEST_F(EditingFormatBar, BoldAndCenterDecideFromTheTextNotFromTheBar)
 {
     CViewHarness h("<p>one two three</p><p>second paragraph</p>", 500, 300);
+    FollowCaretFormat(h.View());
     // Bold on one word, then a double click on another word and Bold again: it turns bold too.
     const TextSpot one = FindSpot(h.View(), "one", 1);
     h.DoubleClick(one.client.x, one.client.y);
@@ -476,6 +480,7 @@ TEST_F(EditingFormatBar, BoldAndCenterDecideFromTheTextNotFromTheBar)
 TEST_F(EditingFormatBar, AlignmentTogglesInTheBar)
 {
     CViewHarness h("<p>one</p>", 400, 200);
+    FollowCaretFormat(h.View());
     const TextSpot spot = FindSpot(h.View(), "one");
     ASSERT_TRUE(h.View().PlaceCaret(CElementPos(spot.run, 1)));
     const int sequence[][2] = {{1, 1}, {3, 3}, {3, 0}, {2, 2}, {2, 0}};
@@ -493,6 +498,7 @@ namespace {
 TEST_F(EditingFormatBar, IndentAtTheEndOfThePageIndentsWhatIsTypedNext)
 {
     CViewHarness h("", 400, 200);
+    FollowCaretFormat(h.View());
     ASSERT_TRUE(h.View().GetCaret().IsSet());
     ASSERT_TRUE(m_dispatcher.Run(ViewCmd::IncreaseIndent, h.View()));
     h.Type("q");

@@ -125,7 +125,7 @@ TEST_F(EditorFrameFocus, FileCloseClosesThePageAndKeepsTheWeb)
     // The editor's tab names the page, not the program.
     EXPECT_EQ(editor->GetTitle(), "home.html");
     // The preview names the page shown in the main window's title.
-    editor->UpdateTitle("home.html");
+    editor->Panes().UpdateTitle("home.html");
     ASSERT_NE(frame->GetTitle().Find("home.html"), wxNOT_FOUND) << frame->GetTitle();
     wxMenuItem* close = editor->GetMenuBar()->FindItem(ID_EDITOR_CLOSE);
     ASSERT_TRUE(close);

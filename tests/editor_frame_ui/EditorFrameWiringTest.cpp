@@ -81,15 +81,15 @@ protected:
     {
         CEditorFrame* editor = OpenEditor();
         if (!editor) return nullptr;
-        CSiteTreeCtrl* tree = editor->GetTree()->TreeCtrl();
-        tree->SelectItem(tree->ItemOf(editor->GetTree()->Model().GetRootItem()));
+        CSiteTreeCtrl* tree = editor->Panes().GetTree()->TreeCtrl();
+        tree->SelectItem(tree->ItemOf(editor->Panes().GetTree()->Model().GetRootItem()));
         Flush();
-        editor->SelectTab(kPanePreview);
+        editor->Panes().SelectTab(kPanePreview);
         Flush();
         EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
-        EXPECT_TRUE(editor->GetBrowser());
+        EXPECT_TRUE(editor->Panes().GetBrowser());
         SettlePreview(editor);
-        return editor->GetBrowser() ? editor : nullptr;
+        return editor->Panes().GetBrowser() ? editor : nullptr;
     }
     // Lets the browser finish the page the switch to the Preview asked for, and the one reload
     // the preview owes it. Each completion selects that page in the tree and follows its script:
@@ -98,7 +98,7 @@ protected:
     // control is briefly not busy; only a load that asked for no further reload ends the wait.
     void SettlePreview(CEditorFrame* editor)
     {
-        CBrowserFView* browser = editor->GetBrowser();
+        CBrowserFView* browser = editor->Panes().GetBrowser();
         wxWebView* view = browser ? browser->GetBrowser() : nullptr;
         if (!view || !view->GetParent()) return;
         const CRefreshOnce& refresh = browser->Controls().GetRefreshOnce();
@@ -134,12 +134,12 @@ protected:
     }
     static CString SelectedPageFile(CEditorFrame* editor)
     {
-        HSITEITEM item = editor->GetTree()->Model().GetSelectedItem();
+        HSITEITEM item = editor->Panes().GetTree()->Model().GetSelectedItem();
         return item && item->GetPage() ? item->GetPage()->GetHtmlFile() : CString();
     }
     static CString CodeTabText(CEditorFrame* editor)
     {
-        return editor->GetTabCount() > 2 ? FromWx(editor->GetTabs()->GetPageText(2)) : CString();
+        return editor->Panes().GetTabCount() > 2 ? FromWx(editor->Panes().GetTabs()->GetPageText(2)) : CString();
     }
     // How the main window's title ends for a page name: " - <web folder> - <name>".
     CString MainTitleEnding(const char* name) const
@@ -204,9 +204,9 @@ TEST_F(EditorFrameWiring, PreviewNavigationSelectsThePageTreeEntryAndTitlesTheMa
 {
     CEditorFrame* editor = OpenPreview();
     ASSERT_TRUE(editor);
-    CBrowserFView* browser = editor->GetBrowser();
+    CBrowserFView* browser = editor->Panes().GetBrowser();
     ASSERT_EQ(SelectedPageFile(editor), CString("home.html"));
-    ASSERT_EQ(editor->GetTabCount(), 2) << "the home page has no script";
+    ASSERT_EQ(editor->Panes().GetTabCount(), 2) << "the home page has no script";
 
     struct Case
     {
@@ -228,7 +228,7 @@ TEST_F(EditorFrameWiring, PreviewNavigationSelectsThePageTreeEntryAndTitlesTheMa
         browser->OnNavigateComplete(address);
         Flush();
         EXPECT_EQ(SelectedPageFile(editor), CString(c.selected)) << c.path;
-        EXPECT_EQ(editor->GetTabCount(), c.tabs) << c.path;
+        EXPECT_EQ(editor->Panes().GetTabCount(), c.tabs) << c.path;
         if (c.tabs == 3) {
             EXPECT_EQ(CodeTabText(editor), CString("Code"));
         }
@@ -238,7 +238,7 @@ TEST_F(EditorFrameWiring, PreviewNavigationSelectsThePageTreeEntryAndTitlesTheMa
         EXPECT_EQ(browser->Controls().GetAddress(), address);
         // Selecting the entry for the page shown stays on the preview.
         EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview) << c.path;
-        EXPECT_EQ(editor->GetCurrentTab(), 0) << c.path;
+        EXPECT_EQ(editor->Panes().GetCurrentTab(), 0) << c.path;
     }
     ScreenShot("editorframe-preview-tree.png");
 }
@@ -247,11 +247,11 @@ TEST_F(EditorFrameWiring, EnterInTheAddressBoxSelectsThePageTreeEntryAtOnce)
 {
     CEditorFrame* editor = OpenPreview();
     ASSERT_TRUE(editor);
-    CBrowserFView* browser = editor->GetBrowser();
+    CBrowserFView* browser = editor->Panes().GetBrowser();
     browser->Controls().SetAddress(Local("products.html"));
     browser->OnAddressEnter();
     EXPECT_EQ(SelectedPageFile(editor), CString("products.html"));
-    EXPECT_EQ(editor->GetTabCount(), 3);
+    EXPECT_EQ(editor->Panes().GetTabCount(), 3);
     EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
 }
 
@@ -259,14 +259,14 @@ TEST_F(EditorFrameWiring, ScriptDebugAddressShowsTheLineOnTheCodeTab)
 {
     CEditorFrame* editor = OpenPreview();
     ASSERT_TRUE(editor);
-    CBrowserFView* browser = editor->GetBrowser();
+    CBrowserFView* browser = editor->Panes().GetBrowser();
     // The browser really goes to the products page: a load it still owes would otherwise arrive
     // in the middle of the test's steps and take the tree back to the page it has.
     browser->Controls().SetAddress(Local("products.html"));
     browser->OnAddressEnter();
     SettlePreview(editor);
     ASSERT_EQ(SelectedPageFile(editor), CString("products.html"));
-    ASSERT_EQ(editor->GetTabCount(), 3);
+    ASSERT_EQ(editor->Panes().GetTabCount(), 3);
     // Showing and painting the script is no edit: going back to the Preview asks nothing.
     ScriptedMessageBoxes boxes;
 
@@ -280,9 +280,9 @@ TEST_F(EditorFrameWiring, ScriptDebugAddressShowsTheLineOnTheCodeTab)
         {3, "<% for item in list %>"}, {0, "<%-- products --%>"}, {99, ""}, {2, "<% list = catalogue() %>"}};
     for (const Case& c : cases) {
         if (editor->Panes().GetCurrentPane() != kPanePreview) {
-            editor->SelectTab(kPanePreview);
+            editor->Panes().SelectTab(kPanePreview);
             Flush();
-            browser = editor->GetBrowser();
+            browser = editor->Panes().GetBrowser();
             ASSERT_TRUE(browser);
             SettlePreview(editor);
             ASSERT_EQ(SelectedPageFile(editor), CString("products.html"));
@@ -292,8 +292,8 @@ TEST_F(EditorFrameWiring, ScriptDebugAddressShowsTheLineOnTheCodeTab)
         EXPECT_FALSE(browser->OnBeforeNavigate(Local(debug))) << "the debug address is not shown";
         Flush();
         EXPECT_EQ(editor->Panes().GetCurrentPane(), kPaneCode) << c.line;
-        EXPECT_EQ(editor->GetCurrentTab(), 2) << c.line;
-        CRawEditView1* raw = editor->GetRawView();
+        EXPECT_EQ(editor->Panes().GetCurrentTab(), 2) << c.line;
+        CRawEditView1* raw = editor->Panes().GetRawView();
         ASSERT_TRUE(raw);
         EXPECT_TRUE(raw->IsShown());
         wxStyledTextCtrl* text = raw->GetTextCtrl();
@@ -324,14 +324,14 @@ TEST_F(EditorFrameWiring, ScriptDebugAddressWithoutACodeTabStaysOnThePreview)
 {
     CEditorFrame* editor = OpenPreview();
     ASSERT_TRUE(editor);
-    CBrowserFView* browser = editor->GetBrowser();
-    ASSERT_EQ(editor->GetTabCount(), 2);
+    CBrowserFView* browser = editor->Panes().GetBrowser();
+    ASSERT_EQ(editor->Panes().GetTabCount(), 2);
     EXPECT_FALSE(browser->OnBeforeNavigate(Local("quib_debug/home.quibX/4")));
     Flush();
     EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
-    EXPECT_EQ(editor->GetCurrentTab(), 0);
-    EXPECT_EQ(editor->GetTabCount(), 2);
-    EXPECT_TRUE(editor->GetBrowser()->IsShown());
+    EXPECT_EQ(editor->Panes().GetCurrentTab(), 0);
+    EXPECT_EQ(editor->Panes().GetTabCount(), 2);
+    EXPECT_TRUE(editor->Panes().GetBrowser()->IsShown());
     EXPECT_EQ(SelectedPageFile(editor), CString("home.html"));
 }
 

@@ -79,12 +79,12 @@ TEST_F(EditorFrame, OpensWithTreeTabsAndBarsAndSavesWhatIsTyped)
     ASSERT_TRUE(editor);
     EXPECT_EQ(GetAppEnvironment().m_activeEditorFrame, editor);
     // The web's pages in the tree, the Preview and Layout tabs with Layout chosen, four bars.
-    ASSERT_TRUE(editor->GetTree());
-    EXPECT_EQ(editor->GetTree()->Model().GetCount(), 4);
-    ASSERT_EQ(editor->GetTabCount(), 2);
-    EXPECT_EQ(editor->GetTabs()->GetPageText(0), "Preview");
-    EXPECT_EQ(editor->GetTabs()->GetPageText(1), "Layout");
-    EXPECT_EQ(editor->GetCurrentTab(), 1);
+    ASSERT_TRUE(editor->Panes().GetTree());
+    EXPECT_EQ(editor->Panes().GetTree()->Model().GetCount(), 4);
+    ASSERT_EQ(editor->Panes().GetTabCount(), 2);
+    EXPECT_EQ(editor->Panes().GetTabs()->GetPageText(0), "Preview");
+    EXPECT_EQ(editor->Panes().GetTabs()->GetPageText(1), "Layout");
+    EXPECT_EQ(editor->Panes().GetCurrentTab(), 1);
     for (int id : {ID_EDITOR_STANDARD_BAR, ID_EDITOR_INSERT_BAR, ID_EDITOR_FORMAT_BAR, ID_EDITOR_FORMS_BAR}) {
         ASSERT_TRUE(editor->Bars().GetBar(id)) << id;
         EXPECT_TRUE(editor->Bars().GetBar(id)->IsShown()) << id;
@@ -228,6 +228,40 @@ private:
     }
     std::vector<int> m_ids;
 };
+
+TEST_F(EditorFrame, ItsPageViewFollowsTheFramesModeAndSwitchAndTellsItsFormatBar)
+{
+    const auto [editor, window, page] = OpenEditorOn("home.html");
+    ASSERT_TRUE(editor && window);
+    CPageView& view = window->GetView();
+    ASSERT_TRUE(view.LoadBuffer("<p><b>bold</b> plain <i>lean</i></p>"));
+    window->Sync();
+    CFormatBar* bar = editor->Bars().GetFormatBar();
+    ASSERT_TRUE(bar);
+    // The caret's format goes to this frame's Format bar, wherever the caret is put.
+    const TextSpot bold = FindSpot(view, "bold", 2);
+    ASSERT_TRUE(view.PlaceCaret(CElementPos(bold.run, bold.offset)));
+    EXPECT_TRUE(bar->State().Format().m_nAttributes & CElement::AttrBold);
+    const TextSpot lean = FindSpot(view, "lean", 2);
+    ASSERT_TRUE(view.PlaceCaret(CElementPos(lean.run, lean.offset)));
+    EXPECT_FALSE(bar->State().Format().m_nAttributes & CElement::AttrBold);
+    EXPECT_TRUE(bar->State().Format().m_nAttributes & CElement::AttrItalic);
+
+    // The view asks this frame for its mode and its background switch.
+    const std::shared_ptr<const IPageViewEditor> answers = view.GetEditor();
+    ASSERT_TRUE(answers);
+    EXPECT_TRUE(view.IsShownForEditing());
+    ASSERT_TRUE(editor->SwitchViewMode(CEditorFrame::kRawMode));
+    EXPECT_EQ(answers->GetViewMode(), EditorViewMode::RawHtml);
+    EXPECT_FALSE(editor->GetTopPageWindow()->GetView().IsShownForEditing());
+    ASSERT_TRUE(editor->SwitchViewMode(CEditorFrame::kWysiwygMode));
+    EXPECT_TRUE(editor->GetTopPageWindow()->GetView().IsShownForEditing());
+    const bool shown = answers->ShowsBackgroundImage();
+    SendCommand(editor, ID_EDITOR_VIEW_BACKGROUND);
+    EXPECT_NE(answers->ShowsBackgroundImage(), shown);
+    SendCommand(editor, ID_EDITOR_VIEW_BACKGROUND);
+    EXPECT_EQ(answers->ShowsBackgroundImage(), shown);
+}
 
 TEST_F(EditorFrame, PageCommandsGoToThePageWindowsHandlerFirst)
 {
@@ -533,7 +567,7 @@ TEST_F(EditorFrame, HtmlViewAndBackKeepsTheEditsAndTheChangedFlag)
     SendCommand(editor, ID_EDITOR_VIEW_HTML);
     Flush();
     EXPECT_EQ(editor->GetViewMode(), CEditorFrame::kRawMode);
-    CRawEditView1* raw = editor->GetRawView();
+    CRawEditView1* raw = editor->Panes().GetRawView();
     ASSERT_TRUE(raw);
     EXPECT_TRUE(raw->IsShown());
     EXPECT_FALSE(window->IsShown());
@@ -569,7 +603,7 @@ TEST_F(EditorFrame, SavingInTheHtmlViewWritesItsText)
     const CString page = web.web + "about.html";
     ASSERT_TRUE(editor->OpenPage(FALSE, page));
     ASSERT_TRUE(editor->SwitchViewMode(CEditorFrame::kRawMode));
-    wxStyledTextCtrl* text = editor->GetRawView()->GetTextCtrl();
+    wxStyledTextCtrl* text = editor->Panes().GetRawView()->GetTextCtrl();
     text->AppendText("<!-- kept -->");
     EXPECT_TRUE(editor->Session().IsChanged());
     ASSERT_TRUE(editor->Session().Save());
@@ -583,24 +617,24 @@ TEST_F(EditorFrame, PreviewAsksToSaveAndShowsTheSavedPage)
     ASSERT_TRUE(editor);
     const CString page = web.web + "home.html";
     // The page is chosen in the tree, as the user does; the preview then shows it.
-    CSiteTreeCtrl* tree = editor->GetTree()->TreeCtrl();
-    tree->SelectItem(tree->ItemOf(editor->GetTree()->Model().GetRootItem()));
+    CSiteTreeCtrl* tree = editor->Panes().GetTree()->TreeCtrl();
+    tree->SelectItem(tree->ItemOf(editor->Panes().GetTree()->Model().GetRootItem()));
     Flush();
     ASSERT_EQ(editor->Session().GetPathName(), page);
     editor->GetPageWindow()->GetView().OnChar('W');
     {
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDYES);
-        editor->SelectTab(kPanePreview);
+        editor->Panes().SelectTab(kPanePreview);
         Flush();
         ASSERT_EQ(boxes.Shown().size(), 1u);
         EXPECT_EQ(boxes.Shown()[0].type & 0xF, static_cast<UINT>(MB_YESNO));
     }
     EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
-    EXPECT_EQ(editor->GetCurrentTab(), 0);
+    EXPECT_EQ(editor->Panes().GetCurrentTab(), 0);
     EXPECT_NE(FileBytes(page).find("W"), std::string::npos);
-    ASSERT_TRUE(editor->GetBrowser());
-    EXPECT_TRUE(editor->GetBrowser()->IsShown());
+    ASSERT_TRUE(editor->Panes().GetBrowser());
+    EXPECT_TRUE(editor->Panes().GetBrowser()->IsShown());
     EXPECT_FALSE(editor->GetPageWindow()->IsShown());
     ScreenshotTo("TW_EDITOR_PREVIEW_SCREENSHOT");
 }
@@ -647,26 +681,26 @@ TEST_F(EditorFrame, PreviewTabHidesTheBarsAndLayoutBringsThemBack)
 {
     CEditorFrame* editor = OpenEditor();
     ASSERT_TRUE(editor);
-    CSiteTreeCtrl* tree = editor->GetTree()->TreeCtrl();
-    tree->SelectItem(tree->ItemOf(editor->GetTree()->Model().GetRootItem()));
+    CSiteTreeCtrl* tree = editor->Panes().GetTree()->TreeCtrl();
+    tree->SelectItem(tree->ItemOf(editor->Panes().GetTree()->Model().GetRootItem()));
     Flush();
     const CString page = web.web + "home.html";
     ASSERT_EQ(editor->Session().GetPathName(), page);
 
-    editor->SelectTab(kPanePreview);
+    editor->Panes().SelectTab(kPanePreview);
     Flush();
     EXPECT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
-    EXPECT_EQ(editor->GetCurrentTab(), 0);
+    EXPECT_EQ(editor->Panes().GetCurrentTab(), 0);
     for (int id : {ID_EDITOR_STANDARD_BAR, ID_EDITOR_FORMAT_BAR})
         EXPECT_FALSE(editor->Bars().GetBar(id)->IsShown()) << id;
     EXPECT_FALSE(editor->GetPageWindow()->IsShown());
     EXPECT_FALSE(editor->Session().IsLoaded()); // the page was closed for the preview
 
     // Back on Layout the page tree's page is open again.
-    editor->SelectTab(kPaneLayout);
+    editor->Panes().SelectTab(kPaneLayout);
     Flush();
     EXPECT_EQ(editor->Panes().GetCurrentPane(), kPaneLayout);
-    EXPECT_EQ(editor->GetCurrentTab(), 1);
+    EXPECT_EQ(editor->Panes().GetCurrentTab(), 1);
     for (int id : {ID_EDITOR_STANDARD_BAR, ID_EDITOR_FORMAT_BAR})
         EXPECT_TRUE(editor->Bars().GetBar(id)->IsShown()) << id;
     EXPECT_TRUE(editor->GetPageWindow()->IsShown());

@@ -25,7 +25,7 @@
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/form_elements/FormTestUtil.h"
 #include "tests/support/TestSupport.h"
-#include "view/EditorState.h"
+#include "tests/page_view/PageViewTestUtil.h"
 #include "view/formctl_ui/ControlProperties.h"
 #include "view/formctl_ui/FormControlHost.h"
 #include "view/insert/ViewDialogHooks.h"
@@ -111,12 +111,6 @@ private:
 
 class FormElementsWindow : public TwTest
 {
-protected:
-    void TearDown() override
-    {
-        SetEditorViewModeHook({});
-        TwTest::TearDown();
-    }
 };
 
 // Takes the keyboard focus and types: runs alone on the shared display.
@@ -245,13 +239,16 @@ TEST_F(FormElementsWindowFocus, TypedTextReachesTheSavedPageAsOneUndoStep)
         ASSERT_EQ(edit->GetValue(), "Jane Doe");
         EXPECT_NE(Write(form.View().GetPage()).find("value = \"old\""), std::string::npos); // not yet committed
 
-        if (c.rawView) SetEditorViewModeHook([] { return EditorViewMode::RawHtml; });
+        // The editor around the view shows its raw HTML view while the typing ends.
+        const auto editor = std::make_shared<CFakePageEditor>();
+        if (c.rawView) editor->mode = EditorViewMode::RawHtml;
+        form.View().SetEditor(editor);
         if (std::string(c.ending) == "enter")
             keys.Char(WXK_RETURN);
         else
             form.Window()->SetFocus();
         Settle(form.Frame());
-        SetEditorViewModeHook({});
+        form.View().SetEditor({});
 
         const CString path = TempDir() + "saved.htm";
         ASSERT_TRUE(form.View().GetPage().SaveFile(path));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "elements/TString.h"
+#include "view/EditorState.h"
 #include "view/PageView.h"
 #include "view/TextMeasure.h"
 
@@ -59,3 +60,17 @@ inline bool SameAsFullRepaint(CPageView& view, int* row = nullptr)
         }
     return true;
 }
+
+// The editor around a view, with the answers a test sets; the view holds it weakly, so a test
+// keeps it in a shared pointer for as long as the view is to see it.
+struct CFakePageEditor : IPageViewEditor
+{
+    int mode = EditorViewMode::Wysiwyg;
+    bool blocking = false;
+    bool background = true;
+    CString serverFolder;
+    int GetViewMode() const override { return mode; }
+    bool IsServerCallBlocking() const override { return blocking; }
+    bool ShowsBackgroundImage() const override { return background; }
+    CString GetServerFolder() const override { return serverFolder; }
+};

@@ -195,6 +195,7 @@ TEST_P(ViewCommandsRules, EveryItemFollowsItsRule)
     const RuleCase& c = GetParam();
     WriteTempFile("ST_PRODUCTS.DBF", "x");
     CViewHarness h("", 500, 300);
+    FollowCaretFormat(h.View());
     // Forms are modelled through the form factory, as in the editor.
     static CFormElementFactory forms;
     auto page = std::make_unique<CHTMLDoc>();
@@ -262,6 +263,7 @@ TEST_F(ViewCommandsChecks, CheckMarksFollowTheCurrentFormat)
     CViewHarness h("<p><b>bo</b> <strong>st</strong> <i>it</i> <em>em</em> <u>un</u> <strike>sk</strike> pl</p>"
                    "<p align=center>ce</p><p align=right>ri</p><p align=left>le</p>",
                    400, 200);
+    FollowCaretFormat(h.View());
     for (const Case& c : cases) {
         h.View().SetNoEdit(c.displayOnly);
         const TextSpot spot = FindSpot(h.View(), c.needle, 1);
@@ -280,6 +282,7 @@ TEST_F(ViewCommandsChecks, HeaderCellDisablesBoldFontAndAlignmentButKeepsTheirCh
         auto page = std::make_unique<CTableCellPage>(&cell);
         page->InitEmpty();
         CPageView view(CPageView::CellView);
+        FollowCaretFormat(view);
         view.Resize(300, 100);
         // The caret goes into the cell's page, and the bar takes the cell's format.
         view.SetPage(std::move(page));

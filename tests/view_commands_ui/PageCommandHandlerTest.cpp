@@ -11,6 +11,7 @@
 #include "elements/Page.h"
 #include "elements/UndoHistory.h"
 #include "tests/dialogs/WxTestApp.h"
+#include "tests/editing/FollowCaretFormat.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "tests/table_elements/CellViewTestUtil.h"
 #include "tests/table_elements/TableTestUtil.h"
@@ -37,6 +38,7 @@ protected:
         m_frame = new wxFrame(nullptr, wxID_ANY, "Page commands", wxDefaultPosition, wxSize(500, 300));
         m_window = new CPageWindow(m_frame, m_view);
         m_handler = CPageCommandHandler::Attach(*m_window, m_dispatcher);
+        FollowCaretFormat(m_view);
         m_view.LoadBuffer("<p>one two three</p>");
         m_window->Sync();
         m_frame->Show();

@@ -3,6 +3,9 @@
 
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RasterImage.h"
+#include "platform/core/File.h"
+#include "platform/core/Paths.h"
+#include "platform/imaging/ImageFile.h"
 #include "tests/view_insert/ViewInsertTestUtil.h"
 #include "view/insert/PagePrinter.h"
 
@@ -90,6 +93,41 @@ TEST_F(ViewCommandsPrint, ThePrintLayoutUsesNineTenthsOfTheWidthAndBandsCoverIt)
         EXPECT_GE(pages * band, lines.m_nContentHeight);
         printer.End();
     }
+}
+
+TEST_F(ViewCommandsPrint, APictureBesideThePageFilePrintsAtItsOwnSize)
+{
+    // The picture is found next to the page's file, as on the screen: a print layout that asked
+    // for it elsewhere would give it the placeholder's size and print no picture.
+    const CString folder = TempDir() + "shop/";
+    ASSERT_TRUE(CreateFolder(folder + "art/"));
+    constexpr COLORREF kRed = RGB(200, 30, 40);
+    ASSERT_EQ(SaveImageFile(folder + "art/sign.png", CRasterImage(37, 23, kRed), kImageFormatPng), 1);
+    const std::string html = "<body bgcolor=white><p>Sign: <img src=\"art/sign.png\"></p></body>";
+    ASSERT_TRUE(WriteWholeFile(folder + "list.htm", html));
+    CPageView view;
+    view.Resize(500, 300);
+    CString error;
+    ASSERT_TRUE(view.LoadFile(folder + "list.htm", &error)) << error.c_str();
+
+    CPagePrinter printer(view, folder + "list.htm");
+    ASSERT_EQ(printer.Begin(kPaperWidth, kPaperHeight), 1);
+    const CLayoutBox* picture = nullptr;
+    for (const auto& line : printer.GetPrintLines().GetLines())
+        for (const auto& box : line->GetBoxes())
+            if (box->GetElement() && box->GetElement()->IsType(ElementType::Image)) picture = box.get();
+    ASSERT_NE(picture, nullptr);
+    const RECT r = picture->GetElementRect();
+    EXPECT_EQ(RectWidth(r), 37);
+    EXPECT_EQ(RectHeight(r), 23);
+
+    CRasterImage sheet(kPaperWidth, kPaperHeight);
+    CCanvas canvas(sheet);
+    ASSERT_TRUE(printer.PrintPage(canvas, 1));
+    // The band is shifted below the header: half of the header's height.
+    const int dy = printer.GetHeaderFooterHeight() / 2;
+    EXPECT_EQ(sheet.GetPixel(r.left + 18, r.top + 11 + dy), kRed);
+    printer.End();
 }
 
 TEST_F(ViewCommandsPrint, TheHeaderShowsTheTitleOrElseTheFileName)

@@ -21,11 +21,7 @@ struct HookState
 
 HookState& State()
 {
-    // The bar's format follows the caret of the view that has it, bar or no bar.
-    static HookState state = [] {
-        CPageView::SetFormatFollower([](const CCharFormat& format) { SetCurrentFormat(format); });
-        return HookState();
-    }();
+    static HookState state;
     return state;
 }
 
