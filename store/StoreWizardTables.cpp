@@ -162,7 +162,10 @@ int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProduct
 BOOL BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder, CUserPrompt& prompt)
 {
     // The model's page stands for the order table: its fields come from ST_ORDER's dictionary.
-    return order.BeginRun(webFolder, webFolder + "db/", "Order Form", CString(kStoreOrderTable) + ".html", prompt);
+    const CUserResult begun =
+        order.BeginRun(webFolder, webFolder + "db/", "Order Form", CString(kStoreOrderTable) + ".html");
+    prompt.Tell(begun);
+    return begun.ok();
 }
 
 namespace {
@@ -291,14 +294,18 @@ BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice
         if (FileHasBytes(formPage)) {
             files.Remember(formPage);
             // A page without its markers was warned about and left alone.
-            if (WriteOrderFormPage(formPage, kOrderFormBeginMarker, kOrderFormEndMarker, orderFields, prompt) == 1)
-                return fail(formPage);
+            const CUserResult written =
+                WriteOrderFormPage(formPage, kOrderFormBeginMarker, kOrderFormEndMarker, orderFields);
+            prompt.Tell(written);
+            if (written.code == 1) return fail(formPage);
         }
         const CString confirmPage = web + kStoreOrderConfirmPage;
         if (FileHasBytes(confirmPage)) {
             files.Remember(confirmPage);
             const bool marked = HasConfirmMarkers(confirmPage);
-            if (!WriteOrderConfirmPage(confirmPage, orderFields, prompt) && marked) return fail(confirmPage);
+            const CUserResult written = WriteOrderConfirmPage(confirmPage, orderFields);
+            prompt.Tell(written);
+            if (!written.ok() && marked) return fail(confirmPage);
         }
     }
 
@@ -325,7 +332,7 @@ BOOL FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFieldChoice
     CString failed;
     if (!files.Commit(failed)) return fail(failed);
 
-    if (order) order->CreateDictionaryAndTable(kStoreOrderTable, prompt);
+    if (order) prompt.Tell(order->CreateDictionaryAndTable(kStoreOrderTable));
     fields.Rebuild(prompt);
     return TRUE;
 }
