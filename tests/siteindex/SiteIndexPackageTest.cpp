@@ -251,12 +251,20 @@ TEST_F(SiteIndexPackage, RemovePackageFilesAsksForEachFile)
         ScriptedRequests requests;
         requests.Answer<CKeepPackageFileRequest>(PackageFile::Keep)
             .Answer<CKeepPackageFileRequest>(PackageFile::Delete);
+        // What the caller had told so far goes with the first question, once.
         CUserResult told;
+        told.Tell("Told first.");
         CWebIndex(path, &Tree(), nullptr, FALSE, DefaultAnswerPrompt()).RemovePackageFiles(requests, told);
         EXPECT_TRUE(told.notices.empty());
         ASSERT_EQ(requests.Count(), 2u);
-        EXPECT_EQ(requests.Made<CKeepPackageFileRequest>(0)->file, "search_logo.gif");
-        EXPECT_EQ(requests.Made<CKeepPackageFileRequest>(1)->file, "orders.dbf");
+        const CKeepPackageFileRequest* logo = requests.Made<CKeepPackageFileRequest>(0);
+        const CKeepPackageFileRequest* table = requests.Made<CKeepPackageFileRequest>(1);
+        ASSERT_TRUE(logo && table);
+        EXPECT_EQ(logo->file, "search_logo.gif");
+        ASSERT_EQ(logo->toldBefore.size(), 1u);
+        EXPECT_EQ(logo->toldBefore[0].Text(), "Told first.");
+        EXPECT_EQ(table->file, "orders.dbf");
+        EXPECT_TRUE(table->toldBefore.empty());
     }
     EXPECT_TRUE(FileExists(Web() + "search_logo.gif"));
     EXPECT_FALSE(FileExists(Web() + "db/orders.dbf"));
