@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // place or every one of them brought back. There is no product table here to rebuild.
     CFormDesignModel order;
     order.BeginRun(CString(fuzz::ScratchFolder()), CString(fuzz::ScratchFolder()) + "db/", "Order Form",
-                   CString(kStoreOrderTable) + ".html", DefaultAnswerPrompt());
+                   CString(kStoreOrderTable) + ".html");
     CFormFieldSettings note;
     note.type = FIELD_TEXT;
     note.description = "Gift <Note> & \"wrap\"";

@@ -1,7 +1,6 @@
 #include "site/WebIndex.h"
 
 #include "platform/core/Paths.h"
-#include "platform/core/StringTable.h"
 #include "platform/core/CopyFile.h"
 #include "platform/core/UserPrompt.h"
 #include "site/WebAssets.h"
@@ -181,7 +180,7 @@ void CWebIndex::ExecuteCopyList(BOOL copyFiles)
     }
 }
 
-void CWebIndex::RemovePackageFiles()
+void CWebIndex::RemovePackageFiles(CUserRequests& requests, CUserResult& told)
 {
     if (!m_pTree || !ReadAll()) return;
     m_arPages.clear();
@@ -194,11 +193,7 @@ void CWebIndex::RemovePackageFiles()
             base += "db/";
             continue;
         }
-        if (!noQuestions) {
-            CString question = LoadResString(61551);
-            question.Replace("%1", entry);
-            if (m_prompt.AskText(question, MB_YESNO) == IDYES) continue;
-        }
+        if (!noQuestions && Decide(requests, CKeepPackageFileRequest(entry), told) == PackageFile::Keep) continue;
         if (usableName(base, entry)) RemoveFile(base + entry);
         assets.ReleaseAsset(entry);
     }

@@ -45,11 +45,18 @@ public:
     virtual void AddMainWindowPages(CWebPageKind& /*kind*/, int /*count*/) {}
 };
 
+// Removing a package: whether a file it brought (its name in the web folder) stays in the web.
+enum class PackageFile { Keep, Delete };
+struct CKeepPackageFileRequest : CUserDecision<CKeepPackageFileRequest, PackageFile>
+{
+    explicit CKeepPackageFileRequest(const CString& name) : CUserDecision(PackageFile::Keep), file(name) {}
+    CString file;
+};
+
 class CWebIndex
 {
 public:
-    // What the package has to say or ask (faulty lines, files that cannot be copied, whether to
-    // keep a file) goes to `prompt`.
+    // What the package has to say (faulty lines, files that cannot be copied) goes to `prompt`.
     explicit CWebIndex(CUserPrompt& prompt) : m_prompt(prompt) {}
     // `path`: the package file; `tree`: the designer's tree; `host`: the designer or none.
     CWebIndex(const CString& path, CSiteTree* tree, CWebIndexHost* host, BOOL insertUnderSelection,
@@ -67,9 +74,10 @@ public:
     int Load(BOOL copyFiles);
     int AddPackagePages(BOOL copyFiles);
     void ExecuteCopyList(BOOL copyFiles);
-    // Deletes each file the package brought, asking the prompt whether to keep each one unless
-    // the option text says "DELETE".
-    void RemovePackageFiles();
+    // Deletes each file the package brought, putting to `requests` whether to keep each one
+    // unless the option text says "DELETE"; what was told before (in `told`) goes with the first
+    // question.
+    void RemovePackageFiles(CUserRequests& requests, CUserResult& told);
     // 1 when the file holds an entry of type 2010, 2011 or 2015.
     BOOL ContainsWizardPages(const CString& path);
     // Moves an item and its descendants under a new parent. The right-button flag of a drag

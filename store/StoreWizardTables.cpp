@@ -162,11 +162,7 @@ int GenerateDetailTable(const CString& pagePath, const std::vector<CStoreProduct
 CUserResult BeginStoreOrderDesign(CFormDesignModel& order, const CString& webFolder)
 {
     // The model's page stands for the order table: its fields come from ST_ORDER's dictionary.
-    CUserResult told;
-    CNoticesPrompt notices(told);
-    if (!order.BeginRun(webFolder, webFolder + "db/", "Order Form", CString(kStoreOrderTable) + ".html", notices))
-        told.Fail();
-    return told;
+    return order.BeginRun(webFolder, webFolder + "db/", "Order Form", CString(kStoreOrderTable) + ".html");
 }
 
 namespace {
@@ -298,14 +294,18 @@ CUserResult FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFiel
         if (FileHasBytes(formPage)) {
             files.Remember(formPage);
             // A page without its markers was warned about and left alone.
-            if (WriteOrderFormPage(formPage, kOrderFormBeginMarker, kOrderFormEndMarker, orderFields, prompt) == 1)
-                return fail(formPage);
+            const CUserResult written =
+                WriteOrderFormPage(formPage, kOrderFormBeginMarker, kOrderFormEndMarker, orderFields);
+            prompt.Tell(written);
+            if (written.code == 1) return fail(formPage);
         }
         const CString confirmPage = web + kStoreOrderConfirmPage;
         if (FileHasBytes(confirmPage)) {
             files.Remember(confirmPage);
             const bool marked = HasConfirmMarkers(confirmPage);
-            if (!WriteOrderConfirmPage(confirmPage, orderFields, prompt) && marked) return fail(confirmPage);
+            const CUserResult written = WriteOrderConfirmPage(confirmPage, orderFields);
+            prompt.Tell(written);
+            if (!written.ok() && marked) return fail(confirmPage);
         }
     }
 
@@ -332,8 +332,12 @@ CUserResult FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFiel
     CString failed;
     if (!files.Commit(failed)) return fail(failed);
 
-    if (order) order->CreateDictionaryAndTable(kStoreOrderTable, prompt);
-    // A table that could not be rebuilt is told, but the files stay written.
+    // A table that could not be made or rebuilt is told, but the files stay written.
+    if (order) {
+        CUserResult made = order->CreateDictionaryAndTable(kStoreOrderTable);
+        made.code = 0;
+        told.Take(std::move(made));
+    }
     CUserResult rebuilt = fields.Rebuild();
     rebuilt.code = 0;
     return std::move(told.Take(std::move(rebuilt)));

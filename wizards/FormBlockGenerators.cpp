@@ -260,11 +260,6 @@ CUserResult DocumentFailure(CTagDocument& doc, int code)
     return std::move(told.Fail(code));
 }
 
-void ShowMessages(CTagDocument& doc, CUserPrompt& prompt)
-{
-    prompt.Tell(DocumentFailure(doc, 1));
-}
-
 } // namespace
 
 CUserResult UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char* endMarker,
@@ -404,16 +399,13 @@ bool IsMarker(const CTagRecord* rec, const char* marker)
 
 } // namespace
 
-int WriteOrderFormPage(const CString& pagePath, const char* beginMarker, const char* endMarker,
-                       const std::vector<const CFormFieldData*>& fields, CUserPrompt& prompt)
+CUserResult WriteOrderFormPage(const CString& pagePath, const char* beginMarker, const char* endMarker,
+                               const std::vector<const CFormFieldData*>& fields)
 {
     CTagDocument doc(pagePath);
-    if (!doc.Load()) return 1;
+    if (!doc.Load()) return CUserResult().Fail(1);
     const int begin = doc.ClearBetweenMarkers(beginMarker, endMarker);
-    if (begin < 0) {
-        ShowMessages(doc, prompt);
-        return 2;
-    }
+    if (begin < 0) return DocumentFailure(doc, 2);
     CTagRecordInserter at(doc, begin + 1);
     InsertOrderTable(at, true, "left");
     const CRowLayout layout{true, true};
@@ -425,18 +417,14 @@ int WriteOrderFormPage(const CString& pagePath, const char* beginMarker, const c
         InsertFieldRow(at, *field, type, layout);
     }
     at.Add<CTagTable>(TRUE);
-    if (!doc.SaveAs(pagePath)) {
-        ShowMessages(doc, prompt);
-        return 1;
-    }
-    return 0;
+    if (!doc.SaveAs(pagePath)) return DocumentFailure(doc, 1);
+    return CUserResult();
 }
 
-BOOL WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFormFieldData*>& fields,
-                           CUserPrompt& prompt)
+CUserResult WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFormFieldData*>& fields)
 {
     CTagDocument doc(pagePath);
-    if (!doc.Load()) return FALSE;
+    if (!doc.Load()) return CUserResult().Fail();
     int begin = -1, end = -1;
     for (int i = 0; i < doc.GetRecordCount(); ++i) {
         const CTagRecord* rec = doc.m_arRecords[static_cast<size_t>(i)].get();
@@ -449,8 +437,7 @@ BOOL WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFor
                     "\n(%s)\n, which are necessary for saving Store Wizard Order Confirmation Information.  Please "
                     "repair then re-run this Wizard.",
                     pagePath.c_str(), kOrderConfirmBeginMarker, kOrderConfirmEndMarker);
-        prompt.AskText(text, MB_OK);
-        return FALSE;
+        return std::move(CUserResult().Tell(text).Fail());
     }
     // What stood after the begin marker up to the next comment goes.
     while (begin + 1 < doc.GetRecordCount()) {
@@ -468,9 +455,6 @@ BOOL WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFor
         EndFieldRow(at, layout);
     }
     at.Add<CTagTable>(TRUE);
-    if (!doc.SaveAs(pagePath)) {
-        ShowMessages(doc, prompt);
-        return FALSE;
-    }
-    return TRUE;
+    if (!doc.SaveAs(pagePath)) return DocumentFailure(doc, 1);
+    return CUserResult();
 }

@@ -34,9 +34,10 @@ CString CFormDesignModel::Base() const
     return form.Base();
 }
 
-BOOL CFormDesignModel::BeginRun(const CString& webFolder, const CString& dataFolder, const CString& title,
-                                const CString& pageFile, CUserPrompt& prompt)
+CUserResult CFormDesignModel::BeginRun(const CString& webFolder, const CString& dataFolder, const CString& title,
+                                       const CString& pageFile)
 {
+    CUserResult told;
     m_strWebFolder = webFolder;
     m_strDataFolder = dataFolder;
     m_strTitle = title;
@@ -53,8 +54,7 @@ BOOL CFormDesignModel::BeginRun(const CString& webFolder, const CString& dataFol
     if (base.IsEmpty()) {
         CString text;
         text.Format(LoadResString(IDS_FORM_NO_BASE), pageFile.c_str());
-        prompt.AskText(text, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
+        return std::move(told.Tell(text, NoticeKind::Warning).Fail());
     }
     m_definition.Clear();
     m_definition.m_nPageType = 0;
@@ -66,22 +66,19 @@ BOOL CFormDesignModel::BeginRun(const CString& webFolder, const CString& dataFol
     const CString page = webFolder + base + ".html";
     if (FileHasBytes(page)) {
         CTagDocument doc(page);
-        if (!doc.Load()) {
-            prompt.AskString(IDS_FORM_PARSE_FAILED, MB_OK);
-            return FALSE;
-        }
+        if (!doc.Load()) return std::move(told.TellString(IDS_FORM_PARSE_FAILED).Fail());
         int begin, end;
         if (!doc.FindMarkers(begin, end, kFormBeginMarker, kFormEndMarker)) {
             for (const CTagDocMessage& message : doc.TakeMessages())
-                prompt.AskText(message.text, MB_OK);
-            return FALSE;
+                told.Tell(message.text);
+            return std::move(told.Fail());
         }
     }
 
     m_dictionary = std::make_unique<CDataDictionary>(&m_rows, dataFolder + TableName() + "_def.dbf");
-    prompt.Tell(m_dictionary->TakeNotices());
+    told.Take(m_dictionary->TakeNotices());
     LoadFieldList();
-    return TRUE;
+    return told;
 }
 
 void CFormDesignModel::LoadFieldList()
@@ -354,8 +351,9 @@ BOOL CFormDesignModel::ModifyDatabaseDesign(const RunTableDesign& runDesign)
     return TRUE;
 }
 
-BOOL CFormDesignModel::CreateDictionaryAndTable(const CString& tableName, CUserPrompt& prompt)
+CUserResult CFormDesignModel::CreateDictionaryAndTable(const CString& tableName)
 {
+    CUserResult told;
     const CString base = tableName.IsEmpty() ? Base() : Upper(tableName);
     const CString dictionaryPath = m_strDataFolder + base + "_def.dbf";
     if (!m_dictionary) m_dictionary = std::make_unique<CDataDictionary>(&m_rows, CString());
@@ -363,26 +361,24 @@ BOOL CFormDesignModel::CreateDictionaryAndTable(const CString& tableName, CUserP
     m_dictionary->SetDictionaryFile(CanOpenDbfTable(dictionaryPath));
     if (tableName.IsEmpty()) {
         const int result = m_dictionary->SaveDictionary(m_strDataFolder + base);
-        prompt.Tell(m_dictionary->TakeNotices());
-        if (result == 0) return TRUE;
+        told.Take(m_dictionary->TakeNotices());
+        if (result == 0) return told;
         CString text;
         text.Format(LoadResString(IDS_FORM_DICTIONARY_FAILED), dictionaryPath.c_str(), result);
-        prompt.AskText(text, MB_OK);
-        return FALSE;
+        return std::move(told.Tell(text).Fail());
     }
     // The table is rebuilt (its records carried over) before the dictionary is written, so a
     // failure never leaves a dictionary that describes columns the table lacks.
     int dictionaryResult = 0;
     const int tableResult = m_dictionary->CommitTableAndDictionary(m_strDataFolder + base, dictionaryResult);
-    prompt.Tell(m_dictionary->TakeNotices());
+    told.Take(m_dictionary->TakeNotices());
     CString text;
     if (tableResult != 0) {
         text.Format(LoadResString(IDS_FORM_TABLE_FAILED), (m_strDataFolder + base + ".dbf").c_str(), tableResult);
     } else if (dictionaryResult != 0) {
         text.Format(LoadResString(IDS_FORM_DICTIONARY_FAILED), dictionaryPath.c_str(), dictionaryResult);
     } else {
-        return TRUE;
+        return told;
     }
-    prompt.AskText(text, MB_OK);
-    return FALSE;
+    return std::move(told.Tell(text).Fail());
 }

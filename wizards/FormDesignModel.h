@@ -44,11 +44,11 @@ public:
     ~CFormDesignModel();
 
     // Starts a run for the page `pageFile` titled `title`; the folders end in "/". Reads the
-    // page's settings file and its table's dictionary. FALSE, after the message to `prompt`, when
-    // the page's name does not end in ".html" or an existing page cannot be read or has no form
-    // block: the wizard then closes.
-    BOOL BeginRun(const CString& webFolder, const CString& dataFolder, const CString& title, const CString& pageFile,
-                  CUserPrompt& prompt);
+    // page's settings file and its table's dictionary. The result fails, its notices saying why,
+    // when the page's name does not end in ".html" or an existing page cannot be read or has no
+    // form block: the wizard then closes. Its notices also hold what the dictionary told.
+    CUserResult BeginRun(const CString& webFolder, const CString& dataFolder, const CString& title,
+                         const CString& pageFile);
 
     // ---- the field list ----
     int FieldCount() const { return static_cast<int>(m_list.size()); }
@@ -93,8 +93,8 @@ public:
     // The table the form's dictionary belongs to: its database name, or the page's base name.
     CString TableName() const;
     // Creates or changes the form's dictionary and, when a table name is given, its table
-    // (carrying the records over). Tells `prompt` of a failure; FALSE then.
-    BOOL CreateDictionaryAndTable(const CString& tableName, CUserPrompt& prompt);
+    // (carrying the records over). The result fails on a failure, its notices saying which.
+    CUserResult CreateDictionaryAndTable(const CString& tableName);
 
 private:
     void LoadFieldList();

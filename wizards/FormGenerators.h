@@ -14,7 +14,6 @@
 #include "platform/core/UserPrompt.h"
 
 class CFormFieldData;
-class CUserPrompt;
 
 struct CFormDescription
 {
@@ -87,14 +86,14 @@ CUserResult UpdateFormBlock(const CString& pagePath, const char* beginMarker, co
 
 // The store's order form: the records between the markers are replaced by a table with one row
 // per field that can be ordered (no file or date-time field), each showing the server's field
-// reference. Returns 0 written, 1 the page cannot be loaded or saved, 2 the markers are missing.
-int WriteOrderFormPage(const CString& pagePath, const char* beginMarker, const char* endMarker,
-                       const std::vector<const CFormFieldData*>& fields, CUserPrompt& prompt);
+// reference. The result's code: 0 written, 1 the page cannot be loaded or saved, 2 the markers
+// are missing; its notices are what the page's reader and writer told.
+CUserResult WriteOrderFormPage(const CString& pagePath, const char* beginMarker, const char* endMarker,
+                               const std::vector<const CFormFieldData*>& fields);
 // The order confirmation: after its begin marker, up to the next comment, a table that lists
-// every non-system field's caption and reference. FALSE, after a warning naming the markers,
+// every non-system field's caption and reference. Fails, with a warning naming the markers,
 // when one is missing (nothing is saved), or when the page cannot be loaded or saved.
-BOOL WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFormFieldData*>& fields,
-                           CUserPrompt& prompt);
+CUserResult WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFormFieldData*>& fields);
 
 constexpr char kOrderFormBeginMarker[] = "MIRVAN: PRODUCT_ORDERFORM BEGIN";
 constexpr char kOrderFormEndMarker[] = "MIRVAN: PRODUCT_ORDERFORM END";

@@ -203,8 +203,10 @@ CUserResult FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settin
     // The table and dictionary come last: their commit keeps the old ones when it fails, and
     // the files above are only put in place once it worked.
     if (ok) {
-        CNoticesPrompt table(told);
-        ok = design.CreateDictionaryAndTable(form.databaseName, table) != FALSE;
+        CUserResult table = design.CreateDictionaryAndTable(form.databaseName);
+        ok = table.ok();
+        for (CUserNotice& notice : table.notices)
+            told.Tell(std::move(notice));
     }
     CString failed;
     if (ok && !staged.Commit(failed)) {

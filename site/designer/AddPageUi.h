@@ -1,12 +1,13 @@
 #pragma once
-// What adding, importing and removing pages asks of the user beyond the questions of their
-// prompt: the "Add Page" and "New Web Page" dialogs, the page wizards, the page properties sheet
-// and the import file dialog. The site designer's window supplies them; tests answer them from
-// a script.
+// What adding, importing and removing pages asks of the user: the "Add Page" and "New Web Page"
+// dialogs, the page wizards, the page properties sheet and the import file dialog (CAddPageUi),
+// and the decisions between them (CAddPageRequests). The site designer's window supplies both;
+// tests answer them from a script.
 
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 #include "site/SiteTree.h"
 
 // Where the "Add Page" dialog puts a new or imported page (its radio group, in that order).
@@ -43,4 +44,39 @@ public:
     virtual BOOL EditProperties(HSITEITEM item) = 0;
     // The import file dialog, opened in `folder`; the chosen files (full paths). FALSE on Cancel.
     virtual BOOL AskImportFiles(const CString& folder, std::vector<CString>& files) = 0;
+};
+
+// Who the page commands speak to besides their dialogs: it answers their decisions (the requests
+// below, and a package's CKeepPackageFileRequest), and it reads at once what a command told before
+// the command opens a dialog or a wizard, so that the user sees it first. What a command tells
+// after its last dialog comes back as its result.
+class CAddPageRequests : public CUserRequests
+{
+public:
+    virtual void TellBeforeDialog(const CUserResult& told) = 0;
+};
+
+// Removing the selected page with the pages below it, or (`module`) the whole web module it
+// belongs to: whether it goes.
+enum class RemovePages { Remove, Keep };
+struct CRemovePagesRequest : CUserDecision<CRemovePagesRequest, RemovePages>
+{
+    explicit CRemovePagesRequest(bool wholeModule) : CUserDecision(RemovePages::Keep), module(wholeModule) {}
+    bool module;
+};
+
+// An imported page (its file name without extension): whether the web's style applies to it, or
+// it keeps its own look.
+enum class ImportedPageStyle { Apply, KeepOwn };
+struct CImportedPageStyleRequest : CUserDecision<CImportedPageStyleRequest, ImportedPageStyle>
+{
+    explicit CImportedPageStyleRequest(const CString& name) : CUserDecision(ImportedPageStyle::Apply), baseName(name) {}
+    CString baseName;
+};
+
+// Running the wizard of a page that exists, which may write over the user's changes to its pages.
+enum class WizardOverwrite { Run, Skip };
+struct CWizardOverwriteRequest : CUserDecision<CWizardOverwriteRequest, WizardOverwrite>
+{
+    CWizardOverwriteRequest() : CUserDecision(WizardOverwrite::Skip) {}
 };

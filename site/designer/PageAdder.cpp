@@ -31,8 +31,8 @@ CString Formatted(unsigned id, const CString& a)
 
 } // namespace
 
-CPageAdder::CPageAdder(CSiteTree& tree, CStyleApplier& applier, CAddPageUi& ui, CUserPrompt& prompt)
-    : m_tree(tree), m_applier(applier), m_ui(ui), m_prompt(prompt)
+CPageAdder::CPageAdder(CSiteTree& tree, CStyleApplier& applier, CAddPageUi& ui, CAddPageRequests& requests)
+    : m_tree(tree), m_applier(applier), m_ui(ui), m_requests(requests)
 {
 }
 
@@ -146,46 +146,48 @@ BOOL CPageAdder::SelectPlace(int& place, bool ask)
     return TRUE;
 }
 
-void CPageAdder::OnAddPage()
+CUserResult CPageAdder::OnAddPage()
 {
+    CUserResult told;
     const int type = m_nComboType;
     if (type == PAGE_SEARCH && ListFolder(m_strDataFolder, "*.dbf").empty()) {
-        m_prompt.AskText(Formatted(IDS_PAGES_NO_DATABASES, m_strWebName), MB_OK);
-        return;
+        told.Tell(Formatted(IDS_PAGES_NO_DATABASES, m_strWebName));
+        return told.Fail();
     }
 
     // Pages under the admin pages have their place already.
     int place = PLACE_ADMIN_HOME;
-    if (!SelectPlace(place, type != PAGE_UNDER_ADMIN)) return;
+    if (!SelectPlace(place, type != PAGE_UNDER_ADMIN)) return told.Fail();
 
-    if (!AddPage(place, 0, CString(), CString())) {
+    if (!AddPage(place, 0, CString(), CString(), told)) {
         HideProgress();
-        return;
+        return told.Fail();
     }
-    RunWizardForSelection();
+    RunWizardForSelection(told);
     m_applier.SetModified();
-    WriteIndex();
+    WriteIndex(told);
     FillPageTypeCombo();
     HideProgress();
+    return told;
 }
 
-BOOL CPageAdder::AddPage(int place, int type, const CString& title, const CString& baseName)
+BOOL CPageAdder::AddPage(int place, int type, const CString& title, const CString& baseName, CUserResult& told)
 {
     HSITEITEM parent = place == PLACE_HOME ? m_tree.GetRootItem() : m_tree.GetSelectedItem();
     if (!parent) {
-        m_prompt.AskString(IDS_DESIGNER_NO_PAGE_SELECTED, MB_OK);
+        told.TellString(IDS_DESIGNER_NO_PAGE_SELECTED);
         return FALSE;
     }
     if (type == 0) type = m_nComboType;
     if (type == 0) {
-        m_prompt.AskString(IDS_PAGES_NOTHING_TO_ADD, MB_OK);
+        told.TellString(IDS_PAGES_NOTHING_TO_ADD);
         return FALSE;
     }
 
     if (const CWebPageKind* kind = FindPageKind(type)) {
         m_tree.SelectItem(parent);
-        if (!AddPackage(*kind, parent)) {
-            m_prompt.AskString(IDS_PAGES_ADD_FAILED, MB_OK);
+        if (!AddPackage(*kind, parent, told)) {
+            told.TellString(IDS_PAGES_ADD_FAILED);
             return FALSE;
         }
         m_applier.SetStartItem(m_tree.GetSelectedItem());
@@ -193,15 +195,15 @@ BOOL CPageAdder::AddPage(int place, int type, const CString& title, const CStrin
     }
 
     if (!FindResString(static_cast<UINT>(type))) {
-        m_prompt.AskString(IDS_PAGES_UNKNOWN_TYPE, MB_OK);
+        told.TellString(IDS_PAGES_UNKNOWN_TYPE);
         return FALSE;
     }
     m_bCancelled = false;
-    HSITEITEM item =
-        type == PAGE_IMPORTED ? AddImportedPage(parent, type, title, baseName) : CreatePageFiles(parent, type);
+    HSITEITEM item = type == PAGE_IMPORTED ? AddImportedPage(parent, type, title, baseName, told)
+                                           : CreatePageFiles(parent, type, told);
     if (!item) {
         // The user's Cancel is no failure.
-        if (!m_bCancelled) m_prompt.AskString(IDS_PAGES_ADD_FAILED, MB_OK);
+        if (!m_bCancelled) told.TellString(IDS_PAGES_ADD_FAILED);
         return FALSE;
     }
     m_tree.SelectItem(item);
@@ -211,49 +213,52 @@ BOOL CPageAdder::AddPage(int place, int type, const CString& title, const CStrin
     return TRUE;
 }
 
-BOOL CPageAdder::AddPackage(const CWebPageKind& kind, HSITEITEM parent)
+BOOL CPageAdder::AddPackage(const CWebPageKind& kind, HSITEITEM parent, CUserResult& told)
 {
-    CWebIndex probe(m_prompt);
+    // What the package reader tells (faulty lines, files it cannot copy) is told by the command.
+    CNoticesPrompt notices(told);
+    CWebIndex probe(notices);
     // The logon, discussion and store pages are administered on the admin pages (users, posts,
     // orders): those come first, as for a package with wizard pages.
     const bool administered =
         kind.m_nPageType == PAGE_LOGON || kind.m_nPageType == PAGE_DISCUSSION || kind.m_nPageType == PAGE_STORE;
     if (administered || probe.ContainsWizardPages(kind.m_strPackageFile)) {
-        EnsureAdminPages();
+        EnsureAdminPages(told);
         m_tree.SelectItem(parent);
     }
-    CWebIndex package(kind.m_strPackageFile, &m_tree, m_pHost, TRUE, m_prompt);
+    CWebIndex package(kind.m_strPackageFile, &m_tree, m_pHost, TRUE, notices);
     return package.Load(TRUE) >= 0;
 }
 
-void CPageAdder::EnsureAdminPages()
+void CPageAdder::EnsureAdminPages(CUserResult& told)
 {
     if (m_tree.FindPageOfType(PAGE_ADMIN_HOME)) return;
     const CWebPageKind* kind = FindPageKind(PAGE_ADMIN_HOME);
     if (!kind) return;
     HSITEITEM selected = m_tree.GetSelectedItem();
-    CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, TRUE, m_prompt);
+    CNoticesPrompt notices(told);
+    CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, TRUE, notices);
     package.Load(TRUE);
     m_tree.SelectItem(selected);
 }
 
-BOOL CPageAdder::CheckNewPageName(const CString& baseName, bool mustBeNew) const
+BOOL CPageAdder::CheckNewPageName(const CString& baseName, bool mustBeNew, CUserResult& told) const
 {
     const CString web = m_tree.GetWebFolder();
     const CString htmlFile = baseName + ".html";
     // The name comes from a dialog or from a file the user chose: it names one file of the web
     // folder and nothing else.
     if (baseName.IsEmpty() || baseName.Find('/') >= 0 || baseName.Find('\\') >= 0 || !IsInsideFolder(web, htmlFile)) {
-        m_prompt.AskString(IDS_PAGES_INVALID_NAME, MB_OK);
+        told.TellString(IDS_PAGES_INVALID_NAME);
         return FALSE;
     }
     // A second entry for the same file would take the first one's page with it when removed.
     if (FindPage(0, htmlFile, -1)) {
-        m_prompt.AskText(Formatted(IDS_PAGES_ALREADY_IN_WEB, htmlFile), MB_OK);
+        told.Tell(Formatted(IDS_PAGES_ALREADY_IN_WEB, htmlFile));
         return FALSE;
     }
     if (mustBeNew && FileExists(web + htmlFile)) {
-        m_prompt.AskText(Formatted(IDS_PAGES_FILE_EXISTS, web + htmlFile), MB_OK);
+        told.Tell(Formatted(IDS_PAGES_FILE_EXISTS, web + htmlFile));
         return FALSE;
     }
     return TRUE;
@@ -270,40 +275,43 @@ HSITEITEM CPageAdder::InsertNewPage(HSITEITEM parent, std::unique_ptr<CWebIndexP
     return item;
 }
 
-HSITEITEM CPageAdder::CreatePageFiles(HSITEITEM parent, int type)
+HSITEITEM CPageAdder::CreatePageFiles(HSITEITEM parent, int type, CUserResult& told)
 {
     if (!FindResString(static_cast<UINT>(type))) {
-        m_prompt.AskString(IDS_PAGES_UNKNOWN_TYPE, MB_OK);
+        told.TellString(IDS_PAGES_UNKNOWN_TYPE);
         return nullptr;
     }
     CString title, baseName;
-    if (type != PAGE_RESULTS && !m_ui.AskNewPage(type, title, baseName)) {
-        m_bCancelled = true;
-        return nullptr;
+    if (type != PAGE_RESULTS) {
+        TellBeforeDialog(told);
+        if (!m_ui.AskNewPage(type, title, baseName)) {
+            m_bCancelled = true;
+            return nullptr;
+        }
     }
     // The dialog refuses names of existing files, but a page file may have come since; a Blank
     // Page is written at once and must not replace it.
-    if (!CheckNewPageName(baseName, true)) return nullptr;
+    if (!CheckNewPageName(baseName, true, told)) return nullptr;
 
     if (type == PAGE_BLANK) {
         CString error;
         if (!WriteWholeFile(m_tree.GetWebFolder() + baseName + ".html", ToCrLf(BlankPageText()), &error)) {
             CString text;
             text.Format(LoadResString(IDS_PAGES_FILE_ERROR), error.c_str(), (baseName + ".html").c_str());
-            m_prompt.AskText(text, MB_OK);
+            told.Tell(text);
             return nullptr;
         }
     }
     return InsertNewPage(parent, NewPageEntry(type, title, baseName));
 }
 
-HSITEITEM CPageAdder::AddImportedPage(HSITEITEM parent, int type, const CString& title, const CString& baseName)
+HSITEITEM CPageAdder::AddImportedPage(HSITEITEM parent, int type, const CString& title, const CString& baseName,
+                                      CUserResult& told)
 {
-    if (!CheckNewPageName(baseName, false)) return nullptr;
+    if (!CheckNewPageName(baseName, false, told)) return nullptr;
     auto page = NewPageEntry(type, title, baseName);
-    CString question;
-    question.Format(LoadResString(IDS_PAGES_APPLY_STYLE), baseName.c_str(), ".html");
-    if (m_prompt.AskText(question, MB_YESNO) == IDNO) page->m_nStyleMode = 1;
+    if (Decide(m_requests, CImportedPageStyleRequest(baseName), told) == ImportedPageStyle::KeepOwn)
+        page->m_nStyleMode = 1;
     return InsertNewPage(parent, std::move(page));
 }
 
@@ -357,27 +365,29 @@ void CPageAdder::ForgetItem(HSITEITEM item)
     m_tree.DeleteItem(item);
 }
 
-void CPageAdder::OnRemovePage()
+CUserResult CPageAdder::OnRemovePage()
 {
+    CUserResult told;
     HSITEITEM selected = m_tree.GetSelectedItem();
-    if (!selected) return;
+    if (!selected) return told.Fail();
     if (selected == m_tree.GetRootItem()) {
-        m_prompt.AskString(IDS_PAGES_HOME_REQUIRED, MB_OK);
-        return;
+        told.TellString(IDS_PAGES_HOME_REQUIRED);
+        return told.Fail();
     }
-    RemovePage();
+    if (!RemovePage(told)) told.Fail();
     HideProgress();
+    return told;
 }
 
-BOOL CPageAdder::RemovePage()
+BOOL CPageAdder::RemovePage(CUserResult& told)
 {
     HSITEITEM item = m_tree.GetSelectedItem();
     if (m_tree.IsEmpty() || !item || !item->GetPage()) {
-        m_prompt.AskString(IDS_DESIGNER_NO_PAGE_SELECTED, MB_OK);
+        told.TellString(IDS_DESIGNER_NO_PAGE_SELECTED);
         return FALSE;
     }
     if (!CanRemovePage(item)) {
-        m_prompt.AskString(IDS_PAGES_CHILDREN_BLOCK, MB_OK);
+        told.TellString(IDS_PAGES_CHILDREN_BLOCK);
         return FALSE;
     }
     const CWebIndexPage& page = *item->GetPage();
@@ -388,14 +398,14 @@ BOOL CPageAdder::RemovePage()
     const int parentType = parent && parent->GetPage() ? parent->GetPage()->m_nPageType : 0;
     const bool module = parentType != type && parentType != PAGE_ADMIN_HOME;
     const CWebPageKind* kind = FindPageKind(type);
-    if (m_prompt.AskString(module && kind ? IDS_PAGES_REMOVE_MODULE : IDS_PAGES_REMOVE_PAGES, MB_YESNO) != IDYES)
-        return FALSE;
+    if (Decide(m_requests, CRemovePagesRequest(module && kind), told) != RemovePages::Remove) return FALSE;
 
     const CString web = m_tree.GetWebFolder();
+    CNoticesPrompt notices(told);
     if ((type == PAGE_SEARCH || type == PAGE_FORM) && !stem.IsEmpty() && IsInsideFolder(web, stem + ".web") &&
         FileExists(web + stem + ".web")) {
-        CWebIndex moduleFiles(web + stem + ".web", &m_tree, m_pHost, FALSE, m_prompt);
-        moduleFiles.RemovePackageFiles();
+        CWebIndex moduleFiles(web + stem + ".web", &m_tree, m_pHost, FALSE, notices);
+        moduleFiles.RemovePackageFiles(m_requests, told);
         RemoveFile(web + stem + ".web");
     }
 
@@ -404,8 +414,8 @@ BOOL CPageAdder::RemovePage()
 
     if (module) {
         if (kind) {
-            CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, FALSE, m_prompt);
-            package.RemovePackageFiles();
+            CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, FALSE, notices);
+            package.RemovePackageFiles(m_requests, told);
         }
         // The module's other pages share its second page type; -1 is no module number.
         if (secondType != -1) {
@@ -417,35 +427,45 @@ BOOL CPageAdder::RemovePage()
     }
 
     m_applier.SetModified();
-    WriteIndex();
+    WriteIndex(told);
     FillPageTypeCombo();
     return TRUE;
 }
 
 // ---- properties, data and wizards ----
 
-void CPageAdder::OnPageProperties()
+CUserResult CPageAdder::OnPageProperties()
+{
+    CUserResult told;
+    EditSelectedProperties(told);
+    HideProgress();
+    return told;
+}
+
+void CPageAdder::EditSelectedProperties(CUserResult& told)
 {
     HSITEITEM item = m_tree.GetSelectedItem();
     CWebIndexPage* page = m_tree.GetItemData(item);
-    if (page && m_ui.EditProperties(item)) {
+    if (!page) return;
+    TellBeforeDialog(told);
+    if (m_ui.EditProperties(item)) {
         m_tree.SetItemText(item, page->m_strTitle);
-        TitleChanged(*page);
+        TitleChanged(*page, told);
     }
-    HideProgress();
 }
 
-BOOL CPageAdder::RenamePage(HSITEITEM item, const CString& title)
+CUserResult CPageAdder::RenamePage(HSITEITEM item, const CString& title)
 {
+    CUserResult told;
     CWebIndexPage* page = m_tree.GetItemData(item);
-    if (!page || title.IsEmpty()) return FALSE;
+    if (!page || title.IsEmpty()) return told.Fail();
     page->m_strTitle = title;
     m_tree.SetItemText(item, title);
-    TitleChanged(*page);
-    return TRUE;
+    TitleChanged(*page, told);
+    return told;
 }
 
-void CPageAdder::TitleChanged(const CWebIndexPage& page)
+void CPageAdder::TitleChanged(const CWebIndexPage& page, CUserResult& told)
 {
     const CString stem = StemOf(page.GetHtmlFile());
     if (!stem.IsEmpty()) {
@@ -461,48 +481,67 @@ void CPageAdder::TitleChanged(const CWebIndexPage& page)
         }
     }
     m_applier.SetModified();
-    WriteIndex();
+    WriteIndex(told);
 }
 
-void CPageAdder::OnData()
+CUserResult CPageAdder::OnData()
 {
+    CUserResult told;
     HSITEITEM item = m_tree.GetSelectedItem();
     const CWebIndexPage* page = m_tree.GetItemData(item);
-    if (page && (page->m_nPageType == PAGE_DISCUSSION || page->m_nPageType == PAGE_STORE))
-        RunPageWizard(page->m_nPageType, TRUE);
+    if (page && (page->m_nPageType == PAGE_DISCUSSION || page->m_nPageType == PAGE_STORE)) {
+        if (RunPageWizard(page->m_nPageType, TRUE, told) != 1) told.Fail();
+    }
     // The logon switches rewrite no page: nothing to ask before they open.
-    else if (page && page->m_nPageType == PAGE_LOGON)
-        m_ui.RunWizard(PAGE_LOGON, item, TRUE);
+    else if (page && page->m_nPageType == PAGE_LOGON) {
+        if (m_ui.RunWizard(PAGE_LOGON, item, TRUE) != WizardResult::Finish) told.Fail();
+    } else {
+        told.Fail();
+    }
+    return told;
 }
 
-void CPageAdder::OnWizard()
+CUserResult CPageAdder::OnWizard()
 {
+    CUserResult told;
     HSITEITEM item = m_tree.GetSelectedItem();
     const CWebIndexPage* page = m_tree.GetItemData(item);
-    if (!page) return;
-    if (page->m_nPageType == PAGE_SEARCH || page->m_nPageType == PAGE_FORM)
-        RunPageWizard(page->m_nPageType, TRUE);
-    else if (page->m_nPageType == PAGE_STORE)
-        m_ui.RunStoreWizard(item);
+    if (page && (page->m_nPageType == PAGE_SEARCH || page->m_nPageType == PAGE_FORM)) {
+        if (RunPageWizard(page->m_nPageType, TRUE, told) != 1) told.Fail();
+    } else if (page && page->m_nPageType == PAGE_STORE) {
+        if (m_ui.RunStoreWizard(item) != WizardResult::Finish) told.Fail();
+    } else {
+        told.Fail();
+    }
+    return told;
 }
 
-int CPageAdder::RunWizardForSelection()
+int CPageAdder::RunWizardForSelection(CUserResult& told)
 {
     const CWebIndexPage* page = m_tree.GetItemData(m_tree.GetSelectedItem());
-    return page ? RunPageWizard(page->m_nPageType, FALSE) : -1;
+    return page ? RunPageWizard(page->m_nPageType, FALSE, told) : -1;
 }
 
-int CPageAdder::RunPageWizard(int type, BOOL exists)
+void CPageAdder::TellBeforeDialog(CUserResult& told)
+{
+    if (told.notices.empty()) return;
+    m_requests.TellBeforeDialog(told);
+    told.notices.clear();
+}
+
+int CPageAdder::RunPageWizard(int type, BOOL exists, CUserResult& told)
 {
     HSITEITEM item = m_tree.GetSelectedItem();
     if (type == PAGE_LINK) {
-        OnPageProperties();
+        EditSelectedProperties(told);
+        HideProgress();
         return 1;
     }
     const bool sheet = type == PAGE_SEARCH || type == PAGE_FORM || FindPageKind(type) != nullptr;
     if (!sheet && type != PAGE_DISCUSSION && type != PAGE_STORE) return -1;
-    if (exists && m_prompt.AskString(IDS_PAGES_WIZARD_OVERWRITE, MB_YESNO) == IDNO) return 0;
+    if (exists && Decide(m_requests, CWizardOverwriteRequest(), told) != WizardOverwrite::Run) return 0;
 
+    TellBeforeDialog(told);
     const WizardResult result = m_ui.RunWizard(type, item, exists);
     if (result == WizardResult::NoWizard) return -1;
     if (result == WizardResult::Cancel) {
@@ -515,7 +554,7 @@ int CPageAdder::RunPageWizard(int type, BOOL exists)
     }
     if (!sheet) return 1;
 
-    WriteIndex();
+    WriteIndex(told);
     CWebIndexPage* page = m_tree.GetItemData(item);
     if (type == PAGE_SEARCH) {
         m_applier.SetModified();
@@ -547,15 +586,16 @@ int CPageAdder::RunPageWizard(int type, BOOL exists)
         m_tree.SelectItem(parent);
         // The admin home page comes first: the module's admin page goes below it, not into the
         // menu of the form page's parent.
-        EnsureAdminPages();
+        EnsureAdminPages(told);
         const CString web = m_tree.GetWebFolder();
+        CNoticesPrompt notices(told);
         if (!stem.IsEmpty() && IsInsideFolder(web, stem + ".web")) {
-            CWebIndex module(web + stem + ".web", &m_tree, m_pHost, TRUE, m_prompt);
+            CWebIndex module(web + stem + ".web", &m_tree, m_pHost, TRUE, notices);
             module.Load(FALSE);
         }
         if (!m_tree.FindPageOfType(PAGE_WIZARD_2015)) {
             if (const CWebPageKind* kind = FindPageKind(PAGE_WIZARD_2015)) {
-                CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, TRUE, m_prompt);
+                CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, TRUE, notices);
                 package.Load(TRUE);
             }
         }
@@ -601,9 +641,10 @@ BOOL CPageAdder::CanCompletePageType(int type) const
     }
 }
 
-void CPageAdder::WriteIndex()
+void CPageAdder::WriteIndex(CUserResult& told)
 {
-    m_tree.SaveIndex(m_prompt);
+    CNoticesPrompt index(told);
+    m_tree.SaveIndex(index);
 }
 
 void CPageAdder::HideProgress()

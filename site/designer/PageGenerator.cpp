@@ -769,8 +769,7 @@ CUserResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path, BO
     if (run.m_bGraphicsChanged) {
         CStyleGraphics graphics(m_strWebFolder, m_strInstallFolder, m_strStyleName);
         graphics.SetProgress(m_pGraphicsProgress);
-        CNoticesPrompt drawing(told);
-        graphics.SetPrompt(&drawing);
+        graphics.SetNotices(&told);
         graphics.SetRunCache(m_pRunCache.get());
         graphics.m_arPageNames.push_back(page.m_strTitle);
         graphics.m_arPageFiles.push_back(page.GetHtmlFile());

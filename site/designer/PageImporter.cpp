@@ -50,11 +50,12 @@ bool SameFile(const CString& a, const CString& b)
     return std::filesystem::equivalent(FsPath(ra), FsPath(rb), ec) && !ec;
 }
 
-void TellFileError(CUserPrompt& prompt, const CString& systemText, const CString& file, UINT icon = 0)
+void TellFileError(CUserResult& told, const CString& systemText, const CString& file,
+                   NoticeKind kind = NoticeKind::Plain)
 {
     CString text;
     text.Format(LoadResString(IDS_PAGES_FILE_ERROR), systemText.c_str(), file.c_str());
-    prompt.AskText(text, MB_OK | icon);
+    told.Tell(text, kind);
 }
 
 // The system's text for a copy from `source` to `target` that failed.
@@ -104,7 +105,7 @@ bool HasSectionComment(const CTagDocument& doc, const char* marker)
 }
 
 // HTML files by extension, else text files; others are refused with a notice.
-bool CheckFileType(CUserPrompt& prompt, const CString& source, BOOL& plainText)
+bool CheckFileType(CUserResult& told, const CString& source, BOOL& plainText)
 {
     CString extension = ExtensionOf(source);
     if (!extension.IsEmpty()) extension = extension.Mid(1);
@@ -119,27 +120,27 @@ bool CheckFileType(CUserPrompt& prompt, const CString& source, BOOL& plainText)
     }
     CString text;
     text.Format(LoadResString(IDS_PAGES_INVALID_TYPE), extension.c_str());
-    prompt.AskText(text, MB_OK);
+    told.Tell(text);
     return false;
 }
 
 } // namespace
 
-CPageImporter::CPageImporter(CSiteTree& tree, CStyleApplier& applier, CPageAdder& adder, CAddPageUi& ui,
-                             CUserPrompt& prompt)
-    : m_tree(tree), m_applier(applier), m_adder(adder), m_ui(ui), m_prompt(prompt)
+CPageImporter::CPageImporter(CSiteTree& tree, CStyleApplier& applier, CPageAdder& adder, CAddPageUi& ui)
+    : m_tree(tree), m_applier(applier), m_adder(adder), m_ui(ui)
 {
 }
 
-void CPageImporter::OnImportPage()
+CUserResult CPageImporter::OnImportPage()
 {
+    CUserResult told;
     int place = PLACE_HOME;
-    if (!m_adder.SelectPlace(place, true)) return;
+    if (!m_adder.SelectPlace(place, true)) return told.Fail();
     // Every chosen file goes under the chosen page, not under the page imported before it.
     HSITEITEM parent = m_tree.GetSelectedItem();
 
     std::vector<CString> files;
-    if (!m_ui.AskImportFiles(m_strImportFolder, files)) return;
+    if (!m_ui.AskImportFiles(m_strImportFolder, files)) return told.Fail();
 
     const CString web = m_tree.GetWebFolder();
     bool added = false;
@@ -149,19 +150,19 @@ void CPageImporter::OnImportPage()
         const CString baseName = FileTitleOf(source);
         const CString htmlFile = baseName + ".html";
         if (baseName.IsEmpty() || !IsInsideFolder(web, htmlFile)) {
-            m_prompt.AskString(IDS_PAGES_INVALID_NAME, MB_OK);
+            told.TellString(IDS_PAGES_INVALID_NAME);
             continue;
         }
         // A second entry for a page of the tree would take that page's files with it when removed.
         if (m_adder.FindPage(0, htmlFile, -1)) {
             CString text;
             text.Format(LoadResString(IDS_PAGES_ALREADY_IN_WEB), htmlFile.c_str());
-            m_prompt.AskText(text, MB_OK);
+            told.Tell(text);
             continue;
         }
         // Refused before anything is copied, so that a refused file leaves nothing in the web.
         BOOL plainText = FALSE;
-        if (!CheckFileType(m_prompt, source, plainText)) continue;
+        if (!CheckFileType(told, source, plainText)) continue;
         const CString target = web + htmlFile;
         const CString scriptTarget = web + baseName + ".quib";
         bool copiedPage = false, copiedScript = false;
@@ -171,7 +172,7 @@ void CPageImporter::OnImportPage()
             if (FileExists(target)) {
                 CString text;
                 text.Format(LoadResString(IDS_PAGES_FILE_EXISTS), target.c_str());
-                m_prompt.AskText(text, MB_OK);
+                told.Tell(text);
                 continue;
             }
             const CString script = FolderOf(source) + baseName + ".quib";
@@ -179,14 +180,14 @@ void CPageImporter::OnImportPage()
                 copiedScript = CopyFileKeepStatus(script, scriptTarget, TRUE, FALSE);
             errno = 0;
             if (!CopyFileKeepStatus(source, target, TRUE, FALSE)) {
-                TellFileError(m_prompt, CopyErrorText(source, target, errno), source, MB_ICONINFORMATION);
+                TellFileError(told, CopyErrorText(source, target, errno), source, NoticeKind::Information);
                 if (copiedScript) RemoveFile(scriptTarget);
                 continue;
             }
             copiedPage = true;
         }
 
-        const CString title = ImportPage(source, target);
+        const CString title = ImportPage(source, target, told);
         if (title.IsEmpty()) {
             // What this import copied goes again: no page of the web is left without an entry.
             if (copiedPage) RemoveFile(target);
@@ -196,21 +197,24 @@ void CPageImporter::OnImportPage()
 
         m_applier.SetStartItem(nullptr);
         m_tree.SelectItem(parent);
-        if (m_adder.AddPage(place, PAGE_IMPORTED, title, baseName)) {
+        if (m_adder.AddPage(place, PAGE_IMPORTED, title, baseName, told)) {
             added = true;
-            m_adder.RunWizardForSelection();
+            m_adder.RunWizardForSelection(told);
         }
     }
     m_adder.FillPageTypeCombo();
     if (added) {
         m_applier.SetModified();
-        m_adder.WriteIndex();
+        m_adder.WriteIndex(told);
+    } else {
+        told.Fail();
     }
     m_adder.HideProgress();
+    return told;
 }
 
 CString CPageImporter::CopyPageFile(const CString& sourceFolder, const CString& reference, const CString& fileName,
-                                    CWebAssets& assets)
+                                    CWebAssets& assets, CUserResult& told)
 {
     const CString web = m_tree.GetWebFolder();
     // The name comes from the page: it must name a file of the web folder itself.
@@ -223,7 +227,7 @@ CString CPageImporter::CopyPageFile(const CString& sourceFolder, const CString& 
         if (!FileExists(source)) {
             CString text = LoadResString(IDS_COPY_SOURCE_MISSING);
             text.Replace("%1", source);
-            m_prompt.AskText(text, MB_OK);
+            told.Tell(text);
             return CString();
         }
         long long sourceSize = 0, sourceTime = 0, targetSize = 0, targetTime = 0;
@@ -233,26 +237,28 @@ CString CPageImporter::CopyPageFile(const CString& sourceFolder, const CString& 
     }
     errno = 0;
     if (!CopyFileKeepStatus(source, target, TRUE, FALSE)) {
-        TellFileError(m_prompt, CopyErrorText(source, target, errno), reference);
+        TellFileError(told, CopyErrorText(source, target, errno), reference);
         return CString();
     }
     assets.AddAsset(fileName, nullptr, 1);
     return fileName;
 }
 
-CString CPageImporter::ImportPage(const CString& source, const CString& target)
+CString CPageImporter::ImportPage(const CString& source, const CString& target, CUserResult& told)
 {
     BOOL plainText = FALSE;
-    if (!CheckFileType(m_prompt, source, plainText)) return CString();
+    if (!CheckFileType(told, source, plainText)) return CString();
 
     CTagDocument doc(target.c_str());
     if (!doc.Load(plainText)) {
         for (const CTagDocMessage& m : doc.TakeMessages())
-            m_prompt.AskText(m.text, MB_OK);
+            told.Tell(m.text);
         return CString();
     }
     const CString sourceFolder = FolderOf(ToSlashes(source));
-    CWebAssets assets(m_prompt);
+    // What the asset list's reader and writer tell is told by the import.
+    CNoticesPrompt assetNotices(told);
+    CWebAssets assets(assetNotices);
     assets.Read(WebAssetsPath(m_tree.GetWebFolder()));
 
     // Images: each file once, and every reference to it names the copy.
@@ -268,7 +274,7 @@ CString CPageImporter::ImportPage(const CString& source, const CString& target)
         auto found = handled.find(key);
         const CString newSrc = found != handled.end()
                                    ? found->second
-                                   : (handled[key] = CopyPageFile(sourceFolder, reference, fileName, assets));
+                                   : (handled[key] = CopyPageFile(sourceFolder, reference, fileName, assets, told));
         if (!newSrc.IsEmpty()) img.m_strSrc = newSrc;
     }
 
@@ -278,7 +284,7 @@ CString CPageImporter::ImportPage(const CString& source, const CString& target)
         auto& body = static_cast<CTagBody&>(*record);
         if (!body.m_strBackground.IsEmpty() && !IsOutsideReference(body.m_strBackground)) {
             const CString newName =
-                CopyPageFile(sourceFolder, body.m_strBackground, BareNameOf(body.m_strBackground), assets);
+                CopyPageFile(sourceFolder, body.m_strBackground, BareNameOf(body.m_strBackground), assets, told);
             if (!newName.IsEmpty()) body.m_strBackground = newName;
         }
         break;
@@ -295,7 +301,7 @@ CString CPageImporter::ImportPage(const CString& source, const CString& target)
 
     const BOOL saved = doc.SaveAs(target.c_str());
     for (const CTagDocMessage& m : doc.TakeMessages())
-        m_prompt.AskText(m.text, MB_OK);
+        told.Tell(m.text);
     assets.Write();
     // A page that could not be written is not imported: no entry may point at it.
     return saved ? title : CString();

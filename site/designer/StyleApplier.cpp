@@ -392,13 +392,6 @@ bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& ma
     return cancelled;
 }
 
-bool CStyleApplier::ApplyStyleSheet(BOOL regenerate, BOOL force)
-{
-    const CUserResult run = Apply(regenerate, force);
-    m_generator.GetPrompt().Tell(run);
-    return run.ok();
-}
-
 CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
 {
     CUserResult told;

@@ -47,9 +47,6 @@ public:
     // naming the page and the system's reason (also kept in GetLastError); the page keeps its
     // old file whole. The notices are what the index, the files and the pages had to tell.
     CUserResult Apply(BOOL regenerate, BOOL force);
-    // The same for a caller still taking the notices through a prompt: they go to the
-    // generator's. False when the run stopped.
-    bool ApplyStyleSheet(BOOL regenerate, BOOL force);
     // Why the last run stopped at a page; empty when it did not.
     const CString& GetLastError() const { return m_strLastError; }
     // Prepares the dirty pages below (and at) the start item, then clears the start item.

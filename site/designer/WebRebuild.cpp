@@ -61,5 +61,7 @@ MarkedBuildResult BuildMarkedPages(const CString& webFolder, const CString& inst
     CPageGenerator generator(tree, webFolder, installFolder, styleName, prompt);
     CStyleApplier applier(generator);
     applier.SetProgress(progress);
-    return applier.ApplyStyleSheet(TRUE, FALSE) ? MarkedBuildResult::Built : MarkedBuildResult::Cancelled;
+    const CUserResult run = applier.Apply(TRUE, FALSE);
+    prompt.Tell(run);
+    return run.ok() ? MarkedBuildResult::Built : MarkedBuildResult::Cancelled;
 }

@@ -21,6 +21,7 @@
 #include "site/designer/PagesStrings.h"
 #include "site/designer/StyleApplier.h"
 #include "site/designer/WebRebuild.h"
+#include "site/designer_ui/AddPageBoxes.h"
 #include "site/designer_ui/DesignProgressDlg.h"
 #include "site/designer_ui/PageProgressDlg.h"
 #include "site/styles/StyleGraphics.h"
@@ -43,13 +44,13 @@ CDesignWebForm::CDesignWebForm(wxWindow* parent, const CDesignerSetup& setup, CA
     m_pApplier = std::make_unique<CStyleApplier>(*m_pGenerator);
     m_pApplier->SetProgress(this);
     m_pApplier->SetPageKinds(&m_arPageKinds);
-    m_pAdder = std::make_unique<CPageAdder>(*m_pTree, *m_pApplier, *m_pUi, MessageBoxPrompt());
+    m_pAdder = std::make_unique<CPageAdder>(*m_pTree, *m_pApplier, *m_pUi, AddPageBoxes());
     m_pAdder->SetDataFolder(setup.dataFolder);
     m_pAdder->SetWebName(setup.webName);
     m_pAdder->SetPageKinds(&m_arPageKinds);
     m_pAdder->SetHost(this);
     m_pAdder->SetProgress(this);
-    m_pImporter = std::make_unique<CPageImporter>(*m_pTree, *m_pApplier, *m_pAdder, *m_pUi, MessageBoxPrompt());
+    m_pImporter = std::make_unique<CPageImporter>(*m_pTree, *m_pApplier, *m_pAdder, *m_pUi);
     CreateControls();
 }
 
@@ -99,7 +100,7 @@ void CDesignWebForm::CreateControls()
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
             if (m_bIndexUnreadable) return;
-            m_pAdder->OnData();
+            ShowUserResult(m_pAdder->OnData());
             AfterCommand();
         },
         IDC_DATA);
@@ -270,14 +271,14 @@ void CDesignWebForm::OnAdd()
 {
     if (m_bIndexUnreadable) return;
     OnComboChanged();
-    m_pAdder->OnAddPage();
+    ShowUserResult(m_pAdder->OnAddPage());
     AfterCommand();
 }
 
 void CDesignWebForm::OnImport()
 {
     if (m_bIndexUnreadable) return;
-    m_pImporter->OnImportPage();
+    ShowUserResult(m_pImporter->OnImportPage());
     AfterCommand();
 }
 
@@ -293,7 +294,11 @@ void CDesignWebForm::OnTreeEndLabelEdit(wxTreeEvent& event)
     const CString title = FromWx(event.GetLabel()).Trim();
     HSITEITEM item = m_pTreeCtrl->ModelItemOf(event.GetItem());
     // The new name is the page's title; an empty name keeps the old one.
-    if (m_bIndexUnreadable || !item || title.IsEmpty() || !m_pAdder->RenamePage(item, title)) {
+    if (m_bIndexUnreadable || !item || title.IsEmpty()) {
+        event.Veto();
+        return;
+    }
+    if (!ShowUserResult(m_pAdder->RenamePage(item, title))) {
         event.Veto();
         return;
     }
@@ -316,28 +321,28 @@ void CDesignWebForm::OnTreeKeyDown(wxTreeEvent& event)
 void CDesignWebForm::OnRemove()
 {
     if (m_bIndexUnreadable) return;
-    m_pAdder->OnRemovePage();
+    ShowUserResult(m_pAdder->OnRemovePage());
     AfterCommand();
 }
 
 void CDesignWebForm::OnProperties()
 {
     if (m_bIndexUnreadable) return;
-    m_pAdder->OnPageProperties();
+    ShowUserResult(m_pAdder->OnPageProperties());
     AfterCommand();
 }
 
 void CDesignWebForm::OnWizard()
 {
     if (m_bIndexUnreadable) return;
-    m_pAdder->OnWizard();
+    ShowUserResult(m_pAdder->OnWizard());
     AfterCommand();
 }
 
 void CDesignWebForm::OnData()
 {
     if (m_bIndexUnreadable) return;
-    m_pAdder->OnData();
+    ShowUserResult(m_pAdder->OnData());
     AfterCommand();
 }
 

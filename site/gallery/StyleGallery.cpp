@@ -61,7 +61,7 @@ int FindGraphicSuffix(const CString& source, CString* tail)
     return -1;
 }
 
-std::vector<GalleryStyle> ListGalleryStyles(const CString& stylesFolder, const CString& webStyle, CUserPrompt& prompt)
+std::vector<GalleryStyle> ListGalleryStyles(const CString& stylesFolder, const CString& webStyle, CUserResult& told)
 {
     std::vector<GalleryStyle> styles;
     for (const CString& file : ListFolder(stylesFolder, "*.html")) {
@@ -69,7 +69,7 @@ std::vector<GalleryStyle> ListGalleryStyles(const CString& stylesFolder, const C
         if (name.Find("preview") >= 0 || name.CompareNoCase("style-error") == 0) continue;
         const CString styleFile = stylesFolder + name + ".sty";
         if (!FileExists(styleFile)) {
-            prompt.AskText(Formatted(IDS_STYLE_FILE_MISSING, styleFile), MB_OK);
+            told.Tell(Formatted(IDS_STYLE_FILE_MISSING, styleFile));
             continue;
         }
         styles.push_back({name, name.CompareNoCase(webStyle) == 0 ? 0 : 1});
@@ -115,8 +115,15 @@ void DeleteStyleFiles(const CString& stylesFolder, const CString& name)
     }
 }
 
-int BuildPreviewPage(const CString& stylesFolder, const CString& name, CUserPrompt& prompt)
+CUserResult BuildPreviewPage(const CString& stylesFolder, const CString& name)
 {
+    CUserResult told;
+    // What the page's reader and writer told, and the preview not built.
+    auto notBuilt = [&told](CTagDocument& doc) {
+        for (const CTagDocMessage& m : doc.TakeMessages())
+            told.Tell(m.text);
+        return told.Fail();
+    };
     int automaticText = 0;
     {
         CStyleFile style(stylesFolder + name + ".sty", 0);
@@ -126,13 +133,13 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name, CUserProm
     const CString previewName = "preview_" + name;
     const CString previewSty = stylesFolder + previewName + ".sty";
     const CString previewPage = stylesFolder + previewName + ".html";
-    if (!CopyStyleFile(stylesFolder + name + ".sty", previewSty)) return 0;
-    if (!CopyStyleFile(stylesFolder + name + ".html", previewPage)) return 0;
+    if (!CopyStyleFile(stylesFolder + name + ".sty", previewSty)) return told.Fail();
+    if (!CopyStyleFile(stylesFolder + name + ".html", previewPage)) return told.Fail();
 
     CTagDocument page(previewPage.c_str());
     page.Load(FALSE);
     for (const CTagDocMessage& m : page.TakeMessages())
-        prompt.AskText(m.text, MB_OK);
+        told.Tell(m.text);
     bool styled = false;
     for (const auto& record : page.m_arRecords) {
         if (!record || record->GetTagId() != TAG_META) continue;
@@ -145,14 +152,12 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name, CUserProm
     }
     if (!styled) {
         page.SaveAs(previewPage.c_str());
-        for (const CTagDocMessage& m : page.TakeMessages())
-            prompt.AskText(m.text, MB_OK);
-        return 0;
+        return notBuilt(page);
     }
 
     bool done[7] = {};
     CStyleGraphics graphics;
-    graphics.SetPrompt(&prompt);
+    graphics.SetNotices(&told);
     for (const auto& record : page.m_arRecords) {
         if (!record || record->GetTagId() != TAG_IMG) continue;
         auto& img = static_cast<CTagImg&>(*record);
@@ -162,9 +167,7 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name, CUserProm
         // The tail comes from the page: it must name a file of the style folder.
         if (!IsInsideFolder(stylesFolder, name + tail)) {
             page.SaveAs(previewPage.c_str());
-            for (const CTagDocMessage& m : page.TakeMessages())
-                prompt.AskText(m.text, MB_OK);
-            return 0;
+            return notBuilt(page);
         }
         const CString source = stylesFolder + name + tail;
         const CString target = stylesFolder + previewName + tail;
@@ -179,9 +182,7 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name, CUserProm
             }
             if (!ok) {
                 page.SaveAs(previewPage.c_str());
-                for (const CTagDocMessage& m : page.TakeMessages())
-                    prompt.AskText(m.text, MB_OK);
-                return 0;
+                return notBuilt(page);
             }
         }
         img.m_strSrc = previewName + tail;
@@ -190,16 +191,16 @@ int BuildPreviewPage(const CString& stylesFolder, const CString& name, CUserProm
         img.m_nWidth = static_cast<int>(size.cx);
         img.m_nHeight = static_cast<int>(size.cy);
     }
-    const BOOL saved = page.SaveAs(previewPage.c_str());
+    if (!page.SaveAs(previewPage.c_str())) return notBuilt(page);
     for (const CTagDocMessage& m : page.TakeMessages())
-        prompt.AskText(m.text, MB_OK);
-    return saved ? 1 : 0;
+        told.Tell(m.text);
+    return told;
 }
 
-int PreparePreview(const CString& stylesFolder, const CString& name, CUserPrompt& prompt)
+CUserResult PreparePreview(const CString& stylesFolder, const CString& name)
 {
-    const int built = BuildPreviewPage(stylesFolder, name, prompt);
-    if (!built) CopyStyleFile(stylesFolder + "style-error.html", stylesFolder + "preview_" + name + ".html");
+    CUserResult built = BuildPreviewPage(stylesFolder, name);
+    if (!built.ok()) CopyStyleFile(stylesFolder + "style-error.html", stylesFolder + "preview_" + name + ".html");
     return built;
 }
 
@@ -289,7 +290,7 @@ CString CheckStyleForWeb(const CString& stylesFolder, const CString& name, CTagD
                            loaded ? *loaded : own);
 }
 
-StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice, CUserPrompt& prompt)
+StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice, CUserResult& told)
 {
     const CString styles = choice.installFolder + "styles/";
     const CString& web = choice.webFolder;
@@ -303,7 +304,7 @@ StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice, CUserPrompt& prom
     CTagDocument page(pageText.c_str());
     const CString problem = CheckStyleFiles(styleFile, stylePage, styleText, pageText, page);
     if (!problem.IsEmpty()) {
-        prompt.AskText(problem, MB_OK);
+        told.Tell(problem);
         return StyleChoiceResult::MenuIncomplete;
     }
 
@@ -355,7 +356,7 @@ StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice, CUserPrompt& prom
         CStyleRunCache cache;
         CStyleGraphics graphics(web, choice.installFolder, choice.styleName);
         graphics.SetProgress(choice.progress);
-        graphics.SetPrompt(&prompt);
+        graphics.SetNotices(&told);
         graphics.SetRunCache(&cache);
         graphics.LoadPageList();
         graphics.CopyStyleGraphics(nullptr);
@@ -366,15 +367,17 @@ StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice, CUserPrompt& prom
 
     if (choice.progress) choice.progress->ShowProgress(true);
     CSiteTree tree(web);
-    CPageGenerator generator(tree, web, choice.installFolder, choice.styleName, prompt);
+    // The generator's own steps return what they tell; the index reader tells through a prompt.
+    CNoticesPrompt notices(told);
+    CPageGenerator generator(tree, web, choice.installFolder, choice.styleName, notices);
     generator.SetGraphicsProgress(choice.progress);
     CStyleApplier applier(generator);
     CDesignToGraphics progress(choice.progress, choice.pages);
     applier.SetProgress(&progress);
     if (choice.progress) choice.progress->StepProgress();
-    tree.LoadIndex(prompt);
+    tree.LoadIndex(notices);
     if (choice.progress) choice.progress->StepProgress();
-    applier.ApplyStyleSheet(TRUE, TRUE);
+    told.Take(applier.Apply(TRUE, TRUE));
     if (choice.progress) {
         choice.progress->StepProgress();
         choice.progress->ShowProgress(false);

@@ -2,16 +2,16 @@
 // The style gallery's work without a window: which styles the style folder offers, the preview
 // page of a style with its sample graphics, deleting a style's files and choosing a style for a
 // web (copying its file, page and images into the web and regenerating the web's pages).
-// What they have to say goes to the prompt the caller hands in; the gallery view stays a thin
-// list over these calls.
+// What they have to say comes back as their result's notices; the gallery view stays a thin list
+// over these calls.
 
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 
 class CDesignProgress;
 class CStyleGraphicsProgress;
-class CUserPrompt;
 
 // One entry of the gallery list.
 struct GalleryStyle
@@ -28,20 +28,20 @@ int FindGraphicSuffix(const CString& source, CString* tail = nullptr);
 
 // The styles listed in `stylesFolder` (ending in "/"): every <name>.html whose <name>.sty exists,
 // except names containing "preview" and the error page "style-error". A page without its style
-// file is told to the prompt (string 3100 with the style file's path) and left out.
-std::vector<GalleryStyle> ListGalleryStyles(const CString& stylesFolder, const CString& webStyle, CUserPrompt& prompt);
+// file is told in `told` (string 3100 with the style file's path) and left out.
+std::vector<GalleryStyle> ListGalleryStyles(const CString& stylesFolder, const CString& webStyle, CUserResult& told);
 
 // Clears the read-only state of the file and deletes it; true when it is gone.
 bool DeleteFileForced(const CString& path);
 // Deletes <name>.html and <name>.sty (not for the name "preview") and every <name>_*.* file.
 void DeleteStyleFiles(const CString& stylesFolder, const CString& name);
 
-// Builds preview_<name>.html with its redrawn graphics; 1 when built, 0 when not (the caller
-// then shows the error page). What reading, drawing and saving have to say goes to the prompt.
-int BuildPreviewPage(const CString& stylesFolder, const CString& name, CUserPrompt& prompt);
+// Builds preview_<name>.html with its redrawn graphics; done when built, failed when not (the
+// caller then shows the error page). Its notices are what reading, drawing and saving told.
+CUserResult BuildPreviewPage(const CString& stylesFolder, const CString& name);
 // BuildPreviewPage, and on failure style-error.html copied over the preview page. Returns what
 // BuildPreviewPage returned.
-int PreparePreview(const CString& stylesFolder, const CString& name, CUserPrompt& prompt);
+CUserResult PreparePreview(const CString& stylesFolder, const CString& name);
 
 // Why the style cannot be chosen for a web (its style file or page unreadable, its menu or
 // submenu markers incomplete, its page without the style sheet marker), or empty when it can.
@@ -61,10 +61,10 @@ struct StyleChoice
 enum class StyleChoiceResult {
     Copied,        // style copied; the web had no pages to regenerate
     Regenerated,   // style copied and every page of the web regenerated
-    MenuIncomplete // the style cannot be used (CheckStyleForWeb; told to the prompt): the web is unchanged
+    MenuIncomplete // the style cannot be used (CheckStyleForWeb; told in the notices): the web is unchanged
 };
 
 // Copies the style into the web as "default.sty", "default_html.html" and the "default_"
 // images, redraws the web's style graphics and, when the web has a site index, applies the
-// style to every page. What the style and the pages have to say goes to the prompt.
-StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice, CUserPrompt& prompt);
+// style to every page. What the style and the pages have to say is added to `told`, in order.
+StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice, CUserResult& told);

@@ -158,7 +158,10 @@ void CStyleList1::FillStyleList()
 {
     m_list->DeleteAllItems();
     const CString webStyle = OpenWeb().styleName;
-    for (const GalleryStyle& style : ListGalleryStyles(GetStylesFolder(), webStyle, MessageBoxPrompt()))
+    CUserResult told;
+    const std::vector<GalleryStyle> styles = ListGalleryStyles(GetStylesFolder(), webStyle, told);
+    ShowUserResult(told);
+    for (const GalleryStyle& style : styles)
         m_list->InsertItem(m_list->GetItemCount(), ToWx(style.name), style.image);
     m_list->SetColumnWidth(0, 100);
 }
@@ -201,8 +204,8 @@ void CStyleList1::ShowPreview()
     if (m_nCurrent < 0 || m_nCurrent >= m_list->GetItemCount()) return;
     m_list->EnsureVisible(m_nCurrent);
     const CString name = GetItemName(m_nCurrent);
-    const int built = PreparePreview(GetStylesFolder(), name, MessageBoxPrompt());
-    m_setDefault->Enable(built != 0);
+    const bool built = ShowUserResult(PreparePreview(GetStylesFolder(), name));
+    m_setDefault->Enable(built);
     if (m_preview) {
         if (wxWindow* pane = m_preview->GetParent()) m_preview->SetSize(pane->GetClientSize());
         // Only our own server's pages are previewed, never whatever else answers on the port.
@@ -285,7 +288,9 @@ void CStyleList1::UpdateSiteMenus()
     CPageProgressDlg pages(this);
     choice.pages = &pages;
     wxBusyCursor busy;
-    ChooseStyleForWeb(choice, MessageBoxPrompt());
+    CUserResult told;
+    ChooseStyleForWeb(choice, told);
+    ShowUserResult(told);
 }
 
 void CStyleList1::OnSizeEvent(wxSizeEvent& event)

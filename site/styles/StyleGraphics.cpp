@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
@@ -72,8 +73,12 @@ LOGFONT CStyleGraphics::BuildFont(const char* face, int size, WORD attributes)
 void CStyleGraphics::LoadPageList()
 {
     CSiteTree tree(m_strWebFolder);
-    CWebIndex index(CString(), &tree, nullptr, FALSE, m_pPrompt ? *m_pPrompt : DefaultAnswerPrompt());
+    // The index reader tells through a prompt: its faulty lines join the run's notices.
+    CUserResult read;
+    CNoticesPrompt notices(read);
+    CWebIndex index(CString(), &tree, nullptr, FALSE, notices);
     index.ListPages(m_arPageNames, m_arPageFiles);
+    if (m_pTold) m_pTold->Take(std::move(read));
 }
 
 int CStyleGraphics::MakeStylePath(const CString& pagePath, CString& styleFile, CString& pageFolder)
@@ -117,7 +122,8 @@ int CStyleGraphics::RenderPageGraphic(const char* suffix, const CString& styleFi
     CString key;
     if (m_pCache) {
         // Put together without formatting: every image of every page asks.
-        key.str().reserve(std::strlen(suffix) + styleFile.str().size() + base.str().size() + imageText.str().size() + 3);
+        key.str().reserve(std::strlen(suffix) + styleFile.str().size() + base.str().size() + imageText.str().size() +
+                          3);
         key.str() += suffix;
         for (const std::string_view part : {styleFile.view(), base.view(), imageText.view()})
             (key.str() += '\n') += part;
@@ -159,7 +165,7 @@ int CStyleGraphics::DrawGraphic(const CGraphicDescription& d, const CString& bas
 
 void CStyleGraphics::Tell(const CString& text)
 {
-    if (m_pPrompt) m_pPrompt->AskText(text, MB_OK);
+    if (m_pTold) m_pTold->Tell(text);
 }
 
 int CStyleGraphics::RenderPreviewGraphic(const char* suffix, const CString& styleFile, const CString& imageFile,

@@ -12,7 +12,7 @@
 #include "platform/core/CString.h"
 #include "platform/gfx/GdiTypes.h"
 
-class CUserPrompt;
+struct CUserResult;
 
 class CStyleRunCache;
 class CTagDocument;
@@ -42,8 +42,8 @@ public:
 
     void SetProgress(CStyleGraphicsProgress* progress) { m_pProgress = progress; }
     // Where a base image that cannot be loaded and a page that cannot be read are told, one
-    // notice each; by default nowhere (a run nobody watches).
-    void SetPrompt(CUserPrompt* prompt) { m_pPrompt = prompt; }
+    // notice each, in order; by default nowhere (a run nobody watches).
+    void SetNotices(CUserResult* told) { m_pTold = told; }
     // A run over many pages hands in its cache: each image is then drawn and measured once per
     // run rather than once per page that shows it. None by default.
     void SetRunCache(CStyleRunCache* cache)
@@ -114,6 +114,6 @@ private:
     CString m_strInstallFolder;
     CString m_strStyleName;
     CStyleGraphicsProgress* m_pProgress = nullptr;
-    CUserPrompt* m_pPrompt = nullptr;
+    CUserResult* m_pTold = nullptr;
     CStyleRunCache* m_pCache = nullptr;
 };

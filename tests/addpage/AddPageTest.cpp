@@ -2,7 +2,6 @@
 // entry and files are, what the site index holds afterwards, and that removing pages deletes
 // their files and nothing outside the web.
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,9 +27,9 @@ protected:
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
         m_generator =
-            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", MessageBoxPrompt());
+            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", m_generatorPrompt);
         m_applier = std::make_unique<CStyleApplier>(*m_generator);
-        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui, MessageBoxPrompt());
+        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui, m_requests);
         m_adder->SetDataFolder(m_web.web + "db/");
         m_adder->SetWebName("Acme");
         m_adder->SetPageKinds(&m_kinds);
@@ -121,6 +120,8 @@ protected:
 
     DesignerWeb m_web;
     FakeAddPageUi m_ui;
+    ScriptedPageRequests m_requests;
+    ScriptedPrompt m_generatorPrompt;
     std::vector<std::unique_ptr<CWebPageKind>> m_kinds;
     std::unique_ptr<CPageGenerator> m_generator;
     std::unique_ptr<CStyleApplier> m_applier;
@@ -129,13 +130,14 @@ protected:
 
 TEST_F(AddPageTest, AddPageBlankPageIsWrittenAndIndexed)
 {
-    ScriptedMessageBoxes boxes;
     Tree().SelectItem(m_web.about);
     m_adder->SetComboType(PAGE_BLANK);
     m_ui.place = PLACE_CURRENT;
     m_ui.title = "Contact Us";
     m_ui.baseName = "contact";
-    m_adder->OnAddPage();
+    const CUserResult result = m_adder->OnAddPage();
+    EXPECT_TRUE(result.ok());
+    EXPECT_TRUE(result.notices.empty());
 
     // The dialog was told what the web has: no secure or admin home, a page selected.
     ASSERT_EQ(m_ui.placeQuestions.size(), 1u);
@@ -172,7 +174,7 @@ TEST_F(AddPageTest, AddPageBlankPageIsWrittenAndIndexed)
     EXPECT_EQ(added->GetPage()->m_strTitle, "Contact Us");
     EXPECT_EQ(added->GetPage()->m_nPageType, PAGE_BLANK);
     EXPECT_EQ(added->GetPage()->m_nDirty, 1);
-    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_EQ(m_requests.Made().Count(), 0u);
 }
 
 TEST_F(AddPageTest, AddPagePlaceChoosesTheParent)
@@ -201,17 +203,17 @@ TEST_F(AddPageTest, AddPagePlaceChoosesTheParent)
         CSiteTree& tree = *web.tree;
         if (c.secureExists) tree.InsertItem("Secure", 0, MakePage(PAGE_LOGON, "Secure", "secure.html", 1), web.about);
         if (c.adminExists) tree.InsertItem("Admin", 0, MakePage(PAGE_ADMIN_HOME, "Admin", "admin.html", 1), web.home);
-        CPageGenerator generator(tree, web.web, web.install, "meadow", MessageBoxPrompt());
+        CPageGenerator generator(tree, web.web, web.install, "meadow", m_generatorPrompt);
         CStyleApplier applier(generator);
         FakeAddPageUi ui;
         ui.place = c.place;
         ui.title = "New";
         ui.baseName = "newpage";
-        CPageAdder adder(tree, applier, ui, MessageBoxPrompt());
+        ScriptedPageRequests requests;
+        CPageAdder adder(tree, applier, ui, requests);
         adder.SetComboType(PAGE_BLANK);
         tree.SelectItem(web.products);
-        ScriptedMessageBoxes boxes;
-        adder.OnAddPage();
+        EXPECT_EQ(adder.OnAddPage().Texts(), std::vector<CString>{});
         ASSERT_EQ(ui.placeQuestions.size(), 1u);
         EXPECT_EQ(ui.placeQuestions[0].secureHome, c.secureExists);
         EXPECT_EQ(ui.placeQuestions[0].adminHome, c.adminExists);
@@ -226,10 +228,9 @@ TEST_F(AddPageTest, AddPageSearchPageNeedsATable)
 {
     m_adder->SetComboType(PAGE_SEARCH);
     {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
-        m_adder->OnAddPage();
-        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"There are no databases found in Acme."});
+        const CUserResult refused = m_adder->OnAddPage();
+        EXPECT_FALSE(refused.ok());
+        EXPECT_EQ(refused.Texts(), std::vector<CString>{"There are no databases found in Acme."});
     }
     EXPECT_TRUE(m_ui.placeQuestions.empty()) << "refused before any dialog";
     EXPECT_FALSE(FileExists(Index()));
@@ -241,8 +242,7 @@ TEST_F(AddPageTest, AddPageSearchPageNeedsATable)
     m_ui.baseName = "findparts";
     m_ui.wizard = WizardResult::Cancel;
     const int before = Tree().GetCount();
-    ScriptedMessageBoxes boxes;
-    m_adder->OnAddPage();
+    EXPECT_TRUE(m_adder->OnAddPage().notices.empty());
     EXPECT_EQ(m_ui.placeQuestions.size(), 1u);
     EXPECT_EQ(m_ui.wizardTypes, std::vector<int>{PAGE_SEARCH});
     EXPECT_EQ(m_ui.wizardExists, std::vector<BOOL>{FALSE});
@@ -283,11 +283,9 @@ TEST_F(AddPageTest, AddPageRefusalsAddNothing)
         m_ui.title = "T";
         m_ui.baseName = c.baseName;
         const int before = Tree().GetCount();
-        ScriptedMessageBoxes boxes;
-        for (size_t i = 0; i < c.texts.size(); ++i)
-            boxes.Answer(IDOK);
-        m_adder->OnAddPage();
-        EXPECT_EQ(boxes.Texts(), c.texts);
+        const CUserResult refused = m_adder->OnAddPage();
+        EXPECT_FALSE(refused.ok());
+        EXPECT_EQ(refused.Texts(), c.texts);
         EXPECT_EQ(Tree().GetCount(), before);
     }
     EXPECT_EQ(FileBytes(m_web.web + "orphan.html"), "my own page");
@@ -297,13 +295,12 @@ TEST_F(AddPageTest, AddPageRefusalsAddNothing)
 
 TEST_F(AddPageTest, AddPageWithoutComboTypeOrUnknownType)
 {
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK).Answer(IDOK);
     Tree().SelectItem(m_web.about);
-    EXPECT_FALSE(m_adder->AddPage(PLACE_CURRENT, 0, "", ""));
-    EXPECT_FALSE(m_adder->AddPage(PLACE_CURRENT, 1999, "", ""));
-    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Internal Error: There is nothing selected to add to the web.",
-                                                   "Internal Error - Unknown Page Type"}));
+    CUserResult told;
+    EXPECT_FALSE(m_adder->AddPage(PLACE_CURRENT, 0, "", "", told));
+    EXPECT_FALSE(m_adder->AddPage(PLACE_CURRENT, 1999, "", "", told));
+    EXPECT_EQ(told.Texts(), (std::vector<CString>{"Internal Error: There is nothing selected to add to the web.",
+                                                  "Internal Error - Unknown Page Type"}));
     EXPECT_TRUE(m_ui.newPageTypes.empty());
 }
 
@@ -320,11 +317,7 @@ TEST_F(AddPageTest, AddPagePageKindComesAndGoesInTheCombo)
     // Adding the kind brings its package: the page and the extra file are copied into the web.
     m_adder->SetComboType(2005);
     m_ui.place = PLACE_HOME;
-    {
-        ScriptedMessageBoxes boxes;
-        m_adder->OnAddPage();
-        EXPECT_TRUE(boxes.Texts().empty());
-    }
+    EXPECT_EQ(m_adder->OnAddPage().Texts(), std::vector<CString>{});
     EXPECT_TRUE(m_ui.newPageTypes.empty()) << "a package needs no New Web Page dialog";
     HSITEITEM guest = Tree().FindPageOfType(2005);
     ASSERT_NE(guest, nullptr);
@@ -335,13 +328,13 @@ TEST_F(AddPageTest, AddPagePageKindComesAndGoesInTheCombo)
 
     // Removing the module asks the module question and, file by file, whether to keep it.
     Tree().SelectItem(guest);
-    {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDYES).Answer(IDNO);
-        m_adder->OnRemovePage();
-        EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Permanently remove the entire selected web module?",
-                                                       "Do you want to keep : guest.gif"}));
-    }
+    m_requests.Script()
+        .Answer<CRemovePagesRequest>(RemovePages::Remove)
+        .Answer<CKeepPackageFileRequest>(PackageFile::Delete);
+    EXPECT_TRUE(m_adder->OnRemovePage().ok());
+    ASSERT_EQ(m_requests.Made().Count(), 2u);
+    EXPECT_TRUE(m_requests.Made().Made<CRemovePagesRequest>(0)->module);
+    EXPECT_EQ(m_requests.Made().Made<CKeepPackageFileRequest>(1)->file, "guest.gif");
     EXPECT_EQ(Tree().FindPageOfType(2005), nullptr);
     EXPECT_FALSE(Exists("guest.html"));
     EXPECT_FALSE(Exists("guest.gif"));
@@ -360,10 +353,10 @@ TEST_F(AddPageTest, AddPageRemoveDeletesTheSubtreeAndItsFiles)
     Tree().SelectItem(m_web.products);
     m_applier->SetStartItem(m_web.widgets);
 
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES);
-    m_adder->OnRemovePage();
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Permanently remove the selected page and child pages?"});
+    m_requests.Script().Answer<CRemovePagesRequest>(RemovePages::Remove);
+    EXPECT_TRUE(m_adder->OnRemovePage().notices.empty());
+    ASSERT_EQ(m_requests.Made().Count(), 1u);
+    EXPECT_FALSE(m_requests.Made().Made<CRemovePagesRequest>(0)->module) << "a page, not a module";
     EXPECT_EQ(m_adder->FindPage(0, "products.html", -1), nullptr);
     EXPECT_EQ(m_adder->FindPage(0, "widgets.html", -1), nullptr);
     EXPECT_EQ(m_applier->GetStartItem(), nullptr);
@@ -383,29 +376,30 @@ TEST_F(AddPageTest, AddPageRemoveRefusals)
         const char* name;
         HSITEITEM* select;
         int widgetsType;
-        std::vector<int> answers;
+        bool asked; // whether the removal is put to the user (and answered Keep)
         std::vector<CString> texts;
     };
     HSITEITEM none = nullptr;
     const Case cases[] = {
-        {"nothing selected", &none, PAGE_BLANK, {}, {}},
-        {"home page", &m_web.home, PAGE_BLANK, {IDOK}, {"Internal Error: Home page required, can't remove."}},
+        {"nothing selected", &none, PAGE_BLANK, false, {}},
+        {"home page", &m_web.home, PAGE_BLANK, false, {"Internal Error: Home page required, can't remove."}},
         {"child of another type",
          &m_web.products,
          PAGE_LINK,
-         {IDOK},
+         false,
          {"This page can not be removed until child pages are moved or deleted."}},
-        {"answered no", &m_web.products, PAGE_BLANK, {IDNO}, {"Permanently remove the selected page and child pages?"}},
+        {"answered no", &m_web.products, PAGE_BLANK, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_web.widgets->GetPage()->m_nPageType = c.widgetsType;
         Tree().SelectItem(*c.select);
-        ScriptedMessageBoxes boxes;
-        for (int a : c.answers)
-            boxes.Answer(a);
-        m_adder->OnRemovePage();
-        EXPECT_EQ(boxes.Texts(), c.texts);
+        ScriptedRequests& script = m_requests.Script();
+        if (c.asked) script.Answer<CRemovePagesRequest>(RemovePages::Keep);
+        const CUserResult refused = m_adder->OnRemovePage();
+        EXPECT_FALSE(refused.ok());
+        EXPECT_EQ(refused.Texts(), c.texts);
+        EXPECT_EQ(m_requests.Made().Count(), c.asked ? 1u : 0u);
         EXPECT_EQ(Tree().GetCount(), 4);
         for (const char* name : {"home.html", "about.html", "products.html", "widgets.html"})
             EXPECT_TRUE(Exists(name));
@@ -425,9 +419,8 @@ TEST_F(AddPageTest, AddPageRemoveNeverDeletesOutsideTheWeb)
     page.SetDataFile(outside + "page.dat");
     page.SetCgiFile("../outside/page.quib");
     Tree().SelectItem(m_web.about);
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES);
-    m_adder->OnRemovePage();
+    m_requests.Script().Answer<CRemovePagesRequest>(RemovePages::Remove);
+    EXPECT_TRUE(m_adder->OnRemovePage().ok());
     EXPECT_EQ(m_adder->FindPage(0, "../outside/page.html", -1), nullptr);
     for (const char* name : {"page.html", "page.dat", "page.quib", "page_banner.gif"})
         EXPECT_TRUE(FileExists(outside + name)) << name;
@@ -461,11 +454,13 @@ TEST_F(AddPageTest, AddPageRemoveKeepsLinkPagesFilesAndTakesTheModule)
     }
 
     Tree().SelectItem(formItem);
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES).Answer(IDNO);
-    m_adder->OnRemovePage();
-    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Permanently remove the selected page and child pages?",
-                                                   "Do you want to keep : orderdata.txt"}));
+    m_requests.Script()
+        .Answer<CRemovePagesRequest>(RemovePages::Remove)
+        .Answer<CKeepPackageFileRequest>(PackageFile::Delete);
+    EXPECT_TRUE(m_adder->OnRemovePage().notices.empty());
+    ASSERT_EQ(m_requests.Made().Count(), 2u);
+    EXPECT_FALSE(m_requests.Made().Made<CRemovePagesRequest>(0)->module);
+    EXPECT_EQ(m_requests.Made().Made<CKeepPackageFileRequest>(1)->file, "orderdata.txt");
     EXPECT_EQ(m_adder->FindPage(0, "order.html", -1), nullptr);
     EXPECT_EQ(m_adder->FindPage(0, "orders.html", -1), nullptr) << "the module's link entry goes too";
     EXPECT_NE(m_adder->FindPage(0, "other.html", -1), nullptr);
@@ -485,8 +480,7 @@ TEST_F(AddPageTest, AddPagePropertiesDeleteImagesToRedraw)
     Tree().SelectItem(m_web.about);
     m_ui.propertiesOk = TRUE;
     m_ui.newTitle = "About the Firm";
-    ScriptedMessageBoxes boxes;
-    m_adder->OnPageProperties();
+    EXPECT_TRUE(m_adder->OnPageProperties().notices.empty());
     EXPECT_EQ(m_web.about->GetText(), "About the Firm");
     EXPECT_FALSE(Exists("about_banner.gif"));
     EXPECT_FALSE(Exists("about_menu.gif"));
@@ -506,19 +500,19 @@ TEST_F(AddPageTest, AddPagePropertiesDeleteImagesToRedraw)
 TEST_F(AddPageTest, AddPageRenameInTheTreeIsThePagesNewTitle)
 {
     Touch(m_web.web + "about_banner.gif");
-    ScriptedMessageBoxes boxes;
-    EXPECT_FALSE(m_adder->RenamePage(m_web.about, ""));
+    EXPECT_FALSE(m_adder->RenamePage(m_web.about, "").ok());
     EXPECT_TRUE(Exists("about_banner.gif"));
     EXPECT_FALSE(FileExists(Index()));
 
-    EXPECT_TRUE(m_adder->RenamePage(m_web.about, "Who We Are"));
+    const CUserResult renamed = m_adder->RenamePage(m_web.about, "Who We Are");
+    EXPECT_TRUE(renamed.ok());
+    EXPECT_TRUE(renamed.notices.empty());
     EXPECT_EQ(m_web.about->GetText(), "Who We Are");
     EXPECT_EQ(m_web.about->GetPage()->m_strTitle, "Who We Are");
     EXPECT_FALSE(Exists("about_banner.gif"));
     EXPECT_TRUE(m_applier->IsModified());
     // The index keeps the new title: a reopened web shows it.
     EXPECT_EQ(ReadBack()->GetChildItem(ReadBack()->GetRootItem())->GetPage()->m_strTitle, "Who We Are");
-    EXPECT_TRUE(boxes.Texts().empty());
 }
 
 TEST_F(AddPageTest, AddPageButtonStates)
@@ -556,18 +550,15 @@ TEST_F(AddPageTest, AddPageWizardOnAnExistingPageAsksFirst)
     m_web.widgets->GetPage()->m_nPageType = PAGE_SEARCH;
     Tree().SelectItem(m_web.widgets);
     m_ui.wizard = WizardResult::Finish;
-    {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDNO);
-        m_adder->OnWizard();
-        EXPECT_TRUE(m_ui.wizardTypes.empty());
-    }
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES);
+    m_requests.Script().Answer<CWizardOverwriteRequest>(WizardOverwrite::Skip);
+    EXPECT_FALSE(m_adder->OnWizard().ok());
+    EXPECT_EQ(m_requests.Made().Count(), 1u);
+    EXPECT_TRUE(m_ui.wizardTypes.empty());
+
+    m_requests.Script().Answer<CWizardOverwriteRequest>(WizardOverwrite::Run);
     m_web.widgets->GetPage()->m_nDirty = 0;
-    m_adder->OnWizard();
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"This wizard could overwrite custom changes\nmade to web pages it "
-                                                  "previously generated.\n\nContinue?"});
+    EXPECT_TRUE(m_adder->OnWizard().ok());
+    EXPECT_EQ(m_requests.Made().Count(), 1u);
     EXPECT_EQ(m_ui.wizardTypes, std::vector<int>{PAGE_SEARCH});
     EXPECT_EQ(m_web.widgets->GetPage()->m_nDirty, 1);
     EXPECT_EQ(m_applier->GetStartItem(), m_web.widgets);
@@ -585,8 +576,7 @@ TEST_F(AddPageTest, AddPageKindWithWizardPagesBringsTheAdminPagesFirst)
 
     m_adder->SetComboType(PAGE_DISCUSSION);
     m_ui.place = PLACE_HOME;
-    ScriptedMessageBoxes boxes;
-    m_adder->OnAddPage();
+    EXPECT_EQ(m_adder->OnAddPage().Texts(), std::vector<CString>{});
     EXPECT_EQ(ParentOf("admin.html"), m_web.home);
     EXPECT_EQ(ParentOf("forum.html"), m_web.home);
     HSITEITEM admin = m_adder->FindPage(0, "admin.html", -1);
@@ -600,7 +590,7 @@ TEST_F(AddPageTest, AddPageKindWithWizardPagesBringsTheAdminPagesFirst)
     // The next kind with wizard pages finds the admin home there and adds no second one.
     MakeKind(2004, "poll", {{2004, "Poll", "poll.html", 2}, {PAGE_WIZARD_LINK, "Poll Admin", "polladmin.html", 2}});
     m_adder->SetComboType(2004);
-    m_adder->OnAddPage();
+    EXPECT_EQ(m_adder->OnAddPage().Texts(), std::vector<CString>{});
     int admins = 0;
     for (HSITEITEM i = Tree().GetRootItem(); i; i = Tree().GetNextItemDepthFirst(i))
         admins += i->GetPage()->m_nPageType == PAGE_ADMIN_HOME;
@@ -620,8 +610,7 @@ TEST_F(AddPageTest, AddPageFormWizardFinishReadsTheModuleBack)
     m_ui.baseName = "order";
     m_ui.wizard = WizardResult::Finish;
     const int before = Tree().GetCount();
-    ScriptedMessageBoxes boxes;
-    m_adder->OnAddPage();
+    EXPECT_EQ(m_adder->OnAddPage().Texts(), std::vector<CString>{});
     EXPECT_EQ(m_ui.wizardTypes, std::vector<int>{PAGE_FORM});
     EXPECT_EQ(Tree().GetCount(), before + 3) << "the module's two pages and the mail package";
     HSITEITEM order = m_adder->FindPage(0, "order.html", -1);
@@ -665,8 +654,7 @@ TEST_F(AddPageTest, AFormsAdminPageGoesUnderTheSecuredAdminHome)
     m_ui.title = "Kontakt";
     m_ui.baseName = "kontakt";
     m_ui.wizard = WizardResult::Finish;
-    ScriptedMessageBoxes boxes;
-    m_adder->OnAddPage();
+    EXPECT_EQ(m_adder->OnAddPage().Texts(), std::vector<CString>{});
 
     HSITEITEM home = m_adder->FindPage(0, "admin.html", -1);
     ASSERT_NE(home, nullptr) << "the admin home page came with the form's admin page";
@@ -679,7 +667,7 @@ TEST_F(AddPageTest, AFormsAdminPageGoesUnderTheSecuredAdminHome)
     EXPECT_TRUE(Exists("admin.html"));
 
     // Built with the style: no public page links to the admin pages, and they ask for a logon.
-    m_applier->ApplyStyleSheet(TRUE, TRUE);
+    EXPECT_EQ(m_applier->Apply(TRUE, TRUE).Texts(), std::vector<CString>{});
     for (const char* page : {"home.html", "kontakt.html"}) {
         const std::string text = Web(page);
         EXPECT_EQ(text.find("fm_admin.html"), std::string::npos) << page;
@@ -696,19 +684,18 @@ TEST_F(AddPageTest, AFormsAdminPageGoesUnderTheSecuredAdminHome)
 TEST_F(AddPageTest, AddPageNewPagesTakeTheStyleAtTheNextApply)
 {
     Touch(m_web.web + "default.quib", "script");
-    ScriptedMessageBoxes boxes;
     m_adder->SetComboType(PAGE_BLANK);
     m_ui.title = "Contact";
     m_ui.baseName = "contact";
-    m_adder->OnAddPage();
+    EXPECT_EQ(m_adder->OnAddPage().Texts(), std::vector<CString>{});
     m_adder->SetComboType(PAGE_LINK); // its wizard is the properties sheet, cancelled here
     m_ui.title = "Partners";
     m_ui.baseName = "partners";
-    m_adder->OnAddPage();
+    EXPECT_EQ(m_adder->OnAddPage().Texts(), std::vector<CString>{});
     EXPECT_EQ(m_ui.propertiesShown, 1);
     EXPECT_FALSE(Exists("partners.html")) << "only a blank page is written at once";
 
-    m_applier->ApplyStyleSheet(TRUE, FALSE);
+    EXPECT_EQ(m_applier->Apply(TRUE, FALSE).Texts(), std::vector<CString>{});
     const std::string blank = Web("contact.html");
     EXPECT_NE(blank.find("Enter your text here..."), std::string::npos) << blank;
     EXPECT_NE(blank.find("<!-- MIRVAN: MENU BEGIN -->"), std::string::npos) << blank;
@@ -717,8 +704,8 @@ TEST_F(AddPageTest, AddPageNewPagesTakeTheStyleAtTheNextApply)
     EXPECT_EQ(Web("partners.quib"), "script");
 }
 
-// The designer's page commands ask and tell through the prompt they are handed, never in a box:
-// each question's answer takes its own path.
+// The designer's page commands put each decision as a request of its own type, never in a box:
+// each answer takes its own path.
 class StructureQuietPageAdder : public AddPageTest
 {
 };
@@ -728,73 +715,95 @@ TEST_F(StructureQuietPageAdder, EachAnswerTakesItsPath)
     struct Case
     {
         const char* name;
-        int answer;
-        UINT buttons;
-        const char* text; // the start of the one request
+        std::function<void(ScriptedRequests&)> script; // the one decision's answer
         std::function<void(CPageAdder&)> act;
         std::function<void()> check;
     };
     HSITEITEM imported = nullptr;
     const Case cases[] = {
-        {"remove, yes", IDYES, MB_YESNO, "Permanently remove the selected page and child pages?",
+        {"remove, yes", [](ScriptedRequests& s) { s.Answer<CRemovePagesRequest>(RemovePages::Remove); },
          [&](CPageAdder& adder) {
              Tree().SelectItem(m_web.widgets);
-             adder.OnRemovePage();
+             EXPECT_TRUE(adder.OnRemovePage().ok());
          },
          [&] { EXPECT_EQ(m_adder->FindPage(0, "widgets.html", -1), nullptr); }},
-        {"remove, no", IDNO, MB_YESNO, "Permanently remove the selected page and child pages?",
+        {"remove, no", [](ScriptedRequests& s) { s.Answer<CRemovePagesRequest>(RemovePages::Keep); },
          [&](CPageAdder& adder) {
              Tree().SelectItem(m_web.about);
-             adder.OnRemovePage();
+             EXPECT_FALSE(adder.OnRemovePage().ok());
          },
          [&] { EXPECT_NE(m_adder->FindPage(0, "about.html", -1), nullptr); }},
-        {"style for an imported page, yes", IDYES, MB_YESNO, "Apply style sheet to : mine.html",
-         [&](CPageAdder& adder) { imported = adder.AddImportedPage(m_web.home, PAGE_IMPORTED, "Mine", "mine"); },
+        {"style for an imported page, yes",
+         [](ScriptedRequests& s) { s.Answer<CImportedPageStyleRequest>(ImportedPageStyle::Apply); },
+         [&](CPageAdder& adder) {
+             CUserResult told;
+             imported = adder.AddImportedPage(m_web.home, PAGE_IMPORTED, "Mine", "mine", told);
+             EXPECT_TRUE(told.notices.empty());
+         },
          [&] {
              ASSERT_NE(imported, nullptr);
              EXPECT_EQ(imported->GetPage()->m_nStyleMode, 0);
          }},
-        {"style for an imported page, no", IDNO, MB_YESNO, "Apply style sheet to : yours.html",
-         [&](CPageAdder& adder) { imported = adder.AddImportedPage(m_web.home, PAGE_IMPORTED, "Yours", "yours"); },
+        {"style for an imported page, no",
+         [](ScriptedRequests& s) { s.Answer<CImportedPageStyleRequest>(ImportedPageStyle::KeepOwn); },
+         [&](CPageAdder& adder) {
+             CUserResult told;
+             imported = adder.AddImportedPage(m_web.home, PAGE_IMPORTED, "Yours", "yours", told);
+         },
          [&] {
              ASSERT_NE(imported, nullptr);
              EXPECT_EQ(imported->GetPage()->m_nStyleMode, 1);
+             EXPECT_EQ(m_requests.Made().Made<CImportedPageStyleRequest>(0)->baseName, "yours");
          }},
-        {"wizard over a finished page, no", IDNO, MB_YESNO, "This wizard could overwrite",
+        {"wizard over a finished page, no",
+         [](ScriptedRequests& s) { s.Answer<CWizardOverwriteRequest>(WizardOverwrite::Skip); },
          [&](CPageAdder& adder) {
              m_web.products->GetPage()->m_nPageType = PAGE_SEARCH;
              Tree().SelectItem(m_web.products);
-             adder.OnWizard();
+             EXPECT_FALSE(adder.OnWizard().ok());
          },
          [&] { EXPECT_TRUE(m_ui.wizardTypes.empty()); }},
-        {"wizard over a finished page, yes", IDYES, MB_YESNO, "This wizard could overwrite",
+        {"wizard over a finished page, yes",
+         [](ScriptedRequests& s) { s.Answer<CWizardOverwriteRequest>(WizardOverwrite::Run); },
          [&](CPageAdder& adder) {
              Tree().SelectItem(m_web.products);
              adder.OnWizard();
          },
          [&] { EXPECT_EQ(m_ui.wizardTypes, std::vector<int>{PAGE_SEARCH}); }},
-        {"search page without a table", IDOK, MB_OK, "There are no databases found in Acme.",
-         [&](CPageAdder& adder) {
-             adder.SetWebName("Acme");
-             adder.SetDataFolder(m_web.web + "db/");
-             adder.SetComboType(PAGE_SEARCH);
-             adder.OnAddPage();
-         },
-         [&] { EXPECT_TRUE(m_ui.placeQuestions.empty()) << "refused before any dialog"; }},
     };
     m_ui.wizard = WizardResult::Cancel;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedMessageBoxes noBox;
-        ScriptedPrompt prompt;
-        prompt.Answer(c.answer);
-        CPageAdder adder(Tree(), *m_applier, m_ui, prompt);
+        c.script(m_requests.Script());
+        CPageAdder adder(Tree(), *m_applier, m_ui, m_requests);
         c.act(adder);
-        ASSERT_EQ(prompt.Shown().size(), 1u);
-        EXPECT_EQ(prompt.Shown()[0].text.Left(static_cast<int>(std::strlen(c.text))), c.text);
-        EXPECT_EQ(prompt.Shown()[0].type & MB_TYPEMASK, c.buttons);
+        EXPECT_EQ(m_requests.Made().Count(), 1u);
         c.check();
     }
+}
+
+// What a command told before it opens a dialog reaches the user before the dialog, not after
+// it: the file a package could not bring is told before the new page's wizard opens.
+TEST_F(AddPageTest, AddPageToldBeforeTheWizardReachesTheUserFirst)
+{
+    MakeGuestKind();
+    // The package names a file its folder lacks.
+    {
+        const CString folder = TempDir() + "source/guest_20/";
+        WritePackage(folder, "guest_20.web", {{2005, "Guest Book", "guest.html", 2}}, {"guest.gif", "lost.gif"});
+    }
+    m_adder->FillPageTypeCombo();
+    m_adder->SetComboType(2005);
+    m_ui.place = PLACE_HOME;
+    m_ui.wizard = WizardResult::Finish;
+    const CUserResult added = m_adder->OnAddPage();
+    EXPECT_TRUE(added.ok());
+    EXPECT_EQ(m_ui.wizardTypes, std::vector<int>{2005});
+    ASSERT_EQ(m_requests.toldBeforeDialog.size(), 1u);
+    EXPECT_NE(m_requests.toldBeforeDialog[0].Find("lost.gif"), -1) << m_requests.toldBeforeDialog[0];
+    EXPECT_TRUE(added.notices.empty()) << "told once, before the wizard";
+    EXPECT_TRUE(Exists("guest.gif"));
+    EXPECT_FALSE(Exists("lost.gif"));
 }
 
 } // namespace

@@ -35,3 +35,15 @@ BOOL FakeAddPageUi::AskImportFiles(const CString& folder, std::vector<CString>& 
     chosen = files;
     return filesOk;
 }
+
+ScriptedRequests& ScriptedPageRequests::Script()
+{
+    m_script = std::make_unique<ScriptedRequests>();
+    return *m_script;
+}
+
+void ScriptedPageRequests::TellBeforeDialog(const CUserResult& told)
+{
+    for (const CString& text : told.Texts())
+        toldBeforeDialog.push_back(text);
+}

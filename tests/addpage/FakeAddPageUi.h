@@ -1,10 +1,13 @@
 #pragma once
 // The designer's dialogs, wizards and file dialog answered from a script, recording what was
-// asked.
+// asked; and the page commands' decisions answered from a script, with what a command told
+// before its dialogs.
 
+#include <memory>
 #include <vector>
 
 #include "site/designer/AddPageUi.h"
+#include "tests/support/TestSupport.h"
 
 struct PlaceQuestion
 {
@@ -40,4 +43,22 @@ public:
     BOOL filesOk = TRUE;
     std::vector<CString> files;
     std::vector<CString> importFolders;
+};
+
+// The decisions of the page commands answered from a script (ScriptedRequests: an unscripted
+// decision fails the test), and the texts a command told before it opened a dialog, in order.
+class ScriptedPageRequests : public CAddPageRequests
+{
+public:
+    // A new script for the decisions from here on; the one before must have been used up.
+    ScriptedRequests& Script();
+    // The decisions put since the last Script().
+    const ScriptedRequests& Made() const { return *m_script; }
+    void Decide(CUserRequest& request) override { m_script->Decide(request); }
+    void TellBeforeDialog(const CUserResult& told) override;
+
+    std::vector<CString> toldBeforeDialog;
+
+private:
+    std::unique_ptr<ScriptedRequests> m_script = std::make_unique<ScriptedRequests>();
 };

@@ -38,9 +38,9 @@ protected:
         CWebIndex scanner(CString(), m_web.tree.get(), &m_host, FALSE, DefaultAnswerPrompt());
         scanner.ScanWebFolders(SourceDir() + "install/source");
         m_generator =
-            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", MessageBoxPrompt());
+            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", m_generatorPrompt);
         m_applier = std::make_unique<CStyleApplier>(*m_generator);
-        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui, MessageBoxPrompt());
+        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui, m_requests);
         m_adder->SetDataFolder(m_web.web + "db/");
         m_adder->SetWebName("Acme");
         m_adder->SetPageKinds(&m_host.kinds);
@@ -65,6 +65,8 @@ protected:
     DesignerWeb m_web;
     KindsHost m_host;
     FakeAddPageUi m_ui;
+    ScriptedPageRequests m_requests;
+    ScriptedPrompt m_generatorPrompt;
     std::unique_ptr<CPageGenerator> m_generator;
     std::unique_ptr<CStyleApplier> m_applier;
     std::unique_ptr<CPageAdder> m_adder;
@@ -93,11 +95,7 @@ TEST_F(SitePackagesAddPage, SitePackagesLogonIsAddedWithItsAdminPagesAndRemovedW
     m_adder->SetComboType(PAGE_LOGON);
     m_ui.place = PLACE_HOME;
     m_ui.wizard = WizardResult::Finish;
-    {
-        ScriptedMessageBoxes boxes;
-        m_adder->OnAddPage();
-        EXPECT_TRUE(boxes.Texts().empty());
-    }
+    EXPECT_EQ(m_adder->OnAddPage().Texts(), std::vector<CString>{});
     HSITEITEM secure = Page("secure.html");
     ASSERT_NE(secure, nullptr);
     EXPECT_EQ(m_web.tree->GetParentItem(secure), m_web.home);
@@ -121,10 +119,7 @@ TEST_F(SitePackagesAddPage, SitePackagesLogonIsAddedWithItsAdminPagesAndRemovedW
     // Only while the web has none: the kind leaves the list.
     EXPECT_FALSE(Offers(PAGE_LOGON));
     m_adder->SetComboType(PAGE_STORE);
-    {
-        ScriptedMessageBoxes boxes;
-        m_adder->OnAddPage();
-    }
+    EXPECT_EQ(m_adder->OnAddPage().Texts(), std::vector<CString>{});
     int admins = 0;
     for (HSITEITEM i = m_web.tree->GetRootItem(); i; i = m_web.tree->GetNextItemDepthFirst(i))
         admins += i->GetPage()->GetHtmlFile().CompareNoCase("admin.html") == 0;
@@ -146,13 +141,21 @@ TEST_F(SitePackagesAddPage, SitePackagesLogonIsAddedWithItsAdminPagesAndRemovedW
     // Remove takes the module: its page, script and files; the users table is kept when asked.
     m_web.tree->SelectItem(secure);
     {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDYES);                                        // remove the module
-        boxes.Answer(IDNO).Answer(IDYES).Answer(IDNO).Answer(IDNO); // keep: mail text, users, sessions, failures
-        EXPECT_TRUE(m_adder->RemovePage());
-        const std::vector<CString> texts = boxes.Texts();
-        ASSERT_EQ(texts.size(), 5u);
-        EXPECT_EQ(texts[2], "Do you want to keep : users.dbf");
+        // Remove the module; keep of its files: mail text no, users yes, sessions no, failures no.
+        m_requests.Script()
+            .Answer<CRemovePagesRequest>(RemovePages::Remove)
+            .Answer<CKeepPackageFileRequest>(PackageFile::Delete)
+            .Answer<CKeepPackageFileRequest>(PackageFile::Keep)
+            .Answer<CKeepPackageFileRequest>(PackageFile::Delete)
+            .Answer<CKeepPackageFileRequest>(PackageFile::Delete);
+        CUserResult told;
+        EXPECT_TRUE(m_adder->RemovePage(told));
+        EXPECT_TRUE(told.notices.empty());
+        ASSERT_EQ(m_requests.Made().Count(), 5u);
+        EXPECT_TRUE(m_requests.Made().Made<CRemovePagesRequest>(0)->module);
+        const CKeepPackageFileRequest* users = m_requests.Made().Made<CKeepPackageFileRequest>(2);
+        ASSERT_NE(users, nullptr);
+        EXPECT_EQ(users->file, "users.dbf");
     }
     EXPECT_EQ(Page("secure.html"), nullptr);
     for (const char* f : {"secure.html", "secure.quib", "secure_EMAIL.txt", "db/sec_sess.dbf", "db/sec_fail.dbf"})

@@ -44,6 +44,10 @@ struct AdderWeb
 {
     DesignerWeb web;
     FakeAddPageUi ui;
+    ScriptedPageRequests requests;
+    ScriptedPrompt generatorPrompt;
+    // What the last Add told.
+    CUserResult told;
     std::unique_ptr<CPageGenerator> generator;
     std::unique_ptr<CStyleApplier> applier;
     std::unique_ptr<CPageAdder> adder;
@@ -52,9 +56,9 @@ struct AdderWeb
     {
         // No page files: a name the tree lets go of can then be added again without a file in the way.
         if (!MakeDesignerWeb(folder, web, false)) return false;
-        generator = std::make_unique<CPageGenerator>(*web.tree, web.web, web.install, "meadow", MessageBoxPrompt());
+        generator = std::make_unique<CPageGenerator>(*web.tree, web.web, web.install, "meadow", generatorPrompt);
         applier = std::make_unique<CStyleApplier>(*generator);
-        adder = std::make_unique<CPageAdder>(*web.tree, *applier, ui, MessageBoxPrompt());
+        adder = std::make_unique<CPageAdder>(*web.tree, *applier, ui, requests);
         adder->SetWebName("Acme");
         return true;
     }
@@ -66,7 +70,8 @@ struct AdderWeb
         ui.title = base;
         ui.baseName = base;
         Tree().SelectItem(Tree().GetRootItem());
-        return adder->AddPage(PLACE_HOME, PAGE_BLANK, CString(), CString());
+        told = CUserResult();
+        return adder->AddPage(PLACE_HOME, PAGE_BLANK, CString(), CString(), told);
     }
 };
 
@@ -207,10 +212,10 @@ TEST_F(SpeedPageNames, IndexAnswersAsTheWalkAfterEveryChange)
          {{"products", true}}},
         {"removed by the designer",
          [](AdderWeb& w) {
-             ScriptedMessageBoxes boxes;
-             boxes.Answer(IDYES);
+             w.requests.Script().Answer<CRemovePagesRequest>(RemovePages::Remove);
              w.Tree().SelectItem(w.web.about);
-             ASSERT_TRUE(w.adder->RemovePage());
+             CUserResult told;
+             ASSERT_TRUE(w.adder->RemovePage(told));
          },
          {{"about", false}, {"products", true}}},
         {"deleted from the tree", [](AdderWeb& w) { w.Tree().DeleteItem(w.web.widgets); }, {{"widgets", false}}},
@@ -258,14 +263,10 @@ TEST_F(SpeedPageNames, IndexAnswersAsTheWalkAfterEveryChange)
             EXPECT_EQ(walked != nullptr, p.taken);
             EXPECT_EQ(w.adder->FindPage(0, file, -1), walked);
             // Adding a page of that name is refused exactly when the walk finds one, and says so.
-            ScriptedMessageBoxes boxes;
             std::vector<CString> texts;
-            if (p.taken) {
-                texts = {file + " is already a page of this web.", "Adding page(s) to the web has failed!"};
-                boxes.Answer(IDOK).Answer(IDOK);
-            }
+            if (p.taken) texts = {file + " is already a page of this web.", "Adding page(s) to the web has failed!"};
             EXPECT_EQ(w.Add(p.base), p.taken ? FALSE : TRUE);
-            EXPECT_EQ(boxes.Texts(), texts);
+            EXPECT_EQ(w.told.Texts(), texts);
         }
     }
 }
@@ -284,7 +285,7 @@ TEST_F(SpeedPageNames, TheLastThousandPagesWalkTheTreeNoMoreThanTheFirst)
     constexpr int kPages = 10000;
     constexpr int kBlock = 1000;
     std::uint64_t first = 0, last = 0, start = 0;
-    ScriptedMessageBoxes boxes;
+    CUserResult told;
     // As a new web's pages are added: the web folder listed once, the new files synced together.
     CFolderListingScope listings;
     CSafeSaveBatch batch;
@@ -295,16 +296,18 @@ TEST_F(SpeedPageNames, TheLastThousandPagesWalkTheTreeNoMoreThanTheFirst)
         w.ui.title.Format("Page %d", i);
         w.ui.baseName.Format("page%d", i);
         tree.SelectItem(newSection ? root : section);
-        ASSERT_TRUE(w.adder->AddPage(newSection ? PLACE_HOME : PLACE_CURRENT, PAGE_BLANK, CString(), CString())) << i;
+        ASSERT_TRUE(w.adder->AddPage(newSection ? PLACE_HOME : PLACE_CURRENT, PAGE_BLANK, CString(), CString(), told))
+            << i;
         if (newSection) section = tree.GetSelectedItem();
         if (i == kBlock) first = tree.GetStepsWalked() - start;
         if (i == kPages) last = tree.GetStepsWalked() - start;
     }
-    EXPECT_TRUE(boxes.Texts().empty());
-    // The same name is still refused at the end.
+    EXPECT_TRUE(told.notices.empty());
+    // The same name is still refused at the end, and says so.
     w.ui.baseName = "PAGE5000";
-    boxes.Answer(IDOK).Answer(IDOK);
-    EXPECT_FALSE(w.adder->AddPage(PLACE_HOME, PAGE_BLANK, CString(), CString()));
+    EXPECT_FALSE(w.adder->AddPage(PLACE_HOME, PAGE_BLANK, CString(), CString(), told));
+    EXPECT_EQ(told.Texts(), (std::vector<CString>{"PAGE5000.html is already a page of this web.",
+                                                  "Adding page(s) to the web has failed!"}));
     // A walk of the whole tree per page takes ten times the steps in the last block, and more.
     EXPECT_LE(last, 2 * first + kBlock) << "first " << first << " steps, last " << last << " steps";
 }

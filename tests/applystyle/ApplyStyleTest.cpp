@@ -378,16 +378,4 @@ TEST_F(StructureQuietStyleApplier, NoticesOfAnEmptyWebAndAnEmptyPreparationComeI
     }
 }
 
-// A caller still taking the notices through a prompt gets the run's notices there, in order.
-TEST_F(StructureQuietStyleApplier, ApplyStyleSheetTellsTheGeneratorsPrompt)
-{
-    m_web.tree->DeleteAllItems();
-    ScriptedPrompt prompt;
-    prompt.Answer(IDOK);
-    CPageGenerator generator(*m_web.tree, m_web.web, m_web.install, "meadow", prompt);
-    CStyleApplier applier(generator);
-    EXPECT_TRUE(applier.ApplyStyleSheet(TRUE, FALSE));
-    EXPECT_EQ(prompt.Texts(), std::vector<CString>{"Internal Error: Can't save an empty web file."});
-}
-
 } // namespace

@@ -5,10 +5,16 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "platform/core/File.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
+#include "site/WebIndex.h"
 #include "site/designer/AddPageUi.h"
+#include "site/designer_ui/AddPageBoxes.h"
 #include "site/designer_ui/AddPageDlg.h"
 #include "site/designer_ui/DesignerUiStrings.h"
 #include "site/designer_ui/NewWebPageDlg.h"
@@ -250,6 +256,57 @@ TEST_F(DesignerDialogs, DesignerEnterPressesOkInAddPageAndNewWebPage)
         EXPECT_EQ(dlg.m_strFileName, "contact");
     }
     frame->Destroy();
+}
+
+} // namespace
+
+namespace {
+
+// The page commands' decisions reach the user as the Yes/No boxes they always were: the same
+// text and help id, what the command told before shown first, and the button pressed as the
+// answer.
+TEST(DesignerPageBoxes, PageDecisionsAreTheirBoxes)
+{
+    const CString overwrite =
+        "This wizard could overwrite custom changes\nmade to web pages it previously generated.\n\nContinue?";
+    ExpectDecisionBoxes(
+        AddPageBoxes(),
+        {
+            DecisionBox("remove a module, Yes", CRemovePagesRequest(true), IDYES,
+                        "Permanently remove the entire selected web module?", 3005, RemovePages::Remove),
+            DecisionBox("remove pages, No", CRemovePagesRequest(false), IDNO,
+                        "Permanently remove the selected page and child pages?", 3006, RemovePages::Keep),
+            DecisionBox("style of an imported page, Yes", CImportedPageStyleRequest("mine"), IDYES,
+                        "Apply style sheet to : mine.html", 0, ImportedPageStyle::Apply),
+            DecisionBox("style of an imported page, No", CImportedPageStyleRequest("yours"), IDNO,
+                        "Apply style sheet to : yours.html", 0, ImportedPageStyle::KeepOwn),
+            DecisionBox("wizard over a page, Yes", CWizardOverwriteRequest(), IDYES, overwrite, 20603,
+                        WizardOverwrite::Run),
+            DecisionBox("wizard over a page, No", CWizardOverwriteRequest(), IDNO, overwrite, 20603,
+                        WizardOverwrite::Skip),
+            DecisionBox("keep a package's file, Yes", CKeepPackageFileRequest("guest.gif"), IDYES,
+                        "Do you want to keep : guest.gif", 0, PackageFile::Keep),
+            DecisionBox("keep a package's file, No", CKeepPackageFileRequest("users.dbf"), IDNO,
+                        "Do you want to keep : users.dbf", 0, PackageFile::Delete),
+        });
+}
+
+// What a command told before its next dialog is shown at once, each notice its own box with its
+// icon and, for a string of the table, its help id.
+TEST(DesignerPageBoxes, ToldBeforeADialogIsShownAtOnce)
+{
+    CUserResult told;
+    told.Tell("Copy failed: source file not found.\n/x/lost.gif\n");
+    told.TellString(3006, NoticeKind::Information);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK);
+    AddPageBoxes().TellBeforeDialog(told);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Copy failed: source file not found.\n/x/lost.gif\n");
+    EXPECT_EQ(boxes.Shown()[0].type, UINT(MB_OK));
+    EXPECT_EQ(boxes.Shown()[1].text, "Permanently remove the selected page and child pages?");
+    EXPECT_EQ(boxes.Shown()[1].type, UINT(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(boxes.Shown()[1].helpId, 3006u);
 }
 
 } // namespace

@@ -193,9 +193,10 @@ protected:
         TwTest::SetUp();
         m_web = TempDir() + "web/";
         ASSERT_TRUE(CreateFolder(m_web + "db/"));
-        // A new page: opening it tells nothing (a notice not scripted fails the test).
-        ScriptedPrompt quiet;
-        ASSERT_TRUE(m_model.BeginRun(m_web, m_web + "db/", "Contact", "contact.html", quiet));
+        // A new page: opening it tells nothing.
+        const CUserResult begun = m_model.BeginRun(m_web, m_web + "db/", "Contact", "contact.html");
+        ASSERT_TRUE(begun.ok());
+        ASSERT_TRUE(begun.notices.empty());
     }
     std::vector<CString> RowNames() const
     {

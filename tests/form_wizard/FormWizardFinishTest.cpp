@@ -35,7 +35,8 @@ protected:
     CUserResult Run(const std::vector<FieldSpec>& fields, CFormSaveSettings save)
     {
         CFormDesignModel model;
-        if (!model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt)) return CUserResult().Fail(-1);
+        const CUserResult begun = model.BeginRun(m_web, m_db, "Guests", "guests.html");
+        if (!begun.ok() || !begun.notices.empty()) return CUserResult().Fail(-1);
         AddFields(model, fields);
         ScriptedRequests nothingAsked;
         return FinishFormWizard(model, save, nothingAsked);
@@ -68,7 +69,6 @@ protected:
 
     CString m_web, m_db;
     // What opening the page tells: a notice not scripted fails the test.
-    ScriptedPrompt m_prompt;
 };
 
 CString FieldText(Data4* table, const char* name)
@@ -142,7 +142,7 @@ TEST_F(FormWizardFinish, RecordsStayWhenTheFormChanges)
     // The second run reads the fields back: the system fields are listed and kept, Note is
     // removed, Phone is added in front of City.
     CFormDesignModel model;
-    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
+    ASSERT_EQ(model.BeginRun(m_web, m_db, "Guests", "guests.html").Texts(), std::vector<CString>{});
     ASSERT_EQ(model.FieldCount(), 5);
     EXPECT_TRUE(model.FieldAt(0).IsSystem());
     EXPECT_FALSE(model.RemoveFieldAt(0));
@@ -201,7 +201,7 @@ TEST_F(FormWizardFinish, DamagedFormPageAsksToRecreateIt)
         ScriptedRequests requests;
         requests.Answer<CFormPageAnewRequest>(answer);
         CFormDesignModel model;
-        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
+        ASSERT_EQ(model.BeginRun(m_web, m_db, "Guests", "guests.html").Texts(), std::vector<CString>{});
         AddFields(model, {{FIELD_TEXT, "City", "20"}});
         CFormSaveSettings save;
         save.LoadFrom(model.Definition());
@@ -237,7 +237,7 @@ TEST_F(FormWizardFinish, SwitchingTheDatabaseOffAsksBeforeDeletingIt)
         ScriptedRequests requests;
         requests.Answer<CUnusedFormTableRequest>(answer);
         CFormDesignModel model;
-        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
+        ASSERT_EQ(model.BeginRun(m_web, m_db, "Guests", "guests.html").Texts(), std::vector<CString>{});
         CFormSaveSettings save;
         save.LoadFrom(model.Definition());
         save.saveToDatabase = FALSE;
@@ -277,7 +277,7 @@ TEST_F(FormWizardFinish, DeletingTheTableTakesEveryFileAndNamesWhatStays)
         ScriptedRequests requests;
         requests.Answer<CUnusedFormTableRequest>(UnusedFormTable::Delete);
         CFormDesignModel model;
-        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
+        ASSERT_EQ(model.BeginRun(m_web, m_db, "Guests", "guests.html").Texts(), std::vector<CString>{});
         CFormSaveSettings save;
         save.LoadFrom(model.Definition());
         save.saveToDatabase = FALSE;
@@ -304,7 +304,7 @@ TEST_F(FormWizardFinish, RefusedChoicesKeepThePageOpen)
     {
         // Another form's table.
         CFormDesignModel other;
-        ASSERT_TRUE(other.BeginRun(m_web, m_db, "Other", "other.html", m_prompt));
+        ASSERT_EQ(other.BeginRun(m_web, m_db, "Other", "other.html").Texts(), std::vector<CString>{});
         AddFields(other, {{FIELD_TEXT, "Name", "20"}});
         CFormSaveSettings save = Database("taken");
         ScriptedRequests nothingAsked;
@@ -345,7 +345,7 @@ TEST_F(FormWizardFinish, FailedWriteLeavesEveryFileAsItWas)
     // The script's new file cannot be written: a folder stands where it would go.
     ASSERT_TRUE(CreateFolder(m_web + ".guests.quib.new/x"));
     CFormDesignModel model;
-    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
+    ASSERT_EQ(model.BeginRun(m_web, m_db, "Guests", "guests.html").Texts(), std::vector<CString>{});
     AddFields(model, {{FIELD_TEXT, "City", "20"}});
     CFormSaveSettings save;
     save.LoadFrom(model.Definition());
@@ -368,18 +368,19 @@ TEST_F(FormWizardFinish, FailedWriteLeavesEveryFileAsItWas)
 TEST_F(FormWizardFinish, ExistingPageWithoutFormBlockClosesTheWizard)
 {
     WriteTempFile("web/guests.html", "<html><body><p>No form here</p></body></html>\r\n");
-    m_prompt.Answer(IDOK);
     CFormDesignModel model;
-    EXPECT_FALSE(model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
-    ASSERT_EQ(m_prompt.Texts().size(), 1u);
-    EXPECT_NE(m_prompt.Texts()[0].Find("MIRVAN: FORM BEGIN"), -1);
+    const CUserResult unmarked = model.BeginRun(m_web, m_db, "Guests", "guests.html");
+    EXPECT_FALSE(unmarked.ok());
+    ASSERT_EQ(unmarked.Texts().size(), 1u);
+    EXPECT_NE(unmarked.Texts()[0].Find("MIRVAN: FORM BEGIN"), -1);
 
-    // A page whose name gives its script and settings no name is refused before anything runs.
-    ScriptedPrompt named;
-    named.Answer(IDOK);
-    EXPECT_FALSE(model.BeginRun(m_web, m_db, "Guests", "guests.htm", named));
+    // A page whose name gives its script and settings no name is refused before anything runs,
+    // with a warning.
+    const CUserResult named = model.BeginRun(m_web, m_db, "Guests", "guests.htm");
+    EXPECT_FALSE(named.ok());
     ASSERT_EQ(named.Texts().size(), 1u);
     EXPECT_NE(named.Texts()[0].Find("does not end in \".html\""), -1);
+    EXPECT_EQ(named.notices[0].kind, NoticeKind::Warning);
 }
 
 TEST_F(FormWizardFinish, CancelForgetsTheSettingsAndNameRule)
@@ -391,7 +392,7 @@ TEST_F(FormWizardFinish, CancelForgetsTheSettingsAndNameRule)
         ASSERT_TRUE(Quietly(Run({{FIELD_TEXT, "Name", "20"}}, save)));
     }
     CFormDesignModel model;
-    ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
+    ASSERT_EQ(model.BeginRun(m_web, m_db, "Guests", "guests.html").Texts(), std::vector<CString>{});
     CFormSaveSettings loaded;
     loaded.LoadFrom(model.Definition());
     EXPECT_EQ(loaded.to, CString("me@shop.example"));
@@ -442,7 +443,7 @@ TEST_F(StructureQuietFormWizard, EveryAnswerTakesItsPath)
         ASSERT_TRUE(CreateFolder(m_db));
         {
             CFormDesignModel first;
-            ASSERT_TRUE(first.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
+            ASSERT_EQ(first.BeginRun(m_web, m_db, "Guests", "guests.html").Texts(), std::vector<CString>{});
             AddFields(first, {{FIELD_TEXT, "Name", "20"}});
             CFormSaveSettings save = Database("GUESTBOOK");
             ScriptedRequests none;
@@ -462,7 +463,7 @@ TEST_F(StructureQuietFormWizard, EveryAnswerTakesItsPath)
         else
             requests.Answer<CUnusedFormTableRequest>(c.yes ? UnusedFormTable::Delete : UnusedFormTable::Keep);
         CFormDesignModel model;
-        ASSERT_TRUE(model.BeginRun(m_web, m_db, "Guests", "guests.html", m_prompt));
+        ASSERT_EQ(model.BeginRun(m_web, m_db, "Guests", "guests.html").Texts(), std::vector<CString>{});
         AddFields(model, {{FIELD_TEXT, "City", "20"}});
         CFormSaveSettings save;
         save.LoadFrom(model.Definition());

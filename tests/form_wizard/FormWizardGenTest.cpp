@@ -107,7 +107,6 @@ protected:
     }
     CString m_web;
     // Told nothing where nothing is scripted: a notice not scripted fails the test.
-    ScriptedPrompt m_prompt;
 };
 
 TEST_F(FormWizardGen, FinishWritesEachDesignsFiles)
@@ -116,7 +115,7 @@ TEST_F(FormWizardGen, FinishWritesEachDesignsFiles)
         SCOPED_TRACE(design.golden);
         const CString base = CString(design.golden);
         CFormDesignModel model;
-        ASSERT_TRUE(model.BeginRun(m_web, m_web + "db/", design.title, base + ".html", m_prompt));
+        ASSERT_EQ(model.BeginRun(m_web, m_web + "db/", design.title, base + ".html").Texts(), std::vector<CString>{});
         AddFields(model, design.fields);
         CFormSaveSettings save = design.save;
         ScriptedRequests nothingAsked;
@@ -142,7 +141,7 @@ TEST_F(FormWizardGen, FinishWritesEachDesignsFiles)
 TEST_F(FormWizardGen, ScriptUsesTheTableFixedAtGeneration)
 {
     CFormDesignModel model;
-    ASSERT_TRUE(model.BeginRun(m_web, m_web + "db/", "Poll", "poll.html", m_prompt));
+    ASSERT_EQ(model.BeginRun(m_web, m_web + "db/", "Poll", "poll.html").Texts(), std::vector<CString>{});
     AddFields(model, {{FIELD_TEXT, "Answer", "10"}});
     CFormSaveSettings save = MailOnly("a@b.example", "", "Poll", false);
     ScriptedRequests nothingAsked;
@@ -278,7 +277,9 @@ TEST_F(FormWizardGen, FormBlockUpdate)
         const CString path = WriteTempFile(CString("block/") + c.page, original);
         const CUserResult updated = UpdateFormBlock(path, kFormBeginMarker, kFormEndMarker, View(fields));
         EXPECT_EQ(updated.code, c.result);
-        if (*c.message) EXPECT_EQ(updated.Texts(), std::vector<CString>{c.message});
+        if (*c.message) {
+            EXPECT_EQ(updated.Texts(), std::vector<CString>{c.message});
+        }
         if (*c.golden)
             ExpectMatchesGolden(ReadBytes(path), FixturePath(CString("form_wizard/block/") + c.golden));
         else
@@ -307,22 +308,28 @@ TEST_F(FormWizardGen, StoreOrderPages)
     fields.back()->Set(DD_INTERNAL, "SYSTEM");
     const CString form =
         WriteTempFile("order/st_orderform.html", ReadBytes(FixturePath("form_wizard/order/st_orderform.html")));
-    EXPECT_EQ(WriteOrderFormPage(form, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields), m_prompt), 0);
+    EXPECT_EQ(WriteOrderFormPage(form, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields)).Texts(),
+              std::vector<CString>{});
     ExpectMatchesGolden(ReadBytes(form), FixturePath("form_wizard/order/st_orderform_written.html"));
 
     const CString confirm =
         WriteTempFile("order/st_orderconfirm.html", ReadBytes(FixturePath("form_wizard/order/st_orderconfirm.html")));
-    EXPECT_TRUE(WriteOrderConfirmPage(confirm, View(fields), m_prompt));
+    const CUserResult confirmed = WriteOrderConfirmPage(confirm, View(fields));
+    EXPECT_TRUE(confirmed.ok());
+    EXPECT_TRUE(confirmed.notices.empty());
     ExpectMatchesGolden(ReadBytes(confirm), FixturePath("form_wizard/order/st_orderconfirm_written.html"));
 
     // Pages without their markers are left as they were, after a warning.
     const std::string plain = ReadBytes(FixturePath("form_wizard/order/nomarkers.html"));
     const CString other = WriteTempFile("order/nomarkers.html", plain);
-    m_prompt.Answer(IDOK).Answer(IDOK);
-    EXPECT_EQ(WriteOrderFormPage(other, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields), m_prompt), 2);
-    EXPECT_FALSE(WriteOrderConfirmPage(other, View(fields), m_prompt));
-    ASSERT_EQ(m_prompt.Texts().size(), 2u);
-    EXPECT_NE(m_prompt.Texts()[1].Find("Store Wizard Order Confirmation"), -1);
+    const CUserResult unmarkedForm =
+        WriteOrderFormPage(other, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields));
+    EXPECT_EQ(unmarkedForm.code, 2);
+    EXPECT_EQ(unmarkedForm.notices.size(), 1u);
+    const CUserResult unmarkedConfirm = WriteOrderConfirmPage(other, View(fields));
+    EXPECT_FALSE(unmarkedConfirm.ok());
+    ASSERT_EQ(unmarkedConfirm.Texts().size(), 1u);
+    EXPECT_NE(unmarkedConfirm.Texts()[0].Find("Store Wizard Order Confirmation"), -1);
     EXPECT_TRUE(SameBytes(plain, ReadBytes(other)));
 }
 

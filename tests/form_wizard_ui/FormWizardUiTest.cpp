@@ -478,49 +478,17 @@ TEST_F(FormWizardUi, OptionsModifyRemoveAndMoveThroughTheButtons)
 // id, what the step told before shown first, and the button pressed as the answer.
 TEST(FormWizardUiBoxes, FinishDecisionsAreTheirBoxes)
 {
-    struct Case
-    {
-        const char* name;
-        std::function<std::unique_ptr<CUserRequest>()> make;
-        int pressed;
-        CString question;
-        UINT helpId;
-        std::function<bool(const CUserRequest&)> answered;
-    } cases[] = {
-        {"damaged block, Yes", [] { return std::make_unique<CFormPageAnewRequest>(true); }, IDYES,
-         "Would you like to recreate the file?", 61916,
-         [](const CUserRequest& r) {
-             return static_cast<const CFormPageAnewRequest&>(r).answer == FormPageAnew::Write;
-         }},
-        {"unreadable page, No", [] { return std::make_unique<CFormPageAnewRequest>(false); }, IDNO,
-         LoadResString(61915), 61915,
-         [](const CUserRequest& r) {
-             return static_cast<const CFormPageAnewRequest&>(r).answer == FormPageAnew::Keep;
-         }},
-        {"unused table, Yes", [] { return std::make_unique<CUnusedFormTableRequest>("GUESTBOOK"); }, IDYES,
-         "Do you want to delete the database \"GUESTBOOK\"?", 0,
-         [](const CUserRequest& r) {
-             return static_cast<const CUnusedFormTableRequest&>(r).answer == UnusedFormTable::Delete;
-         }},
-        {"unused table, No", [] { return std::make_unique<CUnusedFormTableRequest>("GUESTBOOK"); }, IDNO,
-         "Do you want to delete the database \"GUESTBOOK\"?", 0,
-         [](const CUserRequest& r) {
-             return static_cast<const CUnusedFormTableRequest&>(r).answer == UnusedFormTable::Keep;
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<CUserRequest> request = c.make();
-        request->toldBefore.push_back(CUserNotice{NoticeKind::Plain, "Told first.", 0, CString()});
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK).Answer(c.pressed);
-        WizardBoxes().Decide(*request);
-        EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Told first.", c.question}));
-        ASSERT_EQ(boxes.Shown().size(), 2u);
-        EXPECT_EQ(boxes.Shown()[1].type, UINT(MB_YESNO));
-        EXPECT_EQ(boxes.Shown()[1].helpId, c.helpId);
-        EXPECT_TRUE(c.answered(*request));
-    }
+    ExpectDecisionBoxes(
+        WizardBoxes(), {
+                           DecisionBox("damaged block, Yes", CFormPageAnewRequest(true), IDYES,
+                                       "Would you like to recreate the file?", 61916, FormPageAnew::Write),
+                           DecisionBox("unreadable page, No", CFormPageAnewRequest(false), IDNO, LoadResString(61915),
+                                       61915, FormPageAnew::Keep),
+                           DecisionBox("unused table, Yes", CUnusedFormTableRequest("GUESTBOOK"), IDYES,
+                                       "Do you want to delete the database \"GUESTBOOK\"?", 0, UnusedFormTable::Delete),
+                           DecisionBox("unused table, No", CUnusedFormTableRequest("GUESTBOOK"), IDNO,
+                                       "Do you want to delete the database \"GUESTBOOK\"?", 0, UnusedFormTable::Keep),
+                       });
 }
 
 } // namespace

@@ -48,10 +48,9 @@ protected:
             }
         }
         for (const CString& file : ListFolder(FixturePath("gallery/spring/"), "*"))
-            ASSERT_TRUE(
-                CopyFileKeepStatus(FixturePath("gallery/spring/") + file, styles + file, FALSE, &MessageBoxPrompt()));
+            ASSERT_TRUE(CopyFileKeepStatus(FixturePath("gallery/spring/") + file, styles + file, FALSE, nullptr));
         ASSERT_TRUE(CopyFileKeepStatus(SourceDir() + "install/styles/style-error.html", styles + "style-error.html",
-                                       FALSE, &MessageBoxPrompt()));
+                                       FALSE, nullptr));
     }
     void Put(const CString& path, const std::string& bytes = "x") { ASSERT_TRUE(WriteWholeFile(path, bytes)); }
     static std::string Bytes(const CString& path) { return FileBytes(path); }
@@ -98,21 +97,22 @@ TEST_F(GalleryTest, ListsStylesWithPageAndStyleFile)
     Put(styles + "preview_spring.sty");
     Put(styles + "Style-Error.sty");
     Put(styles + "nopage.sty");
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    const std::vector<GalleryStyle> listed = ListGalleryStyles(styles, "SPRING", MessageBoxPrompt());
+    CUserResult told;
+    const std::vector<GalleryStyle> listed = ListGalleryStyles(styles, "SPRING", told);
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].name.str(), "autumn");
     EXPECT_EQ(listed[0].image, 1);
     EXPECT_EQ(listed[1].name.str(), "spring");
     EXPECT_EQ(listed[1].image, 0);
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_EQ(boxes.Texts()[0].str(), "Style file \"" + (styles + "lonely.sty").str() + "\" does not exist.");
+    ASSERT_EQ(told.Texts().size(), 1u);
+    EXPECT_EQ(told.Texts()[0].str(), "Style file \"" + (styles + "lonely.sty").str() + "\" does not exist.");
 }
 
 TEST_F(GalleryTest, ListsTheFourShippedStyles)
 {
-    const std::vector<GalleryStyle> listed = ListGalleryStyles(SourceDir() + "install/styles/", "", MessageBoxPrompt());
+    CUserResult told;
+    const std::vector<GalleryStyle> listed = ListGalleryStyles(SourceDir() + "install/styles/", "", told);
+    EXPECT_TRUE(told.notices.empty());
     std::vector<std::string> names;
     for (const auto& style : listed) {
         names.push_back(style.name.str());
@@ -125,7 +125,9 @@ TEST_F(GalleryTest, PreviewPageMatchesGoldenAndPointsAtRedrawnGraphics)
 {
     Put(styles + "preview_old.html");
     Put(styles + "preview_old_banner.gif");
-    ASSERT_EQ(BuildPreviewPage(styles, "spring", MessageBoxPrompt()), 1);
+    const CUserResult preview = BuildPreviewPage(styles, "spring");
+    ASSERT_TRUE(preview.ok());
+    EXPECT_TRUE(preview.notices.empty());
     EXPECT_FALSE(FileExists(styles + "preview_old.html"));
     EXPECT_FALSE(FileExists(styles + "preview_old_banner.gif"));
 
@@ -191,7 +193,7 @@ TEST_F(GalleryTest, PreviewFailuresShowTheErrorPage)
             page.replace(at, std::string(c.pageFrom).size(), c.pageTo);
             Put(styles + "spring.html", page);
         }
-        EXPECT_EQ(PreparePreview(styles, "spring", MessageBoxPrompt()), 0);
+        EXPECT_FALSE(PreparePreview(styles, "spring").ok());
         EXPECT_EQ(Bytes(styles + "preview_spring.html"), Bytes(styles + "style-error.html"));
     }
 }
@@ -230,7 +232,9 @@ TEST_F(GalleryTest, DeletingStyleFilesTakesItsOwnAndNoOthers)
 TEST_F(GalleryTest, ChoosingAStyleCopiesItIntoTheWeb)
 {
     Put(web + "spring_menu.gif", "old");
-    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()), StyleChoiceResult::Copied);
+    CUserResult told;
+    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, told), StyleChoiceResult::Copied);
+    EXPECT_EQ(told.Texts(), std::vector<CString>{});
     const struct
     {
         const char* webFile;
@@ -267,10 +271,10 @@ TEST_F(GalleryTest, ChoosingAStyleLooksUpItsOwnFilesOnce)
             SCOPED_TRACE(file);
             Reset();
             CPathLookupCounter counter(CString("styles/") + file);
-            ScriptedPrompt quiet; // the choice has nothing to tell
-            ASSERT_EQ(ChooseStyleForWeb({install, web, name, nullptr}, quiet), StyleChoiceResult::Copied);
+            CUserResult told; // the choice has nothing to tell
+            ASSERT_EQ(ChooseStyleForWeb({install, web, name, nullptr}, told), StyleChoiceResult::Copied);
             EXPECT_EQ(counter.Count(), 1);
-            EXPECT_TRUE(quiet.Texts().empty());
+            EXPECT_TRUE(told.notices.empty());
             EXPECT_EQ(Bytes(web + (CString(file) == "spring.sty" ? "default.sty" : "default_html.html")),
                       Bytes(styles + file));
         }
@@ -284,7 +288,9 @@ TEST_F(GalleryTest, StylePageWithoutBackgroundRemovesTheWebsBackground)
     page.erase(page.find(attr), attr.size());
     Put(styles + "spring.html", page);
     Put(web + "default_background.gif", "old");
-    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()), StyleChoiceResult::Copied);
+    CUserResult told;
+    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, told), StyleChoiceResult::Copied);
+    EXPECT_EQ(told.Texts(), std::vector<CString>{});
     EXPECT_FALSE(FileExists(web + "default_background.gif"));
     EXPECT_TRUE(FileExists(web + "default_html.html"));
 }
@@ -304,12 +310,10 @@ TEST_F(GalleryTest, IncompleteMarkersStopTheChoice)
         std::string page = Bytes(FixturePath("gallery/spring/spring.html"));
         page.erase(page.find(c.removed), std::string(c.removed).size());
         Put(styles + "spring.html", page);
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
-        EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()),
-                  StyleChoiceResult::MenuIncomplete);
-        ASSERT_EQ(boxes.Texts().size(), 1u);
-        EXPECT_EQ(boxes.Texts()[0].str(), c.message + (styles + "spring.html").str());
+        CUserResult told;
+        EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, told), StyleChoiceResult::MenuIncomplete);
+        ASSERT_EQ(told.Texts().size(), 1u);
+        EXPECT_EQ(told.Texts()[0].str(), c.message + (styles + "spring.html").str());
         // Nothing of the style reaches the web.
         EXPECT_FALSE(FileExists(web + "default.sty"));
         EXPECT_FALSE(FileExists(web + "default_html.html"));
@@ -319,12 +323,10 @@ TEST_F(GalleryTest, IncompleteMarkersStopTheChoice)
     const std::string sub = "<!-- MIRVAN: SUBMENU BEGIN -->\n";
     page.insert(page.find("<img src=\"logo.gif\""), sub);
     Put(styles + "spring.html", page);
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()),
-              StyleChoiceResult::MenuIncomplete);
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_EQ(boxes.Texts()[0].str(),
+    CUserResult told;
+    EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, told), StyleChoiceResult::MenuIncomplete);
+    ASSERT_EQ(told.Texts().size(), 1u);
+    EXPECT_EQ(told.Texts()[0].str(),
               "The style sheet submenu is incomplete, update failed..\nStyle file:  " + (styles + "spring.html").str());
 }
 
@@ -336,7 +338,9 @@ TEST_F(GalleryTest, ImageNamesFromTheStylePageStayInsideTheWeb)
     page.insert(page.find("<img src=\"logo.gif\""), "<img src=\"../outside/evil.gif\"><img src=\"/tmp/abs.gif\">");
     Put(styles + "spring.html", page);
     Put(install + "evil.gif", "target");
-    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()), StyleChoiceResult::Copied);
+    CUserResult told;
+    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, told), StyleChoiceResult::Copied);
+    EXPECT_EQ(told.Texts(), std::vector<CString>{});
     EXPECT_EQ(Bytes(install + "evil.gif"), "target");
     EXPECT_FALSE(FileExists(install + "outside/../web/evil.gif"));
     EXPECT_TRUE(FileExists(web + "logo.gif"));
@@ -348,8 +352,10 @@ TEST_F(GalleryTest, ChoosingAStyleRegeneratesAWebWithPages)
     ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", designer, true));
     ASSERT_TRUE(designer.tree->SaveIndex(DefaultAnswerPrompt()));
     const std::string before = Bytes(designer.web + "home.html");
-    ASSERT_EQ(ChooseStyleForWeb({designer.install, designer.web, "meadow", nullptr}, MessageBoxPrompt()),
+    CUserResult told;
+    ASSERT_EQ(ChooseStyleForWeb({designer.install, designer.web, "meadow", nullptr}, told),
               StyleChoiceResult::Regenerated);
+    EXPECT_EQ(told.Texts(), std::vector<CString>{});
     const std::string after = Bytes(designer.web + "home.html");
     EXPECT_NE(after, before);
     EXPECT_NE(after.find("MIRVAN: MENU BEGIN"), std::string::npos);
@@ -357,13 +363,13 @@ TEST_F(GalleryTest, ChoosingAStyleRegeneratesAWebWithPages)
     EXPECT_EQ(Bytes(designer.web + "default_html.html"), Bytes(designer.install + "styles/meadow.html"));
 }
 
-// The gallery's work tells what it has to say through the prompt it is handed, never in a box,
-// and hands the same prompt on to the web it regenerates.
+// The gallery's work returns what it has to say as the notices of its result, never in a box,
+// with what the web it regenerates told among them.
 class StructureQuietStyleGallery : public GalleryTest
 {
 };
 
-TEST_F(StructureQuietStyleGallery, NoticesGoToThePromptAndEachTakesItsPath)
+TEST_F(StructureQuietStyleGallery, NoticesComeBackAndEachTakesItsPath)
 {
     DesignerWeb designer;
     ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", designer, true));
@@ -382,7 +388,7 @@ TEST_F(StructureQuietStyleGallery, NoticesGoToThePromptAndEachTakesItsPath)
     struct Case
     {
         const char* name;
-        std::function<void(CUserPrompt&)> act;
+        std::function<void(CUserResult&)> act;
         std::vector<std::string> texts;
         std::function<void()> check;
     };
@@ -390,9 +396,9 @@ TEST_F(StructureQuietStyleGallery, NoticesGoToThePromptAndEachTakesItsPath)
     StyleChoiceResult chosen = StyleChoiceResult::Copied;
     const Case cases[] = {
         {"a page without its style file",
-         [&](CUserPrompt& prompt) {
+         [&](CUserResult& told) {
              Put(styles + "lonely.html");
-             listed = ListGalleryStyles(styles, "", prompt);
+             listed = ListGalleryStyles(styles, "", told);
          },
          {"Style file \"" + (styles + "lonely.sty").str() + "\" does not exist."},
          [&] {
@@ -400,9 +406,9 @@ TEST_F(StructureQuietStyleGallery, NoticesGoToThePromptAndEachTakesItsPath)
              EXPECT_EQ(listed[0].name, "spring") << "the page without its style file is left out";
          }},
         {"a style whose menu is cut short",
-         [&](CUserPrompt& prompt) {
+         [&](CUserResult& told) {
              Put(styles + "spring.html", cut);
-             chosen = ChooseStyleForWeb({install, web, "spring", nullptr}, prompt);
+             chosen = ChooseStyleForWeb({install, web, "spring", nullptr}, told);
          },
          {"The style sheet menu is incomplete, update failed.\nStyle file: " + (styles + "spring.html").str()},
          [&] {
@@ -410,8 +416,8 @@ TEST_F(StructureQuietStyleGallery, NoticesGoToThePromptAndEachTakesItsPath)
              EXPECT_FALSE(FileExists(web + "default.sty")) << "the web is left as it was";
          }},
         {"a web whose index has a faulty line",
-         [&](CUserPrompt& prompt) {
-             chosen = ChooseStyleForWeb({designer.install, designer.web, "meadow", nullptr}, prompt);
+         [&](CUserResult& told) {
+             chosen = ChooseStyleForWeb({designer.install, designer.web, "meadow", nullptr}, told);
          },
          // Once as the graphics list the pages, once as the tree is read for the rebuild.
          {faultyLine, faultyLine},
@@ -422,13 +428,10 @@ TEST_F(StructureQuietStyleGallery, NoticesGoToThePromptAndEachTakesItsPath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedMessageBoxes noBox;
-        ScriptedPrompt prompt;
-        for (size_t i = 0; i < c.texts.size(); ++i)
-            prompt.Answer(IDOK);
-        c.act(prompt);
+        CUserResult told;
+        c.act(told);
         std::vector<std::string> texts;
-        for (const CString& t : prompt.Texts())
+        for (const CString& t : told.Texts())
             texts.push_back(t.str());
         EXPECT_EQ(texts, c.texts);
         c.check();

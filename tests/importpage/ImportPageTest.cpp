@@ -2,6 +2,7 @@
 // made to fit the web, the section comments are added once, and an entry joins the site tree.
 // Nothing of the user's is replaced and nothing outside the web is written.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,6 @@
 
 namespace {
 
-const char kApplyQuestion[] = "Apply style sheet to : %s.html";
-
-CString ApplyQuestion(const char* base)
-{
-    CString text = kApplyQuestion;
-    text.Replace("%s", base);
-    return text;
-}
-
 class ImportPageTest : public TwTest
 {
 protected:
@@ -38,16 +30,16 @@ protected:
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
         m_generator =
-            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", MessageBoxPrompt());
+            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", m_generatorPrompt);
         m_applier = std::make_unique<CStyleApplier>(*m_generator);
-        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui, MessageBoxPrompt());
-        m_importer = std::make_unique<CPageImporter>(*m_web.tree, *m_applier, *m_adder, m_ui, MessageBoxPrompt());
+        m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui, m_requests);
+        m_importer = std::make_unique<CPageImporter>(*m_web.tree, *m_applier, *m_adder, m_ui);
         // The source files: a copy of the fixture folder, so that file times can be changed.
         m_source = TempDir() + "source/";
         const CString fixture = FixturePath("addpage/import/");
         ASSERT_TRUE(CreateFolder(m_source + "images"));
         for (const char* name : {"catalogue.htm", "notes.txt", "sections.html", "images/logo.gif", "images/bg.gif"})
-            ASSERT_TRUE(CopyFileKeepStatus(fixture + name, m_source + name, FALSE, &MessageBoxPrompt()));
+            ASSERT_TRUE(CopyFileKeepStatus(fixture + name, m_source + name, FALSE, nullptr));
     }
 
     CSiteTree& Tree() { return *m_web.tree; }
@@ -61,15 +53,41 @@ protected:
             ++n;
         return n;
     }
-    void Import(std::vector<CString> files, int place = PLACE_HOME)
+    CUserResult Import(std::vector<CString> files, int place = PLACE_HOME)
     {
         m_ui.files = std::move(files);
         m_ui.place = place;
-        m_importer->OnImportPage();
+        return m_importer->OnImportPage();
+    }
+    // Scripts whether the style applies to each imported page, in turn.
+    void AnswerStyle(std::initializer_list<ImportedPageStyle> answers)
+    {
+        ScriptedRequests& script = m_requests.Script();
+        for (ImportedPageStyle a : answers)
+            script.Answer<CImportedPageStyleRequest>(a);
+    }
+    // The pages the style question was put for, in order.
+    std::vector<CString> StyleAskedFor() const
+    {
+        std::vector<CString> names;
+        for (size_t i = 0; i < m_requests.Made().Count(); ++i)
+            if (const auto* r = m_requests.Made().Made<CImportedPageStyleRequest>(i)) names.push_back(r->baseName);
+        return names;
+    }
+    // What the i-th style question was preceded by.
+    std::vector<CString> ToldBeforeStyle(size_t i) const
+    {
+        std::vector<CString> texts;
+        if (const auto* r = m_requests.Made().Made<CImportedPageStyleRequest>(i))
+            for (const CUserNotice& n : r->toldBefore)
+                texts.push_back(n.Text());
+        return texts;
     }
 
     DesignerWeb m_web;
     FakeAddPageUi m_ui;
+    ScriptedPageRequests m_requests;
+    ScriptedPrompt m_generatorPrompt;
     CString m_source;
     std::unique_ptr<CPageGenerator> m_generator;
     std::unique_ptr<CStyleApplier> m_applier;
@@ -79,10 +97,12 @@ protected:
 
 TEST_F(ImportPageTest, ImportPageCopiesThePageAndItsImages)
 {
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES);
-    Import({m_source + "catalogue.htm"});
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{ApplyQuestion("catalogue")});
+    AnswerStyle({ImportedPageStyle::Apply});
+    const CUserResult imported = Import({m_source + "catalogue.htm"});
+    EXPECT_TRUE(imported.ok());
+    EXPECT_TRUE(imported.notices.empty());
+    EXPECT_EQ(StyleAskedFor(), std::vector<CString>{"catalogue"});
+    EXPECT_TRUE(ToldBeforeStyle(0).empty());
 
     // The page as imported: images and background by bare name, ".htm" links made ".html"
     // where they are relative page links, section comments added.
@@ -122,12 +142,11 @@ TEST_F(ImportPageTest, ImportPageCopiesThePageAndItsImages)
 
 TEST_F(ImportPageTest, ImportPageSeveralFilesGoUnderTheChosenPage)
 {
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES).Answer(IDNO);
+    AnswerStyle({ImportedPageStyle::Apply, ImportedPageStyle::KeepOwn});
     Tree().SelectItem(m_web.about);
     WriteTempFile("source/catalogue.quib", "script");
-    Import({m_source + "catalogue.htm", m_source + "notes.txt"}, PLACE_CURRENT);
-    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{ApplyQuestion("catalogue"), ApplyQuestion("notes")}));
+    EXPECT_TRUE(Import({m_source + "catalogue.htm", m_source + "notes.txt"}, PLACE_CURRENT).ok());
+    EXPECT_EQ(StyleAskedFor(), (std::vector<CString>{"catalogue", "notes"}));
     HSITEITEM catalogue = m_adder->FindPage(0, "catalogue.html", -1);
     HSITEITEM notes = m_adder->FindPage(0, "notes.html", -1);
     ASSERT_NE(catalogue, nullptr);
@@ -146,15 +165,14 @@ TEST_F(ImportPageTest, ImportPageSeveralFilesGoUnderTheChosenPage)
 
     // The next file dialog opens where the last import came from.
     m_ui.filesOk = FALSE;
-    m_importer->OnImportPage();
+    EXPECT_FALSE(m_importer->OnImportPage().ok()) << "cancelled";
     EXPECT_EQ(m_ui.importFolders.back(), m_source);
 }
 
 TEST_F(ImportPageTest, ImportPageWithSectionsGetsNoNewComments)
 {
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES);
-    Import({m_source + "sections.html"});
+    AnswerStyle({ImportedPageStyle::Apply});
+    EXPECT_TRUE(Import({m_source + "sections.html"}).notices.empty());
     const std::string page = Web("sections.html");
     EXPECT_EQ(Count(page, "tagname=\"BODY\""), 1);
     EXPECT_EQ(Count(page, "tagname=\"FOOTER\""), 1);
@@ -164,10 +182,9 @@ TEST_F(ImportPageTest, ImportPageWithSectionsGetsNoNewComments)
 TEST_F(ImportPageTest, ImportPageFromTheWebFolderImportsInPlace)
 {
     WriteTempFile("web/orphan.html", "<html><head><title>Orphan</title></head><body><p>Mine</p></body></html>");
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES);
-    Import({m_web.web + "orphan.html"});
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{ApplyQuestion("orphan")});
+    AnswerStyle({ImportedPageStyle::Apply});
+    EXPECT_TRUE(Import({m_web.web + "orphan.html"}).notices.empty());
+    EXPECT_EQ(StyleAskedFor(), std::vector<CString>{"orphan"});
     HSITEITEM item = m_adder->FindPage(0, "orphan.html", -1);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->GetPage()->m_strTitle, "Orphan");
@@ -200,11 +217,11 @@ TEST_F(ImportPageTest, ImportPageRefusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedMessageBoxes boxes;
-        for (size_t i = 0; i < c.texts.size(); ++i)
-            boxes.Answer(IDOK);
-        Import({c.file});
-        EXPECT_EQ(boxes.Texts(), c.texts);
+        m_requests.Script();
+        const CUserResult refused = Import({c.file});
+        EXPECT_FALSE(refused.ok());
+        EXPECT_EQ(refused.Texts(), c.texts);
+        EXPECT_EQ(m_requests.Made().Count(), 0u);
         EXPECT_EQ(Tree().GetCount(), 4);
     }
     EXPECT_FALSE(Exists("picture.html")) << "a refused file leaves nothing in the web";
@@ -219,18 +236,21 @@ TEST_F(ImportPageTest, ImportPageImagesAlreadyInTheWeb)
     // The web has a logo of its own (different), the same background file as the source, and
     // an image whose source is missing.
     WriteTempFile("web/logo.gif", "GIF89a other logo");
-    ASSERT_TRUE(CopyFileKeepStatus(m_source + "images/bg.gif", m_web.web + "bg.gif", FALSE, &MessageBoxPrompt(),
-                                   COPY_KEEP_SOURCE_TIMES));
+    ASSERT_TRUE(
+        CopyFileKeepStatus(m_source + "images/bg.gif", m_web.web + "bg.gif", FALSE, nullptr, COPY_KEEP_SOURCE_TIMES));
     WriteTempFile("web/lost.gif", "GIF89a lost");
     WriteTempFile("source/page.htm", "<html><head><title>P</title></head><body background=\"images/bg.gif\">"
                                      "<img src=\"images/logo.gif\"><img src=\"lost.gif\"><img src=\"..\">"
                                      "<img src=\"images/\"></body></html>");
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK).Answer(IDOK).Answer(IDYES);
-    Import({m_source + "page.htm"});
-    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"File exists\nFile: images/logo.gif",
-                                                   "Copy failed: source file not found.\n" + m_source + "lost.gif\n",
-                                                   ApplyQuestion("page")}));
+    AnswerStyle({ImportedPageStyle::Apply});
+    const CUserResult imported = Import({m_source + "page.htm"});
+    // What the copies told comes with the style question, before it.
+    EXPECT_EQ(StyleAskedFor(), std::vector<CString>{"page"});
+    EXPECT_EQ(ToldBeforeStyle(0),
+              (std::vector<CString>{"File exists\nFile: images/logo.gif",
+                                    "Copy failed: source file not found.\n" + m_source + "lost.gif\n"}));
+    EXPECT_TRUE(imported.ok());
+    EXPECT_TRUE(imported.notices.empty()) << "told once";
     EXPECT_EQ(Web("logo.gif"), "GIF89a other logo") << "the web's own file is never replaced";
     EXPECT_EQ(Web("lost.gif"), "GIF89a lost");
     const std::string page = Web("page.html");
@@ -270,15 +290,17 @@ TEST_F(ImportPageTest, ImportLeavesPicturesFromElsewhereAlone)
     WriteTempFile("source/far.htm", "<html><head><title>Far</title></head>"
                                     "<body background=\"https://example.com/bg.gif\">" +
                                         body + "</body></html>");
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK).Answer(IDYES);
-    Import({m_source + "far.htm"});
-    // One message only: the drive-letter picture, which cannot be copied.
-    EXPECT_EQ(boxes.Texts(),
-              (std::vector<CString>{"No such file or directory\nFile: C:\\pictures\\drive.gif", ApplyQuestion("far")}));
+    AnswerStyle({ImportedPageStyle::Apply});
+    EXPECT_TRUE(Import({m_source + "far.htm"}).notices.empty());
+    // One message only, before the style question: the drive-letter picture, which cannot be copied.
+    EXPECT_EQ(StyleAskedFor(), std::vector<CString>{"far"});
+    EXPECT_EQ(ToldBeforeStyle(0), std::vector<CString>{"No such file or directory\nFile: C:\\pictures\\drive.gif"});
     const std::string page = Web("far.html");
-    for (const Case& c : cases)
-        if (c.outside) EXPECT_TRUE(Has(page, (std::string("src=\"") + c.src + "\"").c_str())) << c.src << "\n" << page;
+    for (const Case& c : cases) {
+        if (c.outside) {
+            EXPECT_TRUE(Has(page, (std::string("src=\"") + c.src + "\"").c_str())) << c.src << "\n" << page;
+        }
+    }
     EXPECT_TRUE(Has(page, "background=\"https://example.com/bg.gif\"")) << page;
     EXPECT_TRUE(Has(page, "src=\"logo.gif\"")) << page;
     CWebAssets assets(DefaultAnswerPrompt());
@@ -290,11 +312,10 @@ TEST_F(ImportPageTest, ImportLeavesPicturesFromElsewhereAlone)
 
 TEST_F(ImportPageTest, ImportPageKeepsItsTextWhenTheStyleIsApplied)
 {
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES).Answer(IDNO);
+    AnswerStyle({ImportedPageStyle::Apply, ImportedPageStyle::KeepOwn});
     WriteTempFile("web/default.quib", "script");
-    Import({m_source + "catalogue.htm", m_source + "sections.html"});
-    m_applier->ApplyStyleSheet(TRUE, FALSE);
+    EXPECT_TRUE(Import({m_source + "catalogue.htm", m_source + "sections.html"}).ok());
+    EXPECT_EQ(m_applier->Apply(TRUE, FALSE).Texts(), std::vector<CString>{});
 
     // The style's header and footer go around the page's own text, found by its section comments.
     const std::string styled = Web("catalogue.html");
@@ -308,8 +329,8 @@ TEST_F(ImportPageTest, ImportPageKeepsItsTextWhenTheStyleIsApplied)
     EXPECT_TRUE(Has(own, "<p>Mine</p>")) << own;
 }
 
-// The import asks and tells through the prompt it is handed, never in a box: a refused file is
-// told and skipped, and the style question's answer decides how the page is kept.
+// The import tells what it refused in its result and puts the style question as a decision,
+// never in a box: a refused file is told and skipped, and the answer decides how the page is kept.
 class StructureQuietPageImporter : public ImportPageTest
 {
 };
@@ -323,30 +344,35 @@ TEST_F(StructureQuietPageImporter, EachFileTakesThePathOfItsAnswer)
     struct Case
     {
         const char* file; // in the source folder
-        int answer;
         std::vector<CString> texts;
-        bool added;
+        bool added; // and so asked about its style, answered `style`
+        ImportedPageStyle style;
         int styleMode; // of the added page
     };
     const Case cases[] = {
-        {"pic.gif", IDOK, {"Invalid file type.\nCan't import \"gif\" files."}, false, 0},
-        {"about.html", IDOK, {"about.html is already a page of this web."}, false, 0},
-        {"taken.html", IDOK, {"A file using that name already exists.\nFile: " + m_web.web + "taken.html"}, false, 0},
-        {"catalogue.htm", IDYES, {ApplyQuestion("catalogue")}, true, 0},
-        {"notes.txt", IDNO, {ApplyQuestion("notes")}, true, 1},
+        {"pic.gif", {"Invalid file type.\nCan't import \"gif\" files."}, false, ImportedPageStyle::Apply, 0},
+        {"about.html", {"about.html is already a page of this web."}, false, ImportedPageStyle::Apply, 0},
+        {"taken.html",
+         {"A file using that name already exists.\nFile: " + m_web.web + "taken.html"},
+         false,
+         ImportedPageStyle::Apply,
+         0},
+        {"catalogue.htm", {}, true, ImportedPageStyle::Apply, 0},
+        {"notes.txt", {}, true, ImportedPageStyle::KeepOwn, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        ScriptedMessageBoxes noBox;
-        ScriptedPrompt prompt;
-        prompt.Answer(c.answer);
-        CPageAdder adder(Tree(), *m_applier, m_ui, prompt);
-        CPageImporter importer(Tree(), *m_applier, adder, m_ui, prompt);
+        ScriptedPageRequests requests;
+        if (c.added) requests.Script().Answer<CImportedPageStyleRequest>(c.style);
+        CPageAdder adder(Tree(), *m_applier, m_ui, requests);
+        CPageImporter importer(Tree(), *m_applier, adder, m_ui);
         const int before = Tree().GetCount();
         m_ui.files = {m_source + c.file};
         m_ui.place = PLACE_HOME;
-        importer.OnImportPage();
-        EXPECT_EQ(prompt.Texts(), c.texts);
+        const CUserResult result = importer.OnImportPage();
+        EXPECT_EQ(result.ok(), c.added);
+        EXPECT_EQ(result.Texts(), c.texts);
+        EXPECT_EQ(requests.Made().Count(), c.added ? 1u : 0u);
         const CString page = FileTitleOf(CString(c.file)) + ".html";
         HSITEITEM item = adder.FindPage(0, page, -1);
         EXPECT_EQ(Tree().GetCount(), before + (c.added ? 1 : 0));

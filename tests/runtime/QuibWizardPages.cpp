@@ -94,7 +94,7 @@ void AddSearchPage(const CString& web)
 void AddFormPage(const CString& web)
 {
     CFormDesignModel model;
-    ASSERT_TRUE(model.BeginRun(web, web + "db/", "Say \"Hi\" & <Bye>", "both.html", MessageBoxPrompt()));
+    ASSERT_EQ(model.BeginRun(web, web + "db/", "Say \"Hi\" & <Bye>", "both.html").Texts(), std::vector<CString>{});
     AddFields(model, {{FIELD_TEXT, "Name \"nick\" \\ <b>", "20", "", "", "a&b <c>", true, false, VALID_CUSTOM,
                        "Bad \"x\" \\ </h3>", "", "", "", VK_SPECIAL, "\"\\"},
                       {FIELD_TEXTAREA, "Story & <more>", "40", "", "3", "Once \"upon\""},

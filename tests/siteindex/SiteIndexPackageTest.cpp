@@ -247,13 +247,24 @@ TEST_F(SiteIndexPackage, RemovePackageFilesAsksForEachFile)
     CWebIndex(path, &Tree(), nullptr, TRUE, DefaultAnswerPrompt()).Load(TRUE);
 
     {
-        // Yes keeps the logo; No removes the table and releases it.
-        ScriptedPrompt boxes;
-        boxes.Answer(IDYES).Answer(IDNO);
-        CWebIndex(path, &Tree(), nullptr, FALSE, boxes).RemovePackageFiles();
-        EXPECT_EQ(boxes.Texts(),
-                  (std::vector<CString>{"Do you want to keep : search_logo.gif", "Do you want to keep : orders.dbf"}));
-        EXPECT_EQ(boxes.Shown()[0].type & MB_TYPEMASK, MB_YESNO);
+        // Keep for the logo; Delete removes the table and releases it.
+        ScriptedRequests requests;
+        requests.Answer<CKeepPackageFileRequest>(PackageFile::Keep)
+            .Answer<CKeepPackageFileRequest>(PackageFile::Delete);
+        // What the caller had told so far goes with the first question, once.
+        CUserResult told;
+        told.Tell("Told first.");
+        CWebIndex(path, &Tree(), nullptr, FALSE, DefaultAnswerPrompt()).RemovePackageFiles(requests, told);
+        EXPECT_TRUE(told.notices.empty());
+        ASSERT_EQ(requests.Count(), 2u);
+        const CKeepPackageFileRequest* logo = requests.Made<CKeepPackageFileRequest>(0);
+        const CKeepPackageFileRequest* table = requests.Made<CKeepPackageFileRequest>(1);
+        ASSERT_TRUE(logo && table);
+        EXPECT_EQ(logo->file, "search_logo.gif");
+        ASSERT_EQ(logo->toldBefore.size(), 1u);
+        EXPECT_EQ(logo->toldBefore[0].Text(), "Told first.");
+        EXPECT_EQ(table->file, "orders.dbf");
+        EXPECT_TRUE(table->toldBefore.empty());
     }
     EXPECT_TRUE(FileExists(Web() + "search_logo.gif"));
     EXPECT_FALSE(FileExists(Web() + "db/orders.dbf"));
@@ -269,15 +280,19 @@ TEST_F(SiteIndexPackage, RemoveWithTheDeleteOptionDoesNotAsk)
 {
     const CString path = WritePackage(kSearchPackage);
     CWebIndex(path, &Tree(), nullptr, FALSE, DefaultAnswerPrompt()).Load(TRUE);
-    ScriptedPrompt nothingAsked;
-    CWebIndex model(path, &Tree(), nullptr, FALSE, nothingAsked);
+    ScriptedPrompt nothingTold;
+    ScriptedRequests nothingAsked; // a decision put to it fails the test
+    CUserResult told;
+    CWebIndex model(path, &Tree(), nullptr, FALSE, nothingTold);
     model.SetOptionText("x, DELETE ");
-    model.RemovePackageFiles();
+    model.RemovePackageFiles(nothingAsked, told);
     EXPECT_FALSE(FileExists(Web() + "search_logo.gif"));
     EXPECT_FALSE(FileExists(Web() + "db/orders.dbf"));
     // nothing to do, nothing asked
-    CWebIndex(TempDir() + "missing.web", &Tree(), nullptr, FALSE, nothingAsked).RemovePackageFiles();
-    EXPECT_TRUE(nothingAsked.Shown().empty());
+    CWebIndex(TempDir() + "missing.web", &Tree(), nullptr, FALSE, nothingTold).RemovePackageFiles(nothingAsked, told);
+    EXPECT_EQ(nothingAsked.Count(), 0u);
+    EXPECT_TRUE(nothingTold.Shown().empty());
+    EXPECT_TRUE(told.notices.empty());
 }
 
 TEST_F(SiteIndexPackage, MovePages)
@@ -341,8 +356,8 @@ TEST_F(SiteIndexPackage, ListPagesAndScanWebFolders)
     EXPECT_EQ(host.kinds[1]->m_arPages.size(), 1u);
 }
 
-// A package asks and tells through the prompt it is handed: removing it asks, file by file,
-// whether to keep the file, and each answer decides that file alone; nothing reaches a box.
+// Removing a package puts, file by file, whether to keep the file as a decision of its own, and
+// each answer decides that file alone; nothing reaches a box.
 class StructureQuietWebIndex : public SiteIndexPackage
 {
 };
@@ -351,21 +366,20 @@ TEST_F(StructureQuietWebIndex, EachKeepAnswerTakesItsPath)
 {
     struct Case
     {
-        int logo, table; // the answers for "search_logo.gif" and "orders.dbf"
+        PackageFile logo, table; // the answers for "search_logo.gif" and "orders.dbf"
         bool logoKept, tableKept;
     } cases[] = {
-        {IDYES, IDYES, true, true},
-        {IDYES, IDNO, true, false},
-        {IDNO, IDYES, false, true},
-        {IDNO, IDNO, false, false},
+        {PackageFile::Keep, PackageFile::Keep, true, true},
+        {PackageFile::Keep, PackageFile::Delete, true, false},
+        {PackageFile::Delete, PackageFile::Keep, false, true},
+        {PackageFile::Delete, PackageFile::Delete, false, false},
     };
     const CString path = WritePackage(kSearchPackage);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.logo) + "/" + std::to_string(c.table));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.logo)) + "/" + std::to_string(static_cast<int>(c.table)));
         RemoveFile(Web() + "search_logo.gif");
         RemoveFile(Web() + "db/orders.dbf");
         RemoveFile(WebAssetsPath(Web()));
-        ScriptedMessageBoxes noBox;
         {
             ScriptedPrompt nothingToSay;
             Tree().SelectItem(home);
@@ -374,13 +388,15 @@ TEST_F(StructureQuietWebIndex, EachKeepAnswerTakesItsPath)
         }
         ASSERT_TRUE(FileExists(Web() + "search_logo.gif"));
         ASSERT_TRUE(FileExists(Web() + "db/orders.dbf"));
-        ScriptedPrompt prompt;
-        prompt.Answer(c.logo).Answer(c.table);
-        CWebIndex(path, &Tree(), nullptr, FALSE, prompt).RemovePackageFiles();
-        EXPECT_EQ(prompt.Texts(),
-                  (std::vector<CString>{"Do you want to keep : search_logo.gif", "Do you want to keep : orders.dbf"}));
-        for (const MessageBoxRequest& r : prompt.Shown())
-            EXPECT_EQ(r.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+        ScriptedPrompt nothingTold;
+        ScriptedRequests requests;
+        requests.Answer<CKeepPackageFileRequest>(c.logo).Answer<CKeepPackageFileRequest>(c.table);
+        CUserResult told;
+        CWebIndex(path, &Tree(), nullptr, FALSE, nothingTold).RemovePackageFiles(requests, told);
+        EXPECT_TRUE(told.notices.empty());
+        ASSERT_EQ(requests.Count(), 2u);
+        EXPECT_EQ(requests.Made<CKeepPackageFileRequest>(0)->file, "search_logo.gif");
+        EXPECT_EQ(requests.Made<CKeepPackageFileRequest>(1)->file, "orders.dbf");
         EXPECT_EQ(FileExists(Web() + "search_logo.gif"), c.logoKept);
         EXPECT_EQ(FileExists(Web() + "db/orders.dbf"), c.tableKept);
         CWebAssets assets(DefaultAnswerPrompt());

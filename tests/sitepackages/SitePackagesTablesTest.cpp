@@ -107,7 +107,9 @@ TEST_F(SitePackagesWeb, SitePackagesOrderFormAgreesWithTheStoreWizard)
     // The store wizard's Design Form page lists the order table's fields: the form's fields as
     // the shipped order form has them, the totals and the status as system fields it keeps.
     CFormDesignModel order;
-    ASSERT_TRUE(BeginStoreOrderDesign(order, CString(web.c_str())).ok());
+    const CUserResult begun = BeginStoreOrderDesign(order, CString(web.c_str()));
+    ASSERT_TRUE(begun.ok());
+    EXPECT_TRUE(begun.notices.empty()) << "nothing is told";
     std::vector<std::string> user, system;
     for (const CFormFieldData* field : order.Fields())
         (field->IsSystem() ? system : user).push_back(field->Name().str());
@@ -125,8 +127,11 @@ TEST_F(SitePackagesWeb, SitePackagesOrderFormAgreesWithTheStoreWizard)
     order.PrepareGeneration();
     std::vector<const CFormFieldData*> fields(order.Fields().begin(), order.Fields().end());
     const CString form = CString(web.c_str()) + kStoreOrderFormPage;
-    ASSERT_EQ(WriteOrderFormPage(form, kOrderFormBeginMarker, kOrderFormEndMarker, fields, MessageBoxPrompt()), 0);
-    ASSERT_TRUE(order.CreateDictionaryAndTable(kStoreOrderTable, MessageBoxPrompt()));
+    ASSERT_EQ(WriteOrderFormPage(form, kOrderFormBeginMarker, kOrderFormEndMarker, fields).Texts(),
+              std::vector<CString>{});
+    const CUserResult table = order.CreateDictionaryAndTable(kStoreOrderTable);
+    ASSERT_TRUE(table.ok());
+    EXPECT_TRUE(table.notices.empty());
     const std::string page = ReadText(web + kStoreOrderFormPage);
     for (const char* name : {"NAME", "EMAIL", "ADDRESS", "CITY", "STATE", "ZIP", "PHONE"})
         EXPECT_NE(page.find("name=\"" + std::string(name) + "\""), std::string::npos) << name << "\n" << page;

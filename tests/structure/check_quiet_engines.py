@@ -44,15 +44,8 @@ FLAGS_LEFT = {
     "site/IndexFormat.cpp": 1,
     "site/SiteTree.cpp": 3,
     "site/WebAssets.cpp": 2,
-    "site/WebIndex.cpp": 2,
-    "site/designer/PageAdder.cpp": 20,
-    "site/designer/PageImporter.cpp": 9,
-    "site/gallery/StyleGallery.cpp": 7,
-    "site/styles/StyleGraphics.cpp": 1,
     "view/insert/ElementCommands.cpp": 2,
     "view/insert/TableCommands.cpp": 3,
-    "wizards/FormBlockGenerators.cpp": 1,
-    "wizards/FormDesignModel.cpp": 6,
 }
 # Compiled with the wxWidgets headers.
 WITH_WX = re.compile(r"(-D__WX|/wx-3\.|/wx/include/)")

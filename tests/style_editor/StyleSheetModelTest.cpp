@@ -50,8 +50,8 @@ protected:
         pics = TempDir() + "pics.v2/";
         ASSERT_TRUE(CreateFolder(styles));
         ASSERT_TRUE(CreateFolder(pics));
-        ASSERT_TRUE(CopyFileKeepStatus(SourceDir() + "install/styles/template.htmp", styles + "template.htmp", FALSE,
-                                       &MessageBoxPrompt()));
+        ASSERT_TRUE(
+            CopyFileKeepStatus(SourceDir() + "install/styles/template.htmp", styles + "template.htmp", FALSE, nullptr));
         // Chosen images of distinct sizes, from a folder whose name holds a ".".
         for (const auto& [file, w, h] : kPictures)
             ASSERT_EQ(SaveImageFile(pics + file, CRasterImage(w, h, RGB(20, 90, 160)), kImageFormatGif), 1);
@@ -469,7 +469,9 @@ TEST_F(StyleEditorModel, DeletingAStyleLeavesAStyleWhoseNameStartsWithIt)
     }();
     DeleteStyleFiles(styles, "spring");
     EXPECT_EQ(Snapshot(styles), others);
-    EXPECT_EQ(ListGalleryStyles(styles, "", MessageBoxPrompt()).size(), 2u);
+    CUserResult told;
+    EXPECT_EQ(ListGalleryStyles(styles, "", told).size(), 2u);
+    EXPECT_TRUE(told.notices.empty());
 }
 
 TEST_F(StyleEditorModel, ChoosingABrokenStyleLeavesTheWebAsItWas)
@@ -500,20 +502,17 @@ TEST_F(StyleEditorModel, ChoosingABrokenStyleLeavesTheWebAsItWas)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(WriteWholeFile(styles + "spring.html", c.page));
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
-        EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()),
-                  StyleChoiceResult::MenuIncomplete);
-        ASSERT_EQ(boxes.Texts().size(), 1u);
-        EXPECT_NE(boxes.Texts()[0].Find(c.message), -1) << boxes.Texts()[0].c_str();
+        CUserResult told;
+        EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, told), StyleChoiceResult::MenuIncomplete);
+        ASSERT_EQ(told.Texts().size(), 1u);
+        EXPECT_NE(told.Texts()[0].Find(c.message), -1) << told.Texts()[0].c_str();
         EXPECT_EQ(Snapshot(web), before);
     }
     ASSERT_TRUE(WriteWholeFile(styles + "spring.html", good));
     ASSERT_TRUE(RemoveFile(styles + "spring.sty"));
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()),
-              StyleChoiceResult::MenuIncomplete);
+    CUserResult told;
+    EXPECT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, told), StyleChoiceResult::MenuIncomplete);
+    EXPECT_EQ(told.Texts().size(), 1u) << "why the style cannot be used";
     EXPECT_EQ(Snapshot(web), before);
 }
 
@@ -526,7 +525,9 @@ TEST_F(StyleEditorModel, ASavedStyleChosenForAWebCopiesExactlyTheDefaultSet)
     const CString install = TempDir() + "install/";
     const CString web = install + "web/";
     ASSERT_TRUE(CreateFolder(web));
-    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, MessageBoxPrompt()), StyleChoiceResult::Copied);
+    CUserResult told;
+    ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, told), StyleChoiceResult::Copied);
+    EXPECT_EQ(told.Texts(), std::vector<CString>{});
     std::vector<std::string> files;
     for (const CString& file : ListFolder(web))
         files.push_back(file.str());

@@ -122,9 +122,11 @@ TEST_F(StylesGraphicsTest, EachSourceIsDrawnOnTheBaseOfItsSuffix)
     auto graphics = Graphics();
     graphics->m_arPageFiles = {"about.html"};
     graphics->m_arPageNames = {"About"};
-    ScriptedMessageBoxes boxes;
+    CUserResult told;
+    graphics->SetNotices(&told);
     graphics->CopyStyleGraphics(nullptr);
     EXPECT_EQ(graphics->m_nPagesDone, 1);
+    EXPECT_TRUE(told.notices.empty());
 
     std::vector<CTagImg> images = Images(page);
     ASSERT_EQ(images.size(), std::size(cases));
@@ -230,17 +232,15 @@ TEST_F(StylesGraphicsTest, MissingBaseImageLeavesThePageImageUntouched)
     const std::string before = Bytes(m_web + "home_menu.gif");
     auto graphics = Graphics();
     CString styleImage = "blue_menu.gif";
-    ScriptedMessageBoxes boxes; // told through the prompt, never as a box of its own
-    ScriptedPrompt prompt;
-    prompt.Answer(IDOK);
-    graphics->SetPrompt(&prompt);
+    CUserResult told; // told as a notice of the run, never as a box of its own
+    graphics->SetNotices(&told);
     EXPECT_EQ(graphics->RenderPageGraphic("_menu", m_style, m_install + "web", m_install + "web", styleImage,
                                           "default_menu.gif", "home_menu.gif", "Home"),
               0);
     EXPECT_EQ(Bytes(m_web + "home_menu.gif"), before);
-    ASSERT_EQ(prompt.Texts().size(), 1u);
-    EXPECT_EQ(prompt.Texts()[0], CString("Image loading failed"));
-    EXPECT_EQ(prompt.Shown()[0].type, UINT(MB_OK));
+    ASSERT_EQ(told.Texts().size(), 1u);
+    EXPECT_EQ(told.Texts()[0], CString("Image loading failed"));
+    EXPECT_EQ(told.notices[0].kind, NoticeKind::Plain);
 }
 
 TEST_F(StylesGraphicsTest, RenderPageGraphicNeedsTheStylesOwnImageName)
@@ -272,15 +272,12 @@ TEST_F(StylesGraphicsTest, UnreadablePageIsNeverSaved)
     auto graphics = Graphics();
     graphics->m_arPageFiles = {"missing.html"};
     graphics->m_arPageNames = {"Missing"};
-    ScriptedMessageBoxes boxes;
-    ScriptedPrompt prompt;
-    prompt.Answer(IDOK);
-    graphics->SetPrompt(&prompt);
+    CUserResult told;
+    graphics->SetNotices(&told);
     graphics->CopyStyleGraphics(nullptr);
     EXPECT_EQ(graphics->m_nPagesDone, 1);
     EXPECT_FALSE(FileExists(m_web + "missing.html"));
-    ASSERT_EQ(prompt.Texts().size(), 1u);
-    EXPECT_EQ(prompt.Texts()[0], CString("Could not open HTML file"));
+    EXPECT_EQ(told.Texts(), std::vector<CString>{"Could not open HTML file"});
 }
 
 TEST_F(StylesGraphicsTest, PreviewDrawsTheStylesTextOrNothing)
@@ -306,14 +303,12 @@ TEST_F(StylesGraphicsTest, PreviewDrawsTheStylesTextOrNothing)
         CStyleFile style(m_style, 0);
         style.SetFile("_submenu", "blue_submenu.gif");
     }
-    ScriptedMessageBoxes boxes;
-    ScriptedPrompt prompt;
-    prompt.Answer(IDOK);
-    graphics.SetPrompt(&prompt);
+    CUserResult told;
+    graphics.SetNotices(&told);
     EXPECT_EQ(graphics.RenderPreviewGraphic("_submenu", m_style, m_install + "styles/blue_submenu.gif",
                                             TempDir() + "y.gif", 1),
               0);
-    EXPECT_EQ(prompt.Texts(), std::vector<CString>{"Image loading failed"});
+    EXPECT_EQ(told.Texts(), std::vector<CString>{"Image loading failed"});
     EXPECT_FALSE(FileExists(TempDir() + "y.gif"));
 }
 

@@ -245,3 +245,20 @@ int RunCommand(const std::string& command, std::string* output)
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return -1;
 }
+
+void ExpectDecisionBoxes(CUserRequests& answerer, const std::vector<DecisionBoxCase>& cases)
+{
+    for (const DecisionBoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CUserRequest> request = c.make();
+        request->toldBefore.push_back(CUserNotice{NoticeKind::Plain, "Told first.", 0, CString()});
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK).Answer(c.pressed);
+        answerer.Decide(*request);
+        EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Told first.", c.question}));
+        ASSERT_EQ(boxes.Shown().size(), 2u);
+        EXPECT_EQ(boxes.Shown()[1].type, UINT(MB_YESNO));
+        EXPECT_EQ(boxes.Shown()[1].helpId, c.helpId);
+        EXPECT_TRUE(c.answered(*request));
+    }
+}

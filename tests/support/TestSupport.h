@@ -119,5 +119,31 @@ private:
     bool m_allowUnused = false;
 };
 
+// One decision put to the window layer's answerer of decisions (a window test): the request, the
+// button pressed on its Yes/No box, the box's text and help id, and whether the request then has
+// the answer expected.
+struct DecisionBoxCase
+{
+    const char* name;
+    std::function<std::unique_ptr<CUserRequest>()> make;
+    int pressed;
+    CString question;
+    UINT helpId;
+    std::function<bool(const CUserRequest&)> answered;
+};
+// The case of `request` whose answer must be `answer`.
+template <class Request>
+DecisionBoxCase DecisionBox(const char* name, const Request& request, int pressed, const CString& question, UINT helpId,
+                            typename Request::Answer answer)
+{
+    return {name,    [request] { return std::make_unique<Request>(request); },
+            pressed, question,
+            helpId,  [answer](const CUserRequest& r) { return static_cast<const Request&>(r).answer == answer; }};
+}
+// Puts each case's request, with a notice told before it, to `answerer`: the notice and then the
+// question show as boxes of their own, the question a Yes/No box of the case's text and help id,
+// and the case's button gives the case's answer.
+void ExpectDecisionBoxes(CUserRequests& answerer, const std::vector<DecisionBoxCase>& cases);
+
 // Runs a command through the shell; returns its exit status and fills its standard output.
 int RunCommand(const std::string& command, std::string* output = nullptr);

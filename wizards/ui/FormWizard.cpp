@@ -717,7 +717,7 @@ int RunFormWizard(wxWindow* parent, const CWebIndexPage& page, const CString& we
                   CFormWizardPages& pages)
 {
     InitFormWizardResources();
-    if (!pages.m_model.BeginRun(webFolder, dataFolder, page.m_strTitle, page.GetHtmlFile(), MessageBoxPrompt()))
+    if (!ShowUserResult(pages.m_model.BeginRun(webFolder, dataFolder, page.m_strTitle, page.GetHtmlFile())))
         return IDCANCEL;
     CCWizardSheet sheet("Form Wizard", parent);
     sheet.AddPage(&pages.m_designPage);

@@ -39,6 +39,14 @@ public:
     BOOL AskImportFiles(const CString&, std::vector<CString>&) override { return FALSE; }
 };
 
+// Adding blank pages puts no decision; what the adder tells is printed as the tool's other notices.
+class CToolRequests : public CAddPageRequests
+{
+public:
+    void Decide(CUserRequest&) override {}
+    void TellBeforeDialog(const CUserResult& told) override { MessageBoxPrompt().Tell(told); }
+};
+
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -82,8 +90,10 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     choice.installFolder = install;
     choice.webFolder = web;
     choice.styleName = style;
-    if (ChooseStyleForWeb(choice, MessageBoxPrompt()) == StyleChoiceResult::MenuIncomplete)
-        return Failed("the style cannot be used");
+    CUserResult chosen;
+    const StyleChoiceResult choiceResult = ChooseStyleForWeb(choice, chosen);
+    MessageBoxPrompt().Tell(chosen);
+    if (choiceResult == StyleChoiceResult::MenuIncomplete) return Failed("the style cannot be used");
 
     CSiteTree tree(web);
     CPageGenerator generator(tree, web, install, style, MessageBoxPrompt());
@@ -93,7 +103,8 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     if (!root) return Failed("the home page could not be made");
 
     CScriptedUi ui;
-    CPageAdder adder(tree, applier, ui, MessageBoxPrompt());
+    CToolRequests requests;
+    CPageAdder adder(tree, applier, ui, requests);
     adder.SetDataFolder(data);
     adder.SetWebName(name);
     HSITEITEM section = root;
@@ -109,8 +120,11 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
         ui.m_strTitle.Format(newSection ? "Section %d" : "Page %d", i);
         ui.m_strBaseName.Format("page%d", i);
         tree.SelectItem(newSection ? root : section);
-        if (!adder.AddPage(newSection ? PLACE_HOME : PLACE_CURRENT, PAGE_BLANK, CString(), CString()))
-            return Failed("a page could not be added");
+        CUserResult told;
+        const BOOL added =
+            adder.AddPage(newSection ? PLACE_HOME : PLACE_CURRENT, PAGE_BLANK, CString(), CString(), told);
+        MessageBoxPrompt().Tell(told);
+        if (!added) return Failed("a page could not be added");
         if (newSection) section = tree.GetSelectedItem();
         applier.SetModified();
     }
@@ -120,7 +134,7 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
 
     const auto start = std::chrono::steady_clock::now();
     const double cpu = CpuSeconds();
-    applier.ApplyStyleSheet(TRUE, FALSE);
+    MessageBoxPrompt().Tell(applier.Apply(TRUE, FALSE));
     RegenResult result;
     result.seconds = SecondsSince(start);
     result.cpuSeconds = CpuSeconds() - cpu;
@@ -146,7 +160,7 @@ RegenResult RebuildRegenWeb(const CString& install, const CString& path, bool fo
     CStyleApplier applier(generator);
     const auto start = std::chrono::steady_clock::now();
     const double cpu = CpuSeconds();
-    applier.ApplyStyleSheet(TRUE, force ? TRUE : FALSE);
+    MessageBoxPrompt().Tell(applier.Apply(TRUE, force ? TRUE : FALSE));
     RegenResult result;
     result.seconds = SecondsSince(start);
     result.cpuSeconds = CpuSeconds() - cpu;
