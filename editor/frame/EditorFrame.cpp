@@ -18,6 +18,7 @@
 #include "editor/frame/EditorMenus.h"
 #include "editor/frame/EditorPlacement.h"
 #include "editor/frame/EditorStrings.h"
+#include "editor/frame/PageFileBoxes.h"
 #include "editor/frame/FormatBar.h"
 #include "editor/imagelink/SiteLinks.h"
 #include "editor/panes/RawEditView.h"
@@ -65,7 +66,7 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     SetBackgroundImageShown(host && host->IsBackgroundImageShown());
 
     m_pTree->OnInitialUpdate();
-    m_session->NewPage();
+    ShowUserResult(m_session->NewPage());
     UpdateRecentMenu();
     ShowModeInStatusBar();
     return m_pContent;
@@ -104,7 +105,7 @@ void CEditorFrame::StartSession(CFormsView* view)
         temp.folder = host->GetTempFolder();
         temp.copyIn = [host](const CString& source) { return host->CopyToTempPageFile(source); };
     }
-    m_session = std::make_unique<CPageFileSession>(view->GetPageView(), MessageBoxPrompt(), std::move(temp));
+    m_session = std::make_unique<CPageFileSession>(view->GetPageView(), PageFileBoxes(), std::move(temp));
     // Links and pictures chosen in the dialogs resolve against the active editor's page file.
     SetActivePageSource([] {
         CEditorFrame* editor = CEditorFrame::GetActive();
@@ -268,7 +269,7 @@ int CEditorFrame::ClearDesktop(long param)
         // The changes go without a question: the tutorial starts from an empty page.
         m_session->ClosePage();
         EnterRecordingFolder();
-        m_session->NewPage();
+        ShowUserResult(m_session->NewPage());
     }
     m_bars.ShowAll();
     m_bars.RecalcLayout();

@@ -23,10 +23,7 @@ BOXES_LEFT = {
     "tests/addpage/AddPageTest.cpp": 25,
     "tests/addpage/SitePackagesAddPageTest.cpp": 5,
     "tests/addpage/SpeedPageNamesTest.cpp": 5,
-    "tests/app/AppEnvironmentTest.cpp": 1,
-    "tests/app/InstallFolderTest.cpp": 9,
     "tests/editing/ClipboardCommandsTest.cpp": 1,
-    "tests/editor/PageFileSessionTest.cpp": 10,
     "tests/elements/BuilderMessagesTest.cpp": 3,
     "tests/formdialogs/InsertOrderModelTest.cpp": 1,
     "tests/gallery/StyleGalleryTest.cpp": 16,
@@ -56,7 +53,6 @@ BOXES_LEFT = {
     "tests/tagdoc/SaverTest.cpp": 3,
     "tests/view_insert/ElementCommandsTest.cpp": 1,
     "tests/view_insert/TableCommandsTest.cpp": 1,
-    "tests/webs/WebFoldersTest.cpp": 19,
 }
 # The tests of the message box and of the prompt types themselves.
 HOME_OF_THE_BOX = {"tests/platform/core/MessageBoxTest.cpp", "tests/platform/core/UserPromptTest.cpp"}
