@@ -18,7 +18,7 @@
 #include "editor/frame/EditorMenus.h"
 #include "editor/frame/EditorPlacement.h"
 #include "editor/frame/EditorStrings.h"
-#include "editor/frame/PageFileBoxes.h"
+#include "editor/frame/EditorBoxes.h"
 #include "editor/frame/FormatBar.h"
 #include "editor/imagelink/SiteLinks.h"
 #include "editor/panes/RawEditView.h"
@@ -105,7 +105,7 @@ void CEditorFrame::StartSession(CFormsView* view)
         temp.folder = host->GetTempFolder();
         temp.copyIn = [host](const CString& source) { return host->CopyToTempPageFile(source); };
     }
-    m_session = std::make_unique<CPageFileSession>(view->GetPageView(), PageFileBoxes(), std::move(temp));
+    m_session = std::make_unique<CPageFileSession>(view->GetPageView(), EditorBoxes(), std::move(temp));
     // Links and pictures chosen in the dialogs resolve against the active editor's page file.
     SetActivePageSource([] {
         CEditorFrame* editor = CEditorFrame::GetActive();

@@ -23,14 +23,9 @@ BOXES_LEFT = {
     "tests/addpage/AddPageTest.cpp": 25,
     "tests/addpage/SitePackagesAddPageTest.cpp": 5,
     "tests/addpage/SpeedPageNamesTest.cpp": 5,
-    "tests/editing/ClipboardCommandsTest.cpp": 1,
-    "tests/elements/BuilderMessagesTest.cpp": 3,
     "tests/formdialogs/InsertOrderModelTest.cpp": 1,
     "tests/gallery/StyleGalleryTest.cpp": 16,
-    "tests/imaging/ImageSurfaceTest.cpp": 5,
     "tests/importpage/ImportPageTest.cpp": 14,
-    "tests/pagefiles/PageWriterTest.cpp": 1,
-    "tests/pageprops/PagePropsRulesTest.cpp": 3,
     "tests/siteindex/SiteIndexCopyTest.cpp": 10,
     "tests/siteindex/SiteIndexFileTest.cpp": 2,
     "tests/siteindex/SiteIndexPackageTest.cpp": 1,
@@ -46,13 +41,6 @@ BOXES_LEFT = {
     "tests/style_editor/StyleSheetModelTest.cpp": 7,
     "tests/styles/ShippedStylesTest.cpp": 2,
     "tests/styles/StyleGraphicsTest.cpp": 4,
-    "tests/table_cell_commands/CellCommandsTest.cpp": 5,
-    "tests/tagdoc/CorpusTest.cpp": 2,
-    "tests/tagdoc/EditingTest.cpp": 1,
-    "tests/tagdoc/LoaderTest.cpp": 2,
-    "tests/tagdoc/SaverTest.cpp": 3,
-    "tests/view_insert/ElementCommandsTest.cpp": 1,
-    "tests/view_insert/TableCommandsTest.cpp": 1,
 }
 # The tests of the message box and of the prompt types themselves.
 HOME_OF_THE_BOX = {"tests/platform/core/MessageBoxTest.cpp", "tests/platform/core/UserPromptTest.cpp"}

@@ -49,8 +49,6 @@ FLAGS_LEFT = {
     "store/StoreTableText.cpp": 5,
     "store/StoreWizardModel.cpp": 2,
     "store/StoreWizardTables.cpp": 2,
-    "view/insert/ElementCommands.cpp": 2,
-    "view/insert/TableCommands.cpp": 3,
     "wizards/FormBlockGenerators.cpp": 1,
     "wizards/FormDesignModel.cpp": 6,
 }
