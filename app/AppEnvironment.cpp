@@ -199,8 +199,9 @@ CString TutorialScriptFor(int serverMode, bool remoteSession)
     return remoteSession ? "RTUTOR.INI" : "LTUTOR.INI";
 }
 
-BOOL CAppEnvironment::RunTutorial(const CString& installFolder, CUserPrompt& prompt)
+CUserResult CAppEnvironment::RunTutorial(const CString& installFolder)
 {
+    CUserResult told;
     const bool remote = m_serverMode != 0 && ServerLibrary().IsSessionRemote(ServerSession().handle);
     const CString script = TutorialScriptFor(m_serverMode, remote);
     CString program;
@@ -209,13 +210,11 @@ BOOL CAppEnvironment::RunTutorial(const CString& installFolder, CUserPrompt& pro
     if (installFolder.IsEmpty() || !ResolvePath(JoinPath(installFolder, kTutorialProgram), program) ||
         ::access(FsPath(program).c_str(), X_OK) != 0) {
         text.Format(LoadResString(IDS_TUTORIAL_NOT_INSTALLED), installFolder.c_str());
-        prompt.AskText(text, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
+        return told.Tell(text, NoticeKind::Warning).Fail();
     }
     if (StartDetachedProcess(program, {script}, installFolder) < 0) {
         text.Format(LoadResString(IDS_TUTORIAL_NOT_STARTED), program.c_str());
-        prompt.AskText(text, MB_OK | MB_ICONSTOP);
-        return FALSE;
+        return told.Tell(text, NoticeKind::Stop).Fail();
     }
-    return TRUE;
+    return told;
 }

@@ -13,7 +13,7 @@
 class wxDocTemplate;
 class wxFrame;
 class CLocalRecentFileList;
-class CUserPrompt;
+struct CUserResult;
 
 class CAppEnvironment
 {
@@ -58,8 +58,8 @@ public:
     // The designer tutorial: starts the tutorial program "VZKREC" of the installation folder
     // there, without waiting for it, with the script of the server mode (TutorialScriptFor).
     // The program does not come with every installation: when the folder lacks it, or it does
-    // not start, `prompt` is told so and the answer is FALSE.
-    BOOL RunTutorial(const CString& installFolder, CUserPrompt& prompt);
+    // not start, the result fails and tells so.
+    CUserResult RunTutorial(const CString& installFolder);
 
     int m_started = 0;
     wxFrame* m_activeEditorFrame = nullptr;

@@ -1,6 +1,7 @@
 #include "app/EditorSessionHost.h"
 
 #include "app/AppEnvironment.h"
+#include "platform/core/UserPrompt.h"
 
 void CEditorSessionHost::BeginEditorSession(wxFrame* editor, const CString& profileFile)
 {
@@ -51,7 +52,7 @@ void CEditorSessionHost::SetBackgroundImageShown(bool shown)
     m_env.m_bShowBackgroundImage = shown;
 }
 
-bool CEditorSessionHost::RunTutorial(const CString& installFolder, CUserPrompt& prompt)
+CUserResult CEditorSessionHost::RunTutorial(const CString& installFolder)
 {
-    return m_env.RunTutorial(installFolder, prompt) != FALSE;
+    return m_env.RunTutorial(installFolder);
 }

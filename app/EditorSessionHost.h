@@ -21,7 +21,7 @@ public:
     bool CopyToTempPageFile(const CString& source) override;
     bool IsBackgroundImageShown() const override;
     void SetBackgroundImageShown(bool shown) override;
-    bool RunTutorial(const CString& installFolder, CUserPrompt& prompt) override;
+    CUserResult RunTutorial(const CString& installFolder) override;
 
 private:
     CAppEnvironment& m_env;

@@ -32,7 +32,7 @@ bool IsFolderReadWrite(const CString& folder)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
-bool SettleInstallFolder(CString& folder, const FolderBrowser& browse, CUserPrompt& prompt)
+bool SettleInstallFolder(CString& folder, const FolderBrowser& browse, CUserRequests& requests)
 {
     while (!IsFolderReadWrite(folder)) {
         CString message;
@@ -42,7 +42,9 @@ bool SettleInstallFolder(CString& folder, const FolderBrowser& browse, CUserProm
             message.Format("The installation directory %s of the application Tradewyn doesn't exist!", folder.c_str());
         }
         message += "\r\nPlease try to locate the installation directory or reinstall the application.";
-        prompt.AskText(message, MB_OK);
+        CUserResult told;
+        told.Tell(message);
+        if (Decide(requests, CInstallFolderSearchRequest(folder), told) == InstallFolderSearch::Quit) return false;
 
         CString chosen;
         if (!browse || !browse(chosen) || chosen.IsEmpty()) return false;

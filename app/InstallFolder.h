@@ -5,8 +5,7 @@
 #include <functional>
 
 #include "platform/core/CString.h"
-
-class CUserPrompt;
+#include "platform/core/UserPrompt.h"
 
 // The application-paths key (under HKEY_LOCAL_MACHINE) and its value.
 extern const char* const kAppPathsKey;
@@ -22,7 +21,23 @@ bool IsFolderReadWrite(const CString& folder);
 // Asks the user for a folder; false when the user cancels.
 using FolderBrowser = std::function<bool(CString& chosen)>;
 
-// While `folder` is empty or not readable and writable: tells `prompt` so, lets the user pick a
-// folder and writes it back to the registry. Returns false when the user cancels, which
-// ends the program before anything else starts. On true, `folder` ends in "/".
-bool SettleInstallFolder(CString& folder, const FolderBrowser& browse, CUserPrompt& prompt);
+// Whether the search for the installation folder goes on. The window, having told why (the
+// request's toldBefore), answers Locate: the folder dialog's Cancel is the user's way out.
+enum class InstallFolderSearch { Locate, Quit };
+class CInstallFolderSearchRequest final : public CUserDecision<CInstallFolderSearchRequest, InstallFolderSearch>
+{
+public:
+    // Unanswered, the search goes on (the folder dialog still decides).
+    explicit CInstallFolderSearchRequest(CString unusable)
+        : CUserDecision(InstallFolderSearch::Locate), folder(std::move(unusable))
+    {
+    }
+    // The folder that cannot be used (empty: none is set).
+    CString folder;
+};
+
+// While `folder` is empty or not readable and writable: tells why and puts the search to
+// `requests` (the telling goes with the request), lets the user pick a folder and writes it back
+// to the registry. Returns false when the user quits or cancels the pick, which ends the program
+// before anything else starts. On true, `folder` ends in "/".
+bool SettleInstallFolder(CString& folder, const FolderBrowser& browse, CUserRequests& requests);

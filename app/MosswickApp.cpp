@@ -17,6 +17,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/AfterFirstPaint.h"
+#include "app/AppBoxes.h"
 #include "app/AppEnvironment.h"
 #include "app/CommandIds.h"
 #include "app/EditorSessionHost.h"
@@ -328,7 +329,7 @@ BOOL CMosswickApp::InitInstance()
     WatchRaiseRequests(frame);
 
     m_installFolder = ReadInstallFolder();
-    if (!SettleInstallFolder(m_installFolder, m_folderBrowser, MessageBoxPrompt())) {
+    if (!SettleInstallFolder(m_installFolder, m_folderBrowser, AppBoxes())) {
         // Cancelling the search ends the program at once, with exit code 0, before the server
         // starts.
         s_cancelledAtStart = true;

@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 
 #include "app/WebDataSources.h"
+#include "app/AppBoxes.h"
 #include "app/WebFolders.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
@@ -88,7 +89,10 @@ void COpenWebDlg::OnRemove()
     const int index = m_list->GetSelection();
     if (index == wxNOT_FOUND) return;
     const CString line = FromWx(m_list->GetString(static_cast<unsigned>(index)));
-    switch (RemoveWebProject(m_installFolder, m_openWebFolder, line, MessageBoxPrompt())) {
+    CUserResult told;
+    const RemoveWebOutcome outcome = RemoveWebProject(m_installFolder, m_openWebFolder, line, AppBoxes(), told);
+    ShowUserResult(told);
+    switch (outcome) {
     case RemoveWebOutcome::Removed:
         m_list->Delete(static_cast<unsigned>(index));
         EnableChoice(false);
@@ -100,10 +104,10 @@ void COpenWebDlg::OnRemove()
 
 BOOL COpenWebDlg::DeleteWebFolder(const CString& folder)
 {
-    return ::DeleteWebFolder(m_installFolder, folder, MessageBoxPrompt());
+    return ShowUserResult(::DeleteWebFolder(m_installFolder, folder));
 }
 
 void COpenWebDlg::RemoveWebDataSource(const CString& dataFolder)
 {
-    ::RemoveWebDataSource(dataFolder, MessageBoxPrompt());
+    ShowUserResult(::RemoveWebDataSource(dataFolder));
 }

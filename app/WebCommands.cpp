@@ -128,7 +128,7 @@ void RunNewWeb(CMosswickApp& app)
     app.m_styleName.Empty();
     WriteWebSiteName(app.m_webFolder, app.m_webSiteName);
     clearPerWebFlags(app);
-    CopyWebTemplate(app.m_installFolder, app.m_webFolder, &MessageBoxPrompt());
+    ShowUserResult(CopyWebTemplate(app.m_installFolder, app.m_webFolder));
     if (!RegisterWebDataSource(app.m_dataFolder)) {
         AfxMessageBox(IDS_CANT_CREATE_DATA_SOURCE);
         return;

@@ -119,10 +119,12 @@ CString WebDataSourceDriver()
     return LoadResString(IDS_ODBC_DRIVER);
 }
 
-void RemoveWebDataSource(const CString& dataFolder, CUserPrompt& prompt)
+CUserResult RemoveWebDataSource(const CString& dataFolder)
 {
     const CString name = WebDataSourceName(dataFolder);
     const std::string attributes = WebDataSourceAttributes(name, dataFolder);
+    CUserResult told;
     if (!ConfigDataSource(ODBC_REMOVE_DSN, WebDataSourceDriver(), attributes.c_str()))
-        prompt.AskString(IDS_CANT_DELETE_DATA_SOURCE);
+        told.TellString(IDS_CANT_DELETE_DATA_SOURCE).Fail();
+    return told;
 }

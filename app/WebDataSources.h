@@ -18,9 +18,8 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/WinTypes.h"
-
-class CUserPrompt;
 
 // Requests of ConfigDataSource, numbered as the ODBC installer numbers them.
 constexpr WORD ODBC_ADD_DSN = 1;
@@ -52,6 +51,6 @@ std::string WebDataSourceAttributes(const CString& name, const CString& dataFold
 // The driver of the webs' data sources (string 305).
 CString WebDataSourceDriver();
 
-// Removes a web's data source (the data folder ends in "/"); on failure tells `prompt` string
-// 61533.
-void RemoveWebDataSource(const CString& dataFolder, CUserPrompt& prompt);
+// Removes a web's data source (the data folder ends in "/"); on failure the result fails and
+// tells string 61533.
+CUserResult RemoveWebDataSource(const CString& dataFolder);

@@ -88,11 +88,11 @@ FolderHandle openParentInside(const CString& installFolder, const std::vector<CS
     return current;
 }
 
-void tellFolderError(const char* format, const CString& path, int error, CUserPrompt& prompt)
+void tellFolderError(const char* format, const CString& path, int error, CUserResult& told)
 {
     CString text;
     text.Format(format, path.c_str(), static_cast<long>(error));
-    prompt.AskText(text);
+    told.Tell(text);
 }
 
 const char* const kSubfolderError =
@@ -105,17 +105,17 @@ const char* const kWebFolderError =
 // Empties the open folder `fd` (shown to the user as `path`). Entries are examined without
 // following links: a link is removed as a link, a folder is entered through a handle opened
 // with O_NOFOLLOW, so nothing outside the folder can be touched.
-bool emptyFolder(int fd, const CString& path, CUserPrompt& prompt)
+bool emptyFolder(int fd, const CString& path, CUserResult& told)
 {
     const int listFd = ::dup(fd);
     if (listFd < 0) {
-        TellLastError(prompt);
+        TellLastError(told);
         return false;
     }
     DIR* dir = ::fdopendir(listFd);
     if (!dir) {
         ::close(listFd);
-        TellLastError(prompt);
+        TellLastError(told);
         return false;
     }
     // Read every name first: removing entries while reading the same listing may skip some.
@@ -131,34 +131,34 @@ bool emptyFolder(int fd, const CString& path, CUserPrompt& prompt)
     bool ok = true;
     if (readError != 0) {
         errno = readError;
-        TellLastError(prompt);
+        TellLastError(told);
         ok = false;
     }
     for (const std::string& name : names) {
         const CString full = path + PathFromFs(name);
         struct stat st;
         if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            TellLastError(prompt);
+            TellLastError(told);
             ok = false;
             continue;
         }
         if (S_ISDIR(st.st_mode)) {
             FolderHandle sub = openSubfolder(fd, name.c_str());
             if (!sub.ok()) {
-                tellFolderError(kSubfolderError, full, errno, prompt);
+                tellFolderError(kSubfolderError, full, errno, told);
                 ok = false;
                 continue;
             }
             // A folder without write permission cannot have its entries removed.
             if ((st.st_mode & S_IRWXU) != S_IRWXU && ::fchmod(sub.get(), st.st_mode | S_IRWXU) != 0)
-                TellLastError(prompt);
-            if (!emptyFolder(sub.get(), full + "/", prompt)) ok = false;
+                TellLastError(told);
+            if (!emptyFolder(sub.get(), full + "/", told)) ok = false;
             if (::unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) {
-                tellFolderError(kSubfolderError, full, errno, prompt);
+                tellFolderError(kSubfolderError, full, errno, told);
                 ok = false;
             }
         } else if (::unlinkat(fd, name.c_str(), 0) != 0) {
-            TellLastError(prompt);
+            TellLastError(told);
             ok = false;
         }
     }
@@ -245,11 +245,14 @@ CString ReadWebSiteName(const CString& webFolder)
     return buffer;
 }
 
-void CopyWebTemplate(const CString& installFolder, const CString& webFolder, CUserPrompt* report)
+CUserResult CopyWebTemplate(const CString& installFolder, const CString& webFolder)
 {
     const CString from = WebTemplateFolder(installFolder);
+    CUserResult told;
+    CNoticesPrompt copies(told);
     for (const char* name : kWebTemplateFiles)
-        CopyFileKeepStatus(from + name, AddTrailingSlash(webFolder) + name, FALSE, report, COPY_KEEP_SOURCE_TIMES);
+        CopyFileKeepStatus(from + name, AddTrailingSlash(webFolder) + name, FALSE, &copies, COPY_KEEP_SOURCE_TIMES);
+    return told;
 }
 
 NewWebResult CreateNewWebFolder(const CString& installFolder, const CString& path, CString& webFolder,
@@ -290,52 +293,54 @@ bool IsFileReadable(const CString& path)
     return regular;
 }
 
-void TellLastError(CUserPrompt& prompt)
+void TellLastError(CUserResult& told)
 {
     const int error = errno;
-    prompt.AskCaptioned(std::strerror(error), "Get Last Error", MB_OK);
+    told.Tell(CUserNotice{NoticeKind::Plain, std::strerror(error), 0, "Get Last Error"});
 }
 
-BOOL DeleteWebFolder(const CString& installFolder, const CString& folder, CUserPrompt& prompt)
+CUserResult DeleteWebFolder(const CString& installFolder, const CString& folder)
 {
+    CUserResult told;
     std::vector<CString> components;
-    if (!componentsBelow(installFolder, folder, components)) {
-        prompt.AskString(IDS_MUST_BE_WEB_SUBFOLDER);
-        return FALSE;
-    }
+    if (!componentsBelow(installFolder, folder, components)) return told.TellString(IDS_MUST_BE_WEB_SUBFOLDER).Fail();
     FolderHandle parent = openParentInside(installFolder, components);
     FolderHandle web = parent.ok() ? openSubfolder(parent.get(), FsPath(components.back()).c_str()) : FolderHandle();
     if (!web.ok()) {
         // A link (to anywhere) or a missing folder: nothing of the installation to delete.
-        if (errno == ELOOP || errno == ENOTDIR) prompt.AskString(IDS_MUST_BE_WEB_SUBFOLDER);
-        return FALSE;
+        if (errno == ELOOP || errno == ENOTDIR) told.TellString(IDS_MUST_BE_WEB_SUBFOLDER);
+        return told.Fail();
     }
-    return emptyFolder(web.get(), AddTrailingSlash(folder), prompt) ? TRUE : FALSE;
+    if (!emptyFolder(web.get(), AddTrailingSlash(folder), told)) told.Fail();
+    return told;
 }
 
 RemoveWebOutcome RemoveWebProject(const CString& installFolder, const CString& openWebFolder, const CString& line,
-                                  CUserPrompt& prompt)
+                                  CUserRequests& requests, CUserResult& told)
 {
     if (line.IsEmpty()) return RemoveWebOutcome::NothingSelected;
     const CString folder = AddTrailingSlash(installFolder) + line;
     if (!openWebFolder.IsEmpty() && AddTrailingSlash(openWebFolder).CompareNoCase(AddTrailingSlash(folder)) == 0) {
-        prompt.AskString(IDS_CANT_DELETE_OPEN_WEB);
+        told.TellString(IDS_CANT_DELETE_OPEN_WEB);
         return RemoveWebOutcome::OpenWeb;
     }
-    if (prompt.AskString(IDS_CONFIRM_DELETE_WEB, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (Decide(requests, CRemoveWebRequest(AddTrailingSlash(folder)), told) != RemoveWeb::Remove)
         return RemoveWebOutcome::Cancelled;
 
     RemoveWebOutcome outcome = RemoveWebOutcome::Removed;
-    if (!DeleteWebFolder(installFolder, folder, prompt)) {
-        prompt.AskString(IDS_UNABLE_TO_DELETE_FILES);
+    CUserResult deleted = DeleteWebFolder(installFolder, folder);
+    const bool failed = !deleted.ok();
+    told.Take(std::move(deleted));
+    if (failed) {
+        told.TellString(IDS_UNABLE_TO_DELETE_FILES);
         outcome = RemoveWebOutcome::DeleteFailed;
     } else {
         std::vector<CString> components;
         componentsBelow(installFolder, folder, components);
         FolderHandle parent = openParentInside(installFolder, components);
         const int result = parent.ok() ? ::unlinkat(parent.get(), FsPath(components.back()).c_str(), AT_REMOVEDIR) : -1;
-        if (result != 0) tellFolderError(kWebFolderError, RemoveTrailingSlash(folder), errno, prompt);
+        if (result != 0) tellFolderError(kWebFolderError, RemoveTrailingSlash(folder), errno, told);
     }
-    RemoveWebDataSource(AddTrailingSlash(folder) + "db/", prompt);
+    told.Take(RemoveWebDataSource(AddTrailingSlash(folder) + "db/"));
     return outcome;
 }

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/WinTypes.h"
-
-class CUserPrompt;
 
 // The longest web name the New Web dialog takes (data-source names are short).
 constexpr int kMaxWebNameLength = 29;
@@ -49,9 +48,8 @@ BOOL WriteWebSiteName(const CString& webFolder, const CString& siteName);
 CString ReadWebSiteName(const CString& webFolder);
 
 // Copies the template files into the web folder, each replacing a file of that name and taking
-// the source's file times. A failed copy is told to `report` in the copy's own messages (none:
-// told to nobody) and the others go on.
-void CopyWebTemplate(const CString& installFolder, const CString& webFolder, CUserPrompt* report = nullptr);
+// the source's file times. A failed copy is told in the copy's own words and the others go on.
+CUserResult CopyWebTemplate(const CString& installFolder, const CString& webFolder);
 
 // What OK of the New Web dialog makes of the path it shows.
 enum class NewWebResult {
@@ -72,26 +70,37 @@ void EnsureDataFolder(const CString& dataFolder);
 // True when the file can be opened for reading.
 bool IsFileReadable(const CString& path);
 
-// Tells `prompt` the system's text of the last error (errno), captioned "Get Last Error".
-void TellLastError(CUserPrompt& prompt);
+// Tells the system's text of the last error (errno), captioned "Get Last Error".
+void TellLastError(CUserResult& told);
 
 // Deletes everything inside `folder` (ending in "/"), which must lie inside the installation
 // folder. Links are removed as links and never followed; the walk works from folder handles
 // opened without following links, so no removal can reach outside the installation folder, and
-// the working folder is never changed. Failures are told to `prompt`; FALSE when anything failed
-// or the folder is not a folder of the installation.
-BOOL DeleteWebFolder(const CString& installFolder, const CString& folder, CUserPrompt& prompt);
+// the working folder is never changed. Fails, telling why, when anything failed or the folder is
+// not a folder of the installation.
+CUserResult DeleteWebFolder(const CString& installFolder, const CString& folder);
 
 // What Remove in the Open Web dialog did with the selected line.
 enum class RemoveWebOutcome {
     NothingSelected,
     OpenWeb,      // refused: the web is open (string 61535)
-    Cancelled,    // the user said Cancel to the question
+    Cancelled,    // the user kept the web (CRemoveWebRequest)
     DeleteFailed, // files not deleted (string 61536); the line stays, the data source goes
     Removed       // files and folder gone (or the folder's own removal reported); the line goes
 };
 
-// Remove: asks `prompt`, deletes the web's files and folder and its data source, and tells
-// `prompt` what failed. `openWebFolder` is the application's web folder ("" while none is open).
+// Whether the web chosen for Remove goes, files and all (string 61534's question).
+enum class RemoveWeb { Remove, Keep };
+class CRemoveWebRequest final : public CUserDecision<CRemoveWebRequest, RemoveWeb>
+{
+public:
+    explicit CRemoveWebRequest(CString webFolder) : CUserDecision(RemoveWeb::Keep), folder(std::move(webFolder)) {}
+    // The web's folder (ends in "/").
+    CString folder;
+};
+
+// Remove: puts the removal to `requests`, deletes the web's files and folder and its data source,
+// and adds to `told` what failed. `openWebFolder` is the application's web folder ("" while none is
+// open).
 RemoveWebOutcome RemoveWebProject(const CString& installFolder, const CString& openWebFolder, const CString& line,
-                                  CUserPrompt& prompt);
+                                  CUserRequests& requests, CUserResult& told);

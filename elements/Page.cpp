@@ -243,7 +243,6 @@ void CHTMLDoc::KeepBuildMessage(const CString& text, const CString& caption)
     MessageBoxRequest message;
     message.text = text;
     message.caption = caption;
-    message.type = MB_OK;
     m_buildMessages.push_back(std::move(message));
 }
 
@@ -253,11 +252,18 @@ void CHTMLDoc::KeepBuildMessages(std::vector<MessageBoxRequest> messages)
         m_buildMessages.push_back(std::move(message));
 }
 
+void CHTMLDoc::TellBuildMessages(CUserResult& told)
+{
+    for (const MessageBoxRequest& message : TakeBuildMessages())
+        told.Tell(CUserNotice::OfBox(message));
+}
+
 void CHTMLDoc::TellBuildMessages(CUserPrompt& prompt)
 {
     // Taken first, so that each is told once even when telling one leads back here.
-    for (const MessageBoxRequest& message : TakeBuildMessages())
-        prompt.Ask(message);
+    CUserResult told;
+    TellBuildMessages(told);
+    prompt.Tell(told);
 }
 
 void CHTMLDoc::InitEmpty()

@@ -27,6 +27,7 @@ class CImageMap;
 class ILayoutHost;
 class CUndoHistory;
 class CUserPrompt;
+struct CUserResult;
 struct BodyRecord;
 struct HeadRecord;
 struct ParseNode;
@@ -173,12 +174,14 @@ public:
     // The tree builder keeps its messages here instead of showing them (a walk without a
     // container, a file an element could not read), each a notice with its caption, in the order
     // they arose; the pages built inside this one (table cells, frames) hand theirs up to it.
-    // Whoever loaded the page tells them: telling them to `prompt` empties the list.
+    // Whoever loaded the page tells them: telling them (as the notices of the step that loaded it,
+    // or to a prompt of the window layer) empties the list.
     const std::vector<MessageBoxRequest>& GetBuildMessages() const { return m_buildMessages; }
     void KeepBuildMessage(const CString& text, const CString& caption);
     // Appends another page's messages (taken from it) after this page's own.
     void KeepBuildMessages(std::vector<MessageBoxRequest> messages);
     std::vector<MessageBoxRequest> TakeBuildMessages() { return std::exchange(m_buildMessages, {}); }
+    void TellBuildMessages(CUserResult& told);
     void TellBuildMessages(CUserPrompt& prompt);
 
     // --- Writing -----------------------------------------------------------------------------

@@ -28,6 +28,16 @@
 
 namespace {
 
+// Deletes every row or column asked about.
+class CDeleteEverything final : public CUserRequests
+{
+public:
+    void Decide(CUserRequest& request) override
+    {
+        if (auto* r = dynamic_cast<CDeleteTablePartRequest*>(&request)) r->answer = DeleteTablePart::Delete;
+    }
+};
+
 std::string Body(CPageView& view)
 {
     CMemoryHtmlFormatter out(false);
@@ -38,8 +48,10 @@ std::string Body(CPageView& view)
 void AcceptEverything(FuzzedDataProvider& input)
 {
     CViewDialogHooks& k = ViewDialogHooks();
-    // Every question answered with its default button: a row or column asked about goes.
+    // What is told is answered with its default button; a row or column asked about goes.
     k.prompt = &DefaultAnswerPrompt();
+    static CDeleteEverything deleteEverything;
+    k.requests = &deleteEverything;
     const bool flag = input.ConsumeBool();
     const int number = input.ConsumeIntegralInRange(0, 120);
     const CString text = input.ConsumeBool() ? CString("x") : CString();

@@ -54,7 +54,7 @@ void WireProgram()
         view->SetFrame(frame);
         wxWindow* content = editor->CreateClient(view, CWebTreeSetup::FromApp());
         if (auto* page = wxDynamicCast(doc, CFormsDoc))
-            page->SetCloseQuestion([editor] { return editor->Session().CanClose() != FALSE; });
+            page->SetCloseQuestion([editor] { return ShowUserResult(editor->Session().CanClose()); });
         frame->Show();
         return content;
     });

@@ -404,11 +404,11 @@ void CEditorCommandRouter::OnFileCommand(wxCommandEvent& event)
 {
     wxBusyCursor busy;
     switch (event.GetId()) {
-    case ID_EDITOR_NEW_PAGE: m_frame.Session().NewPage(); break;
-    case ID_EDITOR_OPEN_FROM_FILE: m_frame.Session().OpenFromFile(); break;
-    case ID_EDITOR_OPEN_IN_WEB: m_frame.Session().OpenInWeb(); break;
-    case ID_EDITOR_SAVE_PAGE: m_frame.Session().Save(); break;
-    case ID_EDITOR_SAVE_PAGE_AS: m_frame.Session().SaveAs(); break;
+    case ID_EDITOR_NEW_PAGE: ShowUserResult(m_frame.Session().NewPage()); break;
+    case ID_EDITOR_OPEN_FROM_FILE: ShowUserResult(m_frame.Session().OpenFromFile()); break;
+    case ID_EDITOR_OPEN_IN_WEB: ShowUserResult(m_frame.Session().OpenInWeb()); break;
+    case ID_EDITOR_SAVE_PAGE: ShowUserResult(m_frame.Session().Save()); break;
+    case ID_EDITOR_SAVE_PAGE_AS: ShowUserResult(m_frame.Session().SaveAs()); break;
     default: break;
     }
     if (CPageWindow* window = m_frame.GetPageWindow()) window->SetFocus();
@@ -428,7 +428,7 @@ void CEditorCommandRouter::OnRecentPage(wxCommandEvent& event)
     // A copy: opening the page moves it to the top of the list.
     const CString path = (*list)[index];
     wxBusyCursor busy;
-    m_frame.Session().OpenLocalFile(path, TRUE);
+    ShowUserResult(m_frame.Session().OpenLocalFile(path, true));
     if (CPageWindow* window = m_frame.GetPageWindow()) window->SetFocus();
 }
 

@@ -19,6 +19,7 @@
 #include "editor/formdialogs/InsertOrderModel.h"
 #include "editor/formdialogs/InsertOrderWizard.h"
 #include "editor/formdialogs/ListBoxModel.h"
+#include "editor/frame/EditorBoxes.h"
 #include "editor/frame/EditorFrame.h"
 #include "editor/imagelink/ImageProperties.h"
 #include "editor/imagelink/ImagePropertySheet.h"
@@ -338,6 +339,7 @@ void ConnectEditorDialogs()
     ConnectAppletDialogs(hooks);
     ExchangePageText(hooks);
     hooks.prompt = &MessageBoxPrompt();
+    hooks.requests = &EditorBoxes();
     hooks.pagePath = [](const CPageView&) {
         CEditorFrame* editor = CEditorFrame::GetActive();
         return editor ? editor->Session().GetPathName() : CString();

@@ -14,6 +14,7 @@
 #include "editor/frame/EditorMenus.h"
 #include "editor/frame/EditorPlacement.h"
 #include "editor/frame/EditorStrings.h"
+#include "editor/frame/EditorBoxes.h"
 #include "editor/frame/FormatBar.h"
 #include "editor/imagelink/SiteLinks.h"
 #include "editor/panes/LocalServerCalls.h"
@@ -76,7 +77,7 @@ wxWindow* CEditorFrame::CreateClient(CFormsView* view, const CWebTreeSetup& tree
     m_viewAnswers->SetBackgroundImageShown(host && host->IsBackgroundImageShown());
 
     m_panes.GetTree()->OnInitialUpdate();
-    m_session->NewPage();
+    ShowUserResult(m_session->NewPage());
     UpdateRecentMenu();
     ShowModeInStatusBar();
     return m_panes.GetContent();
@@ -92,7 +93,7 @@ void CEditorFrame::StartSession(CFormsView* view)
         temp.copyIn = [host](const CString& source) { return host->CopyToTempPageFile(source); };
     }
     AdoptPageView(view->GetPageView());
-    m_session = std::make_unique<CPageFileSession>(view->GetPageView(), MessageBoxPrompt(), std::move(temp));
+    m_session = std::make_unique<CPageFileSession>(view->GetPageView(), EditorBoxes(), std::move(temp));
     // Links and pictures chosen in the dialogs resolve against the active editor's page file.
     SetActivePageSource([] {
         CEditorFrame* editor = CEditorFrame::GetActive();
@@ -231,7 +232,7 @@ int CEditorFrame::ClearDesktop(long param)
         // The changes go without a question: the tutorial starts from an empty page.
         m_session->ClosePage();
         EnterRecordingFolder();
-        m_session->NewPage();
+        ShowUserResult(m_session->NewPage());
     }
     m_bars.ShowAll();
     m_bars.RecalcLayout();

@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include "editor/frame/EditorBoxes.h"
 #include "editor/frame/EditorIds.h"
 #include "editor/frame/EditorStrings.h"
 #include "editor/frame/FormatBar.h"
@@ -42,7 +43,7 @@ bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
                 if (!frameset->SaveFramePages(yesToAll)) return false;
             }
         // A page that cannot be written stays in the page view.
-        if (!m_session->WriteTempPageFile()) return false;
+        if (!ShowUserResult(m_session->WriteTempPageFile())) return false;
         history.SetChangeCount(changed);
         if (CPageWindow* window = GetTopPageWindow()) window->GetView().ClearSelection();
         m_bars.Save();
@@ -69,7 +70,7 @@ bool CEditorFrame::SwitchViewMode(int mode, bool codeFile)
         if (raw) raw->Hide();
         if (CPageWindow* window = GetTopPageWindow()) window->Show();
         m_panes.GetContent()->Layout();
-        if (m_session->IsLoaded()) m_session->RebuildFromTempPageFile();
+        if (m_session->IsLoaded()) ShowUserResult(m_session->RebuildFromTempPageFile());
         // The page built again has a history of its own.
         CUndoHistory& rebuilt = m_session->GetHistory();
         rebuilt.SetChangeCount(changed || rebuilt.GetChangeCount() != 0);

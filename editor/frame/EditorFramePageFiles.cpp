@@ -102,14 +102,14 @@ BOOL CEditorFrame::OpenPage(BOOL openAsNew, const CString& path)
 {
     if (!m_session) return FALSE;
     wxBusyCursor busy;
-    return m_session->OpenPage(openAsNew, path);
+    return ShowUserResult(m_session->OpenPage(openAsNew, path));
 }
 
 BOOL CEditorFrame::SaveModified()
 {
     // The raw view's edits go back into the page before the question.
     if (m_nViewMode == kRawMode && !m_bCodeFileMode) SwitchViewMode(kWysiwygMode);
-    return m_session ? m_session->SaveModified(FALSE) : TRUE;
+    return m_session ? ShowUserResult(m_session->SaveModified(false)) : TRUE;
 }
 
 void CEditorFrame::ClosePage()
@@ -122,7 +122,7 @@ bool CEditorFrame::NewFrameset()
     if (!m_session) return false;
     CInsertFramesetDialog dialog(this);
     if (dialog.DoModal() != IDOK) return false;
-    if (!m_session->NewPage()) return false;
+    if (!ShowUserResult(m_session->NewPage())) return false;
     CPageWindow* window = GetTopPageWindow();
     if (!window) return false;
     // The frameset takes the place of the new page's body and of its end marker. The page is

@@ -24,10 +24,33 @@ CString Lower(CString text)
     return text;
 }
 
+// A notice in a box captioned `caption`.
+void TellCaptioned(CUserResult& told, const CString& text, const CString& caption, NoticeKind kind = NoticeKind::Plain)
+{
+    told.Tell(CUserNotice{kind, text, 0, caption});
+}
+
+// A page that could not be read or written: "Cannot open file", what went wrong below it, in the
+// editor's box with the stop sign.
+void TellCannotOpen(CUserResult& told, const CString& detail)
+{
+    CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
+    if (!detail.IsEmpty()) text += "\n" + detail;
+    TellCaptioned(told, text, LoadResString(IDS_EDITOR_CAPTION), NoticeKind::Stop);
+}
+
+// The result of a command whose steps told `told` and answered `done` (taken by reference, so
+// that the steps have run before it is moved).
+CUserResult Outcome(bool done, CUserResult& told)
+{
+    if (!done) told.Fail();
+    return std::move(told);
+}
+
 } // namespace
 
-CPageFileSession::CPageFileSession(CPageView& view, CUserPrompt& prompt, CPageTempFiles temp)
-    : m_view(view), m_prompt(prompt), m_temp(std::move(temp)), m_pathName(kUntitled)
+CPageFileSession::CPageFileSession(CPageView& view, CUserRequests& requests, CPageTempFiles temp)
+    : m_view(view), m_requests(requests), m_temp(std::move(temp)), m_pathName(kUntitled)
 {
 }
 
@@ -103,7 +126,7 @@ void CPageFileSession::BoundFrames(const CString& path)
     m_frames.m_strWebFolder = inWeb ? m_webFolder : CString();
 }
 
-BOOL CPageFileSession::LoadPageIntoView(const CString& file)
+bool CPageFileSession::LoadPageIntoView(const CString& file, CUserResult& told)
 {
     auto page = std::make_unique<CHTMLDoc>();
     // Forms, their fields and frame sets are built as their own elements on every page.
@@ -115,12 +138,10 @@ BOOL CPageFileSession::LoadPageIntoView(const CString& file)
         CString error;
         const bool loaded = m_frames.LoadPage(*page, file, &error);
         // What the build kept is told first, where a box of the builder would have been.
-        page->TellBuildMessages(m_prompt);
+        page->TellBuildMessages(told);
         if (!loaded) {
-            CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
-            if (!error.IsEmpty()) text += "\n" + error;
-            m_prompt.AskCaptioned(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
-            return FALSE;
+            TellCannotOpen(told, error);
+            return false;
         }
     }
     // Its pictures are found from the page's folder from the first layout on.
@@ -129,17 +150,18 @@ BOOL CPageFileSession::LoadPageIntoView(const CString& file)
     m_bLoaded = true;
     if (m_hooks.pageLoaded) m_hooks.pageLoaded();
     if (m_nViewMode == RawMode && m_hooks.rawLoad) m_hooks.rawLoad(m_temp.pageFile);
-    return TRUE;
+    return true;
 }
 
-BOOL CPageFileSession::WriteTempPageFile()
+CUserResult CPageFileSession::WriteTempPageFile()
 {
-    if (!m_bLoaded) return FALSE;
-    return WritePageFile(m_temp.pageFile);
+    CUserResult told;
+    return Outcome(m_bLoaded && WritePageFile(m_temp.pageFile, told), told);
 }
 
-BOOL CPageFileSession::RebuildFromTempPageFile()
+CUserResult CPageFileSession::RebuildFromTempPageFile()
 {
+    CUserResult told;
     const CString temp = m_temp.pageFile;
     auto page = std::make_unique<CHTMLDoc>();
     page->m_pFactory = &m_frames;
@@ -148,12 +170,10 @@ BOOL CPageFileSession::RebuildFromTempPageFile()
     const CString place = m_nPageKind == LocalFile ? m_pathName : CString();
     BoundFrames(place);
     const bool loaded = m_frames.LoadPage(*page, temp, &error, &place);
-    page->TellBuildMessages(m_prompt);
+    page->TellBuildMessages(told);
     if (!loaded) {
-        CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
-        if (!error.IsEmpty()) text += "\n" + error;
-        m_prompt.AskCaptioned(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
-        return FALSE;
+        TellCannotOpen(told, error);
+        return told.Fail();
     }
     // The new page starts a history of its own (the old one goes with its page): the changed
     // state is carried over.
@@ -163,7 +183,7 @@ BOOL CPageFileSession::RebuildFromTempPageFile()
     GetHistory().SetChangeCount(changed);
     m_bLoaded = true;
     if (m_hooks.pageLoaded) m_hooks.pageLoaded();
-    return TRUE;
+    return told;
 }
 
 void CPageFileSession::ClosePage()
@@ -177,22 +197,30 @@ void CPageFileSession::ClosePage()
     if (m_hooks.pageClosed) m_hooks.pageClosed();
 }
 
-BOOL CPageFileSession::SaveModified(BOOL allowCancel)
+CUserResult CPageFileSession::SaveModified(bool allowCancel)
 {
-    if (!IsChanged()) return TRUE;
-    CString text;
-    const CString name =
-        m_pathName.CompareNoCase(kUntitled) == 0 ? CString(kUntitled) : m_pageFolder + FileNameOf(m_pathName);
-    text.Format(LoadResString(IDS_EDITOR_SAVE_CHANGES), name.c_str());
-    const int answer = m_prompt.AskCaptioned(text, LoadResString(IDS_EDITOR_CAPTION),
-                                             (allowCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
-    if (answer == IDCANCEL) return FALSE;
-    if (answer == IDNO) return TRUE;
-    // A save that failed or was cancelled keeps the page and its changes: whoever asked stops.
-    return m_nPageKind == NewUntitled || m_pathName == kUntitled ? SaveAs() : Save();
+    CUserResult told;
+    return Outcome(AskSaveModified(allowCancel, told), told);
 }
 
-BOOL CPageFileSession::OpenShared(const CString& path)
+bool CPageFileSession::AskSaveModified(bool allowCancel, CUserResult& told)
+{
+    if (!IsChanged()) return true;
+    const CString name =
+        m_pathName.CompareNoCase(kUntitled) == 0 ? CString(kUntitled) : m_pageFolder + FileNameOf(m_pathName);
+    switch (Decide(m_requests, CSaveChangesRequest(name, allowCancel), told)) {
+    case SaveChanges::Cancel:
+        // Only where the user may keep the page; else the changes are not thrown away unasked.
+        if (allowCancel) return false;
+        break;
+    case SaveChanges::Discard: return true;
+    case SaveChanges::Save: break;
+    }
+    // A save that failed or was cancelled keeps the page and its changes: whoever asked stops.
+    return m_nPageKind == NewUntitled || m_pathName == kUntitled ? SavePageAs(told) : SavePage(told);
+}
+
+bool CPageFileSession::OpenShared(const CString& path, CUserResult& told)
 {
     ClosePage();
     CString status;
@@ -200,10 +228,10 @@ BOOL CPageFileSession::OpenShared(const CString& path)
     Status(status);
     m_pageFolder = FolderOf(path);
     if (m_temp.copyIn) m_temp.copyIn(path);
-    if (!LoadPageIntoView(path)) {
+    if (!LoadPageIntoView(path, told)) {
         BecomeUntitled();
         Status(LoadResString(IDS_EDITOR_READY));
-        return FALSE;
+        return false;
     }
     SetEditorTitle(path, LocalFile);
     if (m_pRecent) {
@@ -211,82 +239,90 @@ BOOL CPageFileSession::OpenShared(const CString& path)
         if (m_hooks.recentChanged) m_hooks.recentChanged();
     }
     Status(LoadResString(IDS_EDITOR_READY));
-    return TRUE;
+    return true;
 }
 
-BOOL CPageFileSession::NewPage()
+CUserResult CPageFileSession::NewPage()
 {
-    if (!SaveModified(TRUE)) return FALSE;
+    CUserResult told;
+    if (!AskSaveModified(true, told)) return told.Fail();
     ClosePage();
     Status(LoadResString(IDS_EDITOR_OPENING_NEW));
     m_pageFolder.Empty();
-    if (!LoadPageIntoView(CString())) return FALSE;
+    if (!LoadPageIntoView(CString(), told)) return told.Fail();
     SetEditorTitle(kUntitled, NewUntitled);
     Status(LoadResString(IDS_EDITOR_READY));
-    return TRUE;
+    return told;
 }
 
-BOOL CPageFileSession::OpenFromFile()
+CUserResult CPageFileSession::OpenFromFile()
 {
-    if (!SaveModified(TRUE)) return FALSE;
+    CUserResult told;
+    if (!AskSaveModified(true, told)) return told.Fail();
     CString path;
-    if (!m_hooks.promptOpen || !m_hooks.promptOpen(m_bCodeFileMode, path)) return FALSE;
+    if (!m_hooks.promptOpen || !m_hooks.promptOpen(m_bCodeFileMode, path)) return told.Fail();
     const CString problem = CheckOpenExtension(path, m_bCodeFileMode);
     if (!problem.IsEmpty()) {
-        m_prompt.AskCaptioned(problem, LoadResString(IDS_EDITOR_CAPTION), MB_OK);
-        return FALSE;
+        TellCaptioned(told, problem, LoadResString(IDS_EDITOR_CAPTION));
+        return told.Fail();
     }
-    return OpenShared(path);
+    return Outcome(OpenShared(path, told), told);
 }
 
-BOOL CPageFileSession::OpenInWeb()
+CUserResult CPageFileSession::OpenInWeb()
 {
-    if (!SaveModified(TRUE)) return FALSE;
+    CUserResult told;
+    if (!AskSaveModified(true, told)) return told.Fail();
     CString path;
-    if (!m_hooks.browseWebPage || !m_hooks.browseWebPage(path)) return FALSE;
-    return OpenShared(path);
+    if (!m_hooks.browseWebPage || !m_hooks.browseWebPage(path)) return told.Fail();
+    return Outcome(OpenShared(path, told), told);
 }
 
-BOOL CPageFileSession::OpenLocalFile(const CString& path, BOOL askSave)
+CUserResult CPageFileSession::OpenLocalFile(const CString& path, bool askSave)
+{
+    CUserResult told;
+    return Outcome(OpenLocal(path, askSave, told), told);
+}
+
+bool CPageFileSession::OpenLocal(const CString& path, bool askSave, CUserResult& told)
 {
     if (!FileExists(path)) {
-        m_prompt.AskCaptioned(LoadResString(IDS_EDITOR_FILE_MISSING), LoadResString(IDS_EDITOR_OPEN), MB_OK);
-        return FALSE;
+        TellCaptioned(told, LoadResString(IDS_EDITOR_FILE_MISSING), LoadResString(IDS_EDITOR_OPEN));
+        return false;
     }
-    if (askSave && !SaveModified(TRUE)) return FALSE;
-    return OpenShared(path);
+    if (askSave && !AskSaveModified(true, told)) return false;
+    return OpenShared(path, told);
 }
 
-BOOL CPageFileSession::OpenPage(BOOL, const CString& path)
+CUserResult CPageFileSession::OpenPage(bool, const CString& path)
 {
+    CUserResult told;
     // A save that fails keeps the page being edited: opening another would lose its changes.
-    if (!SaveModified(FALSE)) return FALSE;
-    if (FileExists(path)) return OpenShared(path);
+    if (!AskSaveModified(false, told)) return told.Fail();
+    if (FileExists(path)) return Outcome(OpenShared(path, told), told);
     ClosePage();
     Status(LoadResString(IDS_EDITOR_OPENING_NEW));
     m_pageFolder = FolderOf(path);
-    if (!LoadPageIntoView(CString())) return FALSE;
+    if (!LoadPageIntoView(CString(), told)) return told.Fail();
     // The page keeps the tree's name, but Save Page still asks for one (kind 0).
     SetEditorTitle(path, NewUntitled);
     Status(LoadResString(IDS_EDITOR_READY));
-    return TRUE;
+    return told;
 }
 
-BOOL CPageFileSession::WritePageFile(const CString& path)
+bool CPageFileSession::WritePageFile(const CString& path, CUserResult& told)
 {
     CString target = path;
     if (target.Left(5).CompareNoCase("file:") == 0) target = target.Mid(7);
     CString error;
     if (!m_view.GetPage().SaveFile(target, &error)) {
-        CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
-        if (!error.IsEmpty()) text += "\n" + error;
-        m_prompt.AskCaptioned(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
-        return FALSE;
+        TellCannotOpen(told, error);
+        return false;
     }
-    return TRUE;
+    return true;
 }
 
-BOOL CPageFileSession::CopyWithSaveOptions(const CString& tempFile, const CString& destination)
+bool CPageFileSession::CopyWithSaveOptions(const CString& tempFile, const CString& destination)
 {
     // A page never saved has no file of its own: the copy reads it from the temporary file under
     // a made-up name.
@@ -304,40 +340,32 @@ BOOL CPageFileSession::CopyWithSaveOptions(const CString& tempFile, const CStrin
     return result == 1;
 }
 
-BOOL CPageFileSession::SaveToLocalFile(const CString& path, bool saveAs)
+bool CPageFileSession::SaveToLocalFile(const CString& path, bool saveAs, CUserResult& told)
 {
     const CString target = saveAs ? m_temp.folder + "~qplorn1.htm" : path;
     Status(LoadResString(IDS_EDITOR_SAVING));
-    BOOL ok = FALSE;
+    bool ok = false;
     if (m_nViewMode == RawMode) {
         // The raw view's text is what is saved, through the temporary page file.
         std::string bytes;
         ok = (!m_hooks.rawSave || m_hooks.rawSave()) && ReadWholeFile(m_temp.pageFile, bytes);
         CString error;
         if (ok) ok = WriteWholeFile(target, bytes, &error);
-        if (!ok) {
-            CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
-            if (!error.IsEmpty()) text += "\n" + error;
-            m_prompt.AskCaptioned(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
-        }
+        if (!ok) TellCannotOpen(told, error);
     } else {
         // A frameset page saves its frames' pages first; a cancelled or failed frame save keeps
         // the frameset page as it is on disk.
         auto* frameset = dynamic_cast<CFramesetElement*>(m_view.GetPage().GetFrameset());
         bool yesToAll = false;
-        ok = (!frameset || frameset->SaveFramePages(yesToAll)) && WritePageFile(target);
+        ok = (!frameset || frameset->SaveFramePages(yesToAll)) && WritePageFile(target, told);
     }
     if (ok && saveAs) {
         ok = CopyWithSaveOptions(target, path);
-        if (!ok) {
-            CString text = LoadResString(IDS_EDITOR_CANNOT_OPEN);
-            text += "\n" + path;
-            m_prompt.AskCaptioned(text, LoadResString(IDS_EDITOR_CAPTION), MB_OK | MB_ICONHAND);
-        }
+        if (!ok) TellCannotOpen(told, path);
     }
     if (!ok) {
         Status(LoadResString(IDS_EDITOR_READY));
-        return FALSE;
+        return false;
     }
     // The page is on disk: only now does it count as unchanged.
     GetHistory().Clear();
@@ -349,29 +377,42 @@ BOOL CPageFileSession::SaveToLocalFile(const CString& path, bool saveAs)
         m_pRecent->Add(path);
         if (m_hooks.recentChanged) m_hooks.recentChanged();
     }
-    return TRUE;
+    return true;
 }
 
-BOOL CPageFileSession::Save()
+CUserResult CPageFileSession::Save()
 {
-    if (!m_bLoaded) return FALSE;
-    if (m_nPageKind == NewUntitled) return SaveAs();
-    return SaveToLocalFile(m_pathName, false);
+    CUserResult told;
+    return Outcome(SavePage(told), told);
 }
 
-BOOL CPageFileSession::SaveAs()
+bool CPageFileSession::SavePage(CUserResult& told)
 {
-    if (!m_bLoaded) return FALSE;
+    if (!m_bLoaded) return false;
+    if (m_nPageKind == NewUntitled) return SavePageAs(told);
+    return SaveToLocalFile(m_pathName, false, told);
+}
+
+CUserResult CPageFileSession::SaveAs()
+{
+    CUserResult told;
+    return Outcome(SavePageAs(told), told);
+}
+
+bool CPageFileSession::SavePageAs(CUserResult& told)
+{
+    if (!m_bLoaded) return false;
     CString path;
-    if (!m_hooks.promptSaveAs || !m_hooks.promptSaveAs(path)) return FALSE;
-    if (!SaveToLocalFile(path, true)) return FALSE;
+    if (!m_hooks.promptSaveAs || !m_hooks.promptSaveAs(path)) return false;
+    if (!SaveToLocalFile(path, true, told)) return false;
     // The saved file is opened again, so that the page shows what the copy wrote.
-    return OpenLocalFile(path, FALSE);
+    return OpenLocal(path, false, told);
 }
 
-BOOL CPageFileSession::CanClose()
+CUserResult CPageFileSession::CanClose()
 {
-    if (!SaveModified(TRUE)) return FALSE;
+    CUserResult told;
+    if (!AskSaveModified(true, told)) return told.Fail();
     ClosePage();
-    return TRUE;
+    return told;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The page editor's file handling without a window: the page being edited (new and untitled, or
 // from a local file), opening, the save question, saving, saving under a new name with the save
-// options, closing, and the title. The frame gives it the page view, the prompt that asks the
-// save question and tells what failed, the program's temporary files, and a few hooks (the file
-// dialogs, the web's page picker, the status line, the title); tests give fakes.
+// options, closing, and the title. The frame gives it the page view, whoever answers the save
+// question, the program's temporary files, and a few hooks (the file dialogs, the web's page
+// picker, the status line, the title); tests give fakes. Each command returns what it has to tell
+// (why a page could not be opened or saved, what the page's build kept) as its result.
 
 #include <functional>
 #include <memory>
@@ -11,12 +12,30 @@
 #include "elements/form/FormFactory.h"
 #include "elements/frames/FramesetElement.h"
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/WinTypes.h"
 
 class CPageView;
 class CLocalRecentFileList;
-class CUserPrompt;
 class CUndoHistory;
+
+// What becomes of a changed page's edits before it goes (a new page, another page, closing).
+enum class SaveChanges { Save, Discard, Cancel };
+
+// The save question: the page as the question names it (its full path, or "Untitled"), and
+// whether the user may keep the page instead (Cancel). Unanswered, the page is kept where that is
+// allowed, else saved.
+class CSaveChangesRequest final : public CUserDecision<CSaveChangesRequest, SaveChanges>
+{
+public:
+    CSaveChangesRequest(CString pageName, bool cancelAllowed)
+        : CUserDecision(cancelAllowed ? SaveChanges::Cancel : SaveChanges::Save), page(std::move(pageName)),
+          allowCancel(cancelAllowed)
+    {
+    }
+    CString page;
+    bool allowCancel;
+};
 
 struct CPageFileHooks
 {
@@ -61,7 +80,7 @@ public:
     // Page kinds.
     static constexpr int NewUntitled = 0, LocalFile = 1;
 
-    CPageFileSession(CPageView& view, CUserPrompt& prompt, CPageTempFiles temp);
+    CPageFileSession(CPageView& view, CUserRequests& requests, CPageTempFiles temp);
     ~CPageFileSession();
 
     CPageFileHooks& Hooks() { return m_hooks; }
@@ -79,11 +98,11 @@ public:
     static constexpr int WysiwygMode = 3, RawMode = 1;
     void SetViewMode(int mode) { m_nViewMode = mode; }
     int GetViewMode() const { return m_nViewMode; }
-    // The page's HTML into the temporary page file, for the raw view to show (FALSE: not written).
-    BOOL WriteTempPageFile();
+    // The page's HTML into the temporary page file, for the raw view to show (failed: not written).
+    CUserResult WriteTempPageFile();
     // The page again from the temporary page file after raw editing; its path, kind and changed
-    // state stay. FALSE (and the page as it was) when the text cannot be read.
-    BOOL RebuildFromTempPageFile();
+    // state stay. Failed (and the page as it was) when the text cannot be read.
+    CUserResult RebuildFromTempPageFile();
 
     int GetPageKind() const { return m_nPageKind; }
     // The page's full path, or "Untitled".
@@ -98,22 +117,22 @@ public:
     // Save Page's update rule.
     bool CanSave() const;
 
-    // The commands; each answers whether it did what it was asked.
-    BOOL NewPage();
-    BOOL OpenFromFile();
-    BOOL OpenInWeb();
-    BOOL OpenLocalFile(const CString& path, BOOL askSave);
+    // The commands; each result says whether it did what it was asked (ok()), and what it tells.
+    CUserResult NewPage();
+    CUserResult OpenFromFile();
+    CUserResult OpenInWeb();
+    CUserResult OpenLocalFile(const CString& path, bool askSave);
     // The page tree's open: a file that does not exist becomes a new page under that name.
-    BOOL OpenPage(BOOL firstOpen, const CString& path);
-    BOOL Save();
-    BOOL SaveAs();
-    // The save question (Yes/No, or Yes/No/Cancel): FALSE means "stop" (Cancel, or a save that
+    CUserResult OpenPage(bool firstOpen, const CString& path);
+    CUserResult Save();
+    CUserResult SaveAs();
+    // The save question (with or without Cancel): failed means "stop" (Cancel, or a save that
     // failed, so that the changes are not thrown away).
-    BOOL SaveModified(BOOL allowCancel);
+    CUserResult SaveModified(bool allowCancel);
     // Discards the page.
     void ClosePage();
-    // Before the editor closes: asks about unsaved changes (with Cancel); FALSE keeps it open.
-    BOOL CanClose();
+    // Before the editor closes: asks about unsaved changes (with Cancel); failed keeps it open.
+    CUserResult CanClose();
 
     // "Stavemark - <file name>".
     static CString BuildPageTitle(const CString& path);
@@ -121,13 +140,19 @@ public:
     static CString CheckOpenExtension(const CString& path, bool codeFileMode);
 
 private:
-    BOOL OpenShared(const CString& path);
-    BOOL LoadPageIntoView(const CString& file);
+    // The steps of the commands: each adds what it tells to `told` and answers whether it did
+    // what it was asked.
+    bool AskSaveModified(bool allowCancel, CUserResult& told);
+    bool OpenLocal(const CString& path, bool askSave, CUserResult& told);
+    bool OpenShared(const CString& path, CUserResult& told);
+    bool LoadPageIntoView(const CString& file, CUserResult& told);
+    bool SavePage(CUserResult& told);
+    bool SavePageAs(CUserResult& told);
     // Which folder bounds the frames of a page at `path` ("" for a new page).
     void BoundFrames(const CString& path);
-    BOOL SaveToLocalFile(const CString& path, bool saveAs);
-    BOOL WritePageFile(const CString& path);
-    BOOL CopyWithSaveOptions(const CString& tempFile, const CString& destination);
+    bool SaveToLocalFile(const CString& path, bool saveAs, CUserResult& told);
+    bool WritePageFile(const CString& path, CUserResult& told);
+    bool CopyWithSaveOptions(const CString& tempFile, const CString& destination);
     void SetEditorTitle(const CString& path, int kind);
     void Status(const CString& text);
     // After an open that failed the page is empty: it becomes a new untitled page, so that a
@@ -135,7 +160,7 @@ private:
     void BecomeUntitled();
 
     CPageView& m_view;
-    CUserPrompt& m_prompt;
+    CUserRequests& m_requests;
     const CPageTempFiles m_temp;
     CPageFileHooks m_hooks;
     CLocalRecentFileList* m_pRecent = nullptr;

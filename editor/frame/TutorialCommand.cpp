@@ -27,11 +27,11 @@ void CEditorCommandRouter::OnRunTutorial(wxCommandEvent&)
 {
     if (!RunWelcomeDialog(&m_frame)) return;
     // The tutorial starts on an empty page; a page the user keeps (Cancel) stops it.
-    if (!m_frame.Session().NewPage()) return;
+    if (!ShowUserResult(m_frame.Session().NewPage())) return;
     // The tutorial's recordings expect the editor at its full size (a tabbed child frame always
     // has it).
     m_frame.Maximize(true);
-    if (IEditorSessionHost* host = GetEditorSessionHost()) host->RunTutorial(InstallFolder(), MessageBoxPrompt());
+    if (IEditorSessionHost* host = GetEditorSessionHost()) ShowUserResult(host->RunTutorial(InstallFolder()));
 }
 
 void CEditorFrame::EnterRecordingFolder()

@@ -17,7 +17,7 @@ void tellCopyFailure(CUserPrompt& report, UINT id, const CString& path)
 {
     CString text = LoadResString(id);
     text.Replace("%1", path);
-    report.AskText(text, MB_OK);
+    report.Tell(CUserResult().Tell(text));
 }
 
 // Where the bytes just written for `destination` are: the file itself, or the save of it still

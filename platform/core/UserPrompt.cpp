@@ -22,15 +22,6 @@ int CUserPrompt::AskString(UINT stringId, UINT type)
     return Ask(r);
 }
 
-int CUserPrompt::AskCaptioned(const CString& text, const CString& caption, UINT type)
-{
-    MessageBoxRequest r;
-    r.text = text;
-    r.caption = caption;
-    r.type = type;
-    return Ask(r);
-}
-
 void CUserPrompt::Tell(const CUserResult& result)
 {
     for (const CUserNotice& n : result.notices)

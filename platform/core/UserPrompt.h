@@ -132,8 +132,6 @@ public:
     int AskText(const CString& text, UINT type = MB_OK);
     // The text from the string table; its id is the help id, as for a box of that string.
     int AskString(UINT stringId, UINT type = MB_OK);
-    // With a caption of its own.
-    int AskCaptioned(const CString& text, const CString& caption, UINT type = MB_OK);
     // Tells a step's notices, in order (for callers still speaking through a prompt).
     void Tell(const CUserResult& result);
 };

@@ -15,11 +15,11 @@ ServerSessionValues& ServerSession()
     return values;
 }
 
-BOOL CheckServerConfiguration(int serverMode, const std::function<int()>& askToConfigure)
+BOOL CheckServerConfiguration(int serverMode, CUserRequests& requests)
 {
     if (serverMode != 1) return TRUE;
     if (ServerLibrary().Setup(1) >= 2) return TRUE;
-    if (askToConfigure && askToConfigure() == IDOK) ServerLibrary().StartSetupWizard();
+    if (Decide(requests, CServerSetupRequest()) == ServerSetup::RunWizard) ServerLibrary().StartSetupWizard();
     return FALSE;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/WinTypes.h"
 #include "platform/localserver/ServerLibrary.h"
 
@@ -21,11 +22,20 @@ struct ServerSessionValues
 // The process's one set of session values.
 ServerSessionValues& ServerSession();
 
+// Whether the local server's set-up wizard starts when the server is not set up.
+enum class ServerSetup { RunWizard, Skip };
+// The local server is not set up for the server mode: the window puts the configuration-error
+// box (strings 61250/61251). Unanswered, the wizard does not start.
+class CServerSetupRequest final : public CUserDecision<CServerSetupRequest, ServerSetup>
+{
+public:
+    CServerSetupRequest() : CUserDecision(ServerSetup::Skip) {}
+};
+
 // Start-up check. With a server mode other than 1, TRUE at once. Otherwise asks the library for
-// its set-up level; below 2 `askToConfigure` is called (the caller shows the configuration-error
-// box, strings 61250/61251, and returns IDOK or IDCANCEL); on IDOK the set-up wizard is started.
-// FALSE whenever the level is below 2.
-BOOL CheckServerConfiguration(int serverMode, const std::function<int()>& askToConfigure);
+// its set-up level; below 2 the set-up is put to `requests`, and the wizard started when the answer
+// says so. FALSE whenever the level is below 2.
+BOOL CheckServerConfiguration(int serverMode, CUserRequests& requests);
 
 // IPv4 address in network order, 0xFFFFFFFF when the name neither is a dotted address nor resolves.
 std::uint32_t ResolveHostAddress(const char* name);

@@ -230,11 +230,11 @@ TEST_F(AppEnvironment, PurgeTouchesOnlyWhatTheProgramLeftBehind)
     EXPECT_TRUE(FileExists(TempDir() + "www9999.tmp"));
 }
 
-// The tutorial's start says what went wrong to the prompt it is handed, with the icon of each
-// case, and never shows a box of its own.
+// The tutorial's start returns what went wrong as its result's notice, with the icon of each
+// case.
 using StructureQuietTutorial = AppEnvironment;
 
-TEST_F(StructureQuietTutorial, MissingOrUnstartableProgramIsToldToThePrompt)
+TEST_F(StructureQuietTutorial, MissingOrUnstartableProgramIsToldInTheResult)
 {
     enum class Program { None, NotExecutable, Broken, Starts };
     struct Case
@@ -266,23 +266,22 @@ TEST_F(StructureQuietTutorial, MissingOrUnstartableProgramIsToldToThePrompt)
             ASSERT_EQ(::chmod(FsPath(program).c_str(), 0755), 0);
         }
 
-        ScriptedMessageBoxes boxes; // any box of its own fails the test
-        ScriptedPrompt prompt;
-        if (c.stringId) prompt.Answer(IDOK);
         CAppEnvironment env;
         const CString installFolder = c.noFolder ? CString() : folder;
-        EXPECT_EQ(env.RunTutorial(installFolder, prompt), c.stringId ? FALSE : TRUE);
+        const CUserResult started = env.RunTutorial(installFolder);
+        EXPECT_EQ(started.ok(), c.stringId == 0);
         if (!c.stringId) {
-            EXPECT_TRUE(prompt.Shown().empty());
+            EXPECT_TRUE(started.notices.empty());
             continue;
         }
-        ASSERT_EQ(prompt.Shown().size(), 1u);
+        ASSERT_EQ(started.notices.size(), 1u);
         CString expected;
         expected.Format(LoadResString(c.stringId),
                         c.stringId == IDS_TUTORIAL_NOT_STARTED ? program.c_str() : installFolder.c_str());
         EXPECT_GE(expected.Find("designer tutorial"), 0);
-        EXPECT_EQ(prompt.Shown()[0].text, expected);
-        EXPECT_EQ(prompt.Shown()[0].type, c.type);
-        EXPECT_TRUE(boxes.Shown().empty());
+        const MessageBoxRequest told = started.notices[0].Box();
+        EXPECT_EQ(told.text, expected);
+        EXPECT_EQ(told.type, c.type);
+        EXPECT_TRUE(told.caption.IsEmpty());
     }
 }

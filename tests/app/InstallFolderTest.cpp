@@ -44,10 +44,10 @@ TEST_F(AppInstallFolder, WritableFolderNeedsNoQuestions)
 {
     CreateFolder(TempDir() + "inst");
     CString folder = TempDir() + "inst/";
-    ScriptedMessageBoxes boxes; // any box fails the test
+    ScriptedRequests requests; // a decision put fails the test
     int asked = 0;
     EXPECT_TRUE(SettleInstallFolder(
-        folder, [&](CString&) { return ++asked, false; }, MessageBoxPrompt()));
+        folder, [&](CString&) { return ++asked, false; }, requests));
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(folder, TempDir() + "inst/");
 }
@@ -56,19 +56,23 @@ TEST_F(AppInstallFolder, EmptyFolderAsksAndRecordsTheChosenOne)
 {
     CreateFolder(TempDir() + "chosen");
     CString folder;
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
+    ScriptedRequests requests;
+    requests.Answer<CInstallFolderSearchRequest>(InstallFolderSearch::Locate);
     EXPECT_TRUE(SettleInstallFolder(
         folder,
         [&](CString& chosen) {
             chosen = TempDir() + "chosen";
             return true;
         },
-        MessageBoxPrompt()));
+        requests));
     EXPECT_EQ(folder, TempDir() + "chosen/");
     EXPECT_EQ(RegistryPath(), TempDir() + "chosen/");
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_EQ(boxes.Texts()[0],
+    ASSERT_EQ(requests.Count(), 1u);
+    const CInstallFolderSearchRequest* search = requests.Made<CInstallFolderSearchRequest>(0);
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->folder, CString());
+    ASSERT_EQ(search->toldBefore.size(), 1u);
+    EXPECT_EQ(search->toldBefore[0].Text(),
               CString("The installation directory of the application Tradewyn is not properly set in the registry!") +
                   kLocateHint);
 }
@@ -85,8 +89,9 @@ TEST_F(AppInstallFolder, MissingAndReadOnlyFoldersStartTheLocateLoop)
     // The missing folder is named in the message; the user then picks the read-only folder,
     // which is asked about again, and finally a good one.
     CString folder = TempDir() + "missing/";
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK).Answer(IDOK);
+    ScriptedRequests requests;
+    requests.Answer<CInstallFolderSearchRequest>(InstallFolderSearch::Locate)
+        .Answer<CInstallFolderSearchRequest>(InstallFolderSearch::Locate);
     const CString picks[] = {TempDir() + "readonly", TempDir() + "good"};
     int asked = 0;
     EXPECT_TRUE(SettleInstallFolder(
@@ -95,33 +100,44 @@ TEST_F(AppInstallFolder, MissingAndReadOnlyFoldersStartTheLocateLoop)
             chosen = picks[asked++];
             return true;
         },
-        MessageBoxPrompt()));
+        requests));
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(folder, TempDir() + "good/");
-    ASSERT_EQ(boxes.Texts().size(), 2u);
-    EXPECT_EQ(boxes.Texts()[0], CString("The installation directory ") + TempDir() +
-                                    "missing/ of the application Tradewyn doesn't exist!" + kLocateHint);
-    EXPECT_EQ(boxes.Texts()[1], CString("The installation directory ") + TempDir() +
-                                    "readonly/ of the application Tradewyn doesn't exist!" + kLocateHint);
+    ASSERT_EQ(requests.Count(), 2u);
+    const CString unusable[] = {TempDir() + "missing/", TempDir() + "readonly/"};
+    for (size_t i = 0; i < 2; ++i) {
+        const CInstallFolderSearchRequest* search = requests.Made<CInstallFolderSearchRequest>(i);
+        ASSERT_TRUE(search);
+        EXPECT_EQ(search->folder, unusable[i]);
+        ASSERT_EQ(search->toldBefore.size(), 1u);
+        EXPECT_EQ(search->toldBefore[0].Text(), CString("The installation directory ") + unusable[i] +
+                                                    " of the application Tradewyn doesn't exist!" + kLocateHint);
+    }
     ::chmod(FsPath(TempDir() + "readonly").c_str(), 0755);
 }
 
 TEST_F(AppInstallFolder, CancelEndsTheSearchWithoutRecordingAnything)
 {
     CString folder;
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_FALSE(SettleInstallFolder(
-        folder, [](CString&) { return false; }, MessageBoxPrompt()));
-    EXPECT_EQ(RegistryPath(), "");
-    EXPECT_FALSE(CRegKey::KeyExists(HKEY_LOCAL_MACHINE, kAppPathsKey));
+    for (const InstallFolderSearch answer : {InstallFolderSearch::Locate, InstallFolderSearch::Quit}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        ScriptedRequests requests;
+        requests.Answer<CInstallFolderSearchRequest>(answer);
+        int browsed = 0;
+        EXPECT_FALSE(SettleInstallFolder(
+            folder, [&](CString&) { return ++browsed, false; }, requests));
+        // Quit ends the search before the folder dialog.
+        EXPECT_EQ(browsed, answer == InstallFolderSearch::Locate ? 1 : 0);
+        EXPECT_EQ(RegistryPath(), "");
+        EXPECT_FALSE(CRegKey::KeyExists(HKEY_LOCAL_MACHINE, kAppPathsKey));
+    }
 }
 
-// The locate loop tells the prompt it is handed about each folder it cannot use, before each
-// search, and never shows a box of its own.
+// The locate loop tells why each folder cannot be used with the search it puts to the request
+// handler it is handed, before each folder dialog, in a box of an OK button.
 using StructureQuietInstallFolder = AppInstallFolder;
 
-TEST_F(StructureQuietInstallFolder, EachUnusableFolderIsToldToThePromptBeforeTheSearch)
+TEST_F(StructureQuietInstallFolder, EachUnusableFolderIsToldWithItsSearchBeforeTheFolderDialog)
 {
     const CString notSet =
         CString("The installation directory of the application Tradewyn is not properly set in the registry!") +
@@ -152,28 +168,33 @@ TEST_F(StructureQuietInstallFolder, EachUnusableFolderIsToldToThePromptBeforeThe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CRegKey::DeleteKey(HKEY_LOCAL_MACHINE, kAppPathsKey);
-        ScriptedMessageBoxes boxes; // any box of its own fails the test
-        ScriptedPrompt prompt;
+        ScriptedRequests requests;
         for (size_t i = 0; i < c.told.size(); ++i)
-            prompt.Answer(IDOK);
+            requests.Answer<CInstallFolderSearchRequest>(InstallFolderSearch::Locate);
         size_t searched = 0;
         CString folder = c.start;
         const bool settled = SettleInstallFolder(
             folder,
             [&](CString& chosen) {
-                // Each search comes after its folder was told.
-                EXPECT_EQ(prompt.Shown().size(), searched + 1);
+                // Each folder dialog comes after its folder was told.
+                EXPECT_EQ(requests.Count(), searched + 1);
                 if (searched >= c.picks.size()) return false;
                 chosen = RemoveTrailingSlash(c.picks[searched++]);
                 return !chosen.IsEmpty();
             },
-            prompt);
+            requests);
         EXPECT_EQ(settled, c.settled);
         EXPECT_EQ(folder, c.folder);
         EXPECT_EQ(searched, c.picks.size());
-        EXPECT_EQ(prompt.Texts(), c.told);
-        for (const MessageBoxRequest& request : prompt.Shown())
-            EXPECT_EQ(request.type, UINT(MB_OK));
+        std::vector<CString> told;
+        for (size_t i = 0; i < requests.Count(); ++i)
+            if (const CInstallFolderSearchRequest* search = requests.Made<CInstallFolderSearchRequest>(i))
+                for (const CUserNotice& n : search->toldBefore) {
+                    told.push_back(n.Text());
+                    EXPECT_EQ(n.Box().type, UINT(MB_OK));
+                    EXPECT_TRUE(n.Box().caption.IsEmpty());
+                }
+        EXPECT_EQ(told, c.told);
         EXPECT_EQ(RegistryPath(), c.settled && !c.picks.empty() ? c.folder : CString());
     }
     ::chmod(FsPath(TempDir() + "readonly").c_str(), 0755);

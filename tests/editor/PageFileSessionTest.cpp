@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,16 @@ std::string ReadBytes(const CString& path)
     return bytes;
 }
 
-// A temporary web with one page, a view showing nothing yet, and a session with recorded hooks.
+// The one notice of a step that told one thing.
+const CUserNotice& OnlyNotice(const CUserResult& result)
+{
+    static const CUserNotice none;
+    EXPECT_EQ(result.notices.size(), 1u);
+    return result.notices.empty() ? none : result.notices[0];
+}
+
+// A temporary web with one page, a view showing nothing yet, and a session with recorded hooks
+// whose decisions are scripted.
 class EditorPageFiles : public TwTest
 {
 protected:
@@ -37,7 +47,7 @@ protected:
         m_view.Resize(600, 400);
         m_view.SetFocus(true);
         m_tempPage = WriteTempFile("tmp/www1.tmp", "");
-        m_session = std::make_unique<CPageFileSession>(m_view, MessageBoxPrompt(), TempFiles());
+        m_session = std::make_unique<CPageFileSession>(m_view, m_requests, TempFiles());
         CPageFileHooks& hooks = m_session->Hooks();
         hooks.titleChanged = [this](const CString& title, const CString& path) {
             m_title = title;
@@ -81,6 +91,7 @@ protected:
     }
 
     CPageView m_view;
+    ScriptedRequests m_requests;
     std::unique_ptr<CPageFileSession> m_session;
     CString m_home;
     CString m_tempPage;
@@ -92,7 +103,7 @@ protected:
 
 TEST_F(EditorPageFiles, OpenTypeSaveWritesTheEditAndClearsTheChangedFlag)
 {
-    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE));
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE).ok());
     EXPECT_EQ(m_session->GetPageKind(), CPageFileSession::LocalFile);
     EXPECT_EQ(m_title, CString("Stavemark - home.htm"));
     EXPECT_EQ(m_titlePath, m_home);
@@ -102,7 +113,7 @@ TEST_F(EditorPageFiles, OpenTypeSaveWritesTheEditAndClearsTheChangedFlag)
     Type("New ");
     EXPECT_TRUE(m_session->IsChanged());
     EXPECT_TRUE(m_session->CanSave());
-    ASSERT_TRUE(m_session->Save());
+    ASSERT_TRUE(m_session->Save().ok());
     EXPECT_EQ(m_saveAsPrompts, 0);
     EXPECT_FALSE(m_session->IsChanged());
     const std::string saved = ReadBytes(m_home);
@@ -111,12 +122,12 @@ TEST_F(EditorPageFiles, OpenTypeSaveWritesTheEditAndClearsTheChangedFlag)
 
 TEST_F(EditorPageFiles, SaveOnANewPageAsksForANameAndOpensTheSavedFile)
 {
-    ASSERT_TRUE(m_session->NewPage());
+    ASSERT_TRUE(m_session->NewPage().ok());
     EXPECT_EQ(m_session->GetPathName(), CString("Untitled"));
     EXPECT_EQ(m_title, CString("Stavemark - Untitled"));
     Type("Fresh text");
     m_saveAsPath = TempDir() + "web/fresh.htm";
-    ASSERT_TRUE(m_session->Save());
+    ASSERT_TRUE(m_session->Save().ok());
     EXPECT_EQ(m_saveAsPrompts, 1);
     EXPECT_EQ(m_session->GetPageKind(), CPageFileSession::LocalFile);
     EXPECT_EQ(m_session->GetPathName(), m_saveAsPath);
@@ -131,18 +142,18 @@ TEST_F(EditorPageFiles, SaveOnANewPageAsksForANameAndOpensTheSavedFile)
 // an opened page is copied into it, the page is written back into it, and it goes with the page.
 TEST_F(EditorPageFiles, ThePageTravelsThroughTheTemporaryPageFileItWasGiven)
 {
-    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE));
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE).ok());
     ASSERT_EQ(m_copiedIn.size(), 1u);
     EXPECT_EQ(m_copiedIn[0], m_home);
     EXPECT_EQ(ReadBytes(m_tempPage), std::string(kPage));
 
     Type("Edited ");
-    ASSERT_TRUE(m_session->WriteTempPageFile());
+    ASSERT_TRUE(m_session->WriteTempPageFile().ok());
     EXPECT_NE(ReadBytes(m_tempPage).find("Edited Hello world"), std::string::npos);
     EXPECT_EQ(ReadBytes(m_home), std::string(kPage)) << "the page's own file is untouched";
 
     // The page built again from the temporary file keeps its name and changed state.
-    ASSERT_TRUE(m_session->RebuildFromTempPageFile());
+    ASSERT_TRUE(m_session->RebuildFromTempPageFile().ok());
     EXPECT_EQ(m_session->GetPathName(), m_home);
     EXPECT_TRUE(m_session->IsChanged());
 
@@ -152,10 +163,10 @@ TEST_F(EditorPageFiles, ThePageTravelsThroughTheTemporaryPageFileItWasGiven)
 
 TEST_F(EditorPageFiles, SaveAsCopiesTheEditedPageAndLeavesTheOriginal)
 {
-    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE));
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE).ok());
     Type("Edited ");
     m_saveAsPath = TempDir() + "web/copy.htm";
-    ASSERT_TRUE(m_session->SaveAs());
+    ASSERT_TRUE(m_session->SaveAs().ok());
     EXPECT_NE(ReadBytes(m_saveAsPath).find("Edited Hello world"), std::string::npos);
     EXPECT_EQ(ReadBytes(m_home), std::string(kPage));
     EXPECT_EQ(m_session->GetPathName(), m_saveAsPath);
@@ -166,27 +177,31 @@ TEST_F(EditorPageFiles, CloseQuestionAnswers)
     struct Case
     {
         const char* name;
-        int answer;
-        BOOL canClose;
+        SaveChanges answer;
+        bool canClose;
         bool fileHasEdit;
         bool stillChanged;
     };
     const Case cases[] = {
-        {"yes saves and closes", IDYES, TRUE, true, false},
-        {"no closes without saving", IDNO, TRUE, false, false},
-        {"cancel keeps the editor open", IDCANCEL, FALSE, false, true},
+        {"save saves and closes", SaveChanges::Save, true, true, false},
+        {"discard closes without saving", SaveChanges::Discard, true, false, false},
+        {"cancel keeps the editor open", SaveChanges::Cancel, false, false, true},
     };
+    size_t asked = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteTempFile("web/home.htm", kPage);
-        ASSERT_TRUE(m_session->OpenLocalFile(m_home, FALSE));
+        ASSERT_TRUE(m_session->OpenLocalFile(m_home, FALSE).ok());
         Type("Typed ");
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(c.answer);
-        EXPECT_EQ(m_session->CanClose(), c.canClose);
-        ASSERT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_EQ(boxes.Shown()[0].text, "Save Changes to " + TempDir() + "web/home.htm ?");
-        EXPECT_EQ(boxes.Shown()[0].type & 0xF, static_cast<UINT>(MB_YESNOCANCEL));
+        m_requests.Answer<CSaveChangesRequest>(c.answer);
+        const CUserResult closed = m_session->CanClose();
+        EXPECT_EQ(closed.ok(), c.canClose);
+        EXPECT_TRUE(closed.notices.empty());
+        ASSERT_EQ(m_requests.Count(), ++asked);
+        const CSaveChangesRequest* question = m_requests.Made<CSaveChangesRequest>(asked - 1);
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question->page, TempDir() + "web/home.htm");
+        EXPECT_TRUE(question->allowCancel);
         EXPECT_EQ(ReadBytes(m_home).find("Typed Hello") != std::string::npos, c.fileHasEdit);
         EXPECT_EQ(m_session->IsChanged(), c.stillChanged);
         m_session->ClosePage();
@@ -205,9 +220,10 @@ TEST_F(StructurePageUndoSessions, EachPageKeepsItsStepsAndChangedStateApart)
     CPageView view;
     view.Resize(600, 400);
     view.SetFocus(true);
-    CPageFileSession session(view, MessageBoxPrompt(), TempFiles());
-    ASSERT_TRUE(m_session->OpenLocalFile(m_home, FALSE));
-    ASSERT_TRUE(session.OpenLocalFile(other, FALSE));
+    ScriptedRequests none; // neither page asks anything
+    CPageFileSession session(view, none, TempFiles());
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, FALSE).ok());
+    ASSERT_TRUE(session.OpenLocalFile(other, FALSE).ok());
 
     Type("Mine ");
     EXPECT_TRUE(m_session->IsChanged());
@@ -226,7 +242,7 @@ TEST_F(StructurePageUndoSessions, EachPageKeepsItsStepsAndChangedStateApart)
     EXPECT_FALSE(m_session->IsChanged());
     EXPECT_TRUE(view.CanRedo());
     // Opening the page again starts with no steps.
-    ASSERT_TRUE(m_session->OpenLocalFile(m_home, FALSE));
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, FALSE).ok());
     EXPECT_FALSE(m_view.CanUndo());
     EXPECT_FALSE(m_session->CanSave());
     ASSERT_TRUE(view.Redo());
@@ -237,24 +253,27 @@ TEST_F(StructurePageUndoSessions, EachPageKeepsItsStepsAndChangedStateApart)
 
 TEST_F(EditorPageFiles, UnchangedPageClosesWithoutAQuestion)
 {
-    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE));
-    ScriptedMessageBoxes boxes;
-    EXPECT_TRUE(m_session->CanClose());
-    EXPECT_TRUE(boxes.Shown().empty());
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE).ok());
+    const CUserResult closed = m_session->CanClose();
+    EXPECT_TRUE(closed.ok());
+    EXPECT_TRUE(closed.notices.empty());
+    EXPECT_EQ(m_requests.Count(), 0u);
+    EXPECT_FALSE(m_session->IsLoaded());
 }
 
 TEST_F(EditorPageFiles, FailedSaveKeepsTheEditorOpenWithTheChanges)
 {
-    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE));
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE).ok());
     Type("Precious ");
     // The page's folder goes away, so the save cannot write.
     ASSERT_TRUE(RemoveFile(m_home));
     ASSERT_EQ(std::rename((TempDir() + "web").c_str(), (TempDir() + "gone").c_str()), 0);
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES).Answer(IDOK);
-    EXPECT_FALSE(m_session->CanClose());
-    ASSERT_EQ(boxes.Shown().size(), 2u);
-    EXPECT_EQ(boxes.Shown()[1].text.Left(16), CString("Cannot open file"));
+    m_requests.Answer<CSaveChangesRequest>(SaveChanges::Save);
+    const CUserResult closed = m_session->CanClose();
+    EXPECT_FALSE(closed.ok());
+    EXPECT_EQ(m_requests.Count(), 1u);
+    EXPECT_EQ(OnlyNotice(closed).Text().Left(16), CString("Cannot open file"));
+    EXPECT_EQ(OnlyNotice(closed).kind, NoticeKind::Stop);
     EXPECT_TRUE(m_session->IsChanged());
     EXPECT_TRUE(m_session->CanSave());
     EXPECT_EQ(m_session->GetPathName(), m_home);
@@ -263,14 +282,14 @@ TEST_F(EditorPageFiles, FailedSaveKeepsTheEditorOpenWithTheChanges)
 TEST_F(EditorPageFiles, TreeOpenOfAMissingFileMakesANewPageUnderItsName)
 {
     const CString missing = TempDir() + "web/later.htm";
-    ASSERT_TRUE(m_session->OpenPage(TRUE, missing));
+    ASSERT_TRUE(m_session->OpenPage(TRUE, missing).ok());
     EXPECT_EQ(m_session->GetPageKind(), CPageFileSession::NewUntitled);
     EXPECT_EQ(m_titlePath, missing);
     EXPECT_EQ(m_title, CString("Stavemark - later.htm"));
     Type("Later");
     // Save Page still asks for a name: the page was never saved.
     m_saveAsPath = missing;
-    ASSERT_TRUE(m_session->Save());
+    ASSERT_TRUE(m_session->Save().ok());
     EXPECT_EQ(m_saveAsPrompts, 1);
     EXPECT_NE(ReadBytes(missing).find("Later"), std::string::npos);
 }
@@ -297,45 +316,45 @@ TEST_F(EditorPageFiles, OpenFromFileChecksTheExtension)
         // A folder with a dot does not count as the file's extension.
         m_openPath = WriteTempFile(CString("my.web/") + c.file, kPage);
         m_session->SetCodeFileMode(c.code);
-        ScriptedMessageBoxes boxes;
-        if (*c.message) boxes.Answer(IDOK);
-        const BOOL opened = m_session->OpenFromFile();
-        EXPECT_EQ(opened != FALSE, *c.message == 0);
-        if (*c.message) {
-            ASSERT_EQ(boxes.Shown().size(), 1u);
-            EXPECT_EQ(boxes.Shown()[0].text, CString(c.message));
-        } else
+        const CUserResult opened = m_session->OpenFromFile();
+        EXPECT_EQ(opened.ok(), *c.message == 0);
+        if (*c.message)
+            EXPECT_EQ(OnlyNotice(opened).Text(), CString(c.message));
+        else {
+            EXPECT_TRUE(opened.notices.empty());
             EXPECT_EQ(m_session->GetPathName(), m_openPath);
+        }
     }
 }
 
 TEST_F(EditorPageFiles, OpenOfAMissingFileSaysSoAndKeepsThePage)
 {
-    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE));
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE).ok());
     Type("Kept ");
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_FALSE(m_session->OpenLocalFile(TempDir() + "web/none.htm", TRUE));
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, CString("File doen't exist"));
-    EXPECT_EQ(boxes.Shown()[0].caption, CString("Open"));
+    const CUserResult opened = m_session->OpenLocalFile(TempDir() + "web/none.htm", TRUE);
+    EXPECT_FALSE(opened.ok());
+    EXPECT_EQ(OnlyNotice(opened).Text(), CString("File doen't exist"));
+    EXPECT_EQ(OnlyNotice(opened).caption, CString("Open"));
+    // The file is looked for before the save question: nothing was asked.
+    EXPECT_EQ(m_requests.Count(), 0u);
     EXPECT_TRUE(m_session->IsChanged());
     EXPECT_EQ(m_session->GetPathName(), m_home);
 }
 
-// The session asks its save question and tells what failed only through the prompt it was given,
-// with the editor's captions and each request's buttons and icon; it shows no box of its own.
+// The session puts its save question to the request handler it was given, and returns what it
+// tells as the notices of each command, with the editor's captions and icons: the window shows
+// each as the box it always was.
 class StructureQuietPageFileSession : public EditorPageFiles
 {
 protected:
-    // A session like the fixture's that asks `prompt`, with the home page open and typed into.
-    void EditWith(CUserPrompt& prompt)
+    // A session like the fixture's that asks `requests`, with the home page open and typed into.
+    void EditWith(CUserRequests& requests)
     {
         const CPageFileHooks hooks = m_session->Hooks();
-        m_session = std::make_unique<CPageFileSession>(m_view, prompt, TempFiles());
+        m_session = std::make_unique<CPageFileSession>(m_view, requests, TempFiles());
         m_session->Hooks() = hooks;
         WriteTempFile("web/home.htm", kPage);
-        ASSERT_TRUE(m_session->OpenLocalFile(m_home, FALSE));
+        ASSERT_TRUE(m_session->OpenLocalFile(m_home, FALSE).ok());
         Type("Typed ");
     }
 };
@@ -344,30 +363,57 @@ TEST_F(StructureQuietPageFileSession, EachSaveAnswerTakesItsPath)
 {
     struct Case
     {
-        BOOL allowCancel;
-        int answer;
-        BOOL result;
+        bool allowCancel;
+        std::optional<SaveChanges> answer; // none: nobody answers
+        bool done;
         bool saved;
     } cases[] = {
-        {TRUE, IDYES, TRUE, true},  {TRUE, IDNO, TRUE, false},  {TRUE, IDCANCEL, FALSE, false},
-        {FALSE, IDYES, TRUE, true}, {FALSE, IDNO, TRUE, false},
+        {true, SaveChanges::Save, true, true},
+        {true, SaveChanges::Discard, true, false},
+        {true, SaveChanges::Cancel, false, false},
+        {false, SaveChanges::Save, true, true},
+        {false, SaveChanges::Discard, true, false},
+        // Unanswered, a page that may stay does; one that must go keeps its changes on disk.
+        {true, std::nullopt, false, false},
+        {false, std::nullopt, true, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "cancel allowed " << c.allowCancel << ", answer " << c.answer);
-        ScriptedMessageBoxes boxes; // any box of its own fails the test
-        ScriptedPrompt prompt;
-        EditWith(prompt);
-        prompt.Answer(c.answer);
-        EXPECT_EQ(m_session->SaveModified(c.allowCancel), c.result);
-        ASSERT_EQ(prompt.Shown().size(), 1u);
-        const MessageBoxRequest& asked = prompt.Shown()[0];
-        EXPECT_EQ(asked.text, "Save Changes to " + TempDir() + "web/home.htm ?");
-        EXPECT_EQ(asked.caption, CString("Stavemark"));
-        EXPECT_EQ(asked.type, UINT((c.allowCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION));
+        SCOPED_TRACE(testing::Message() << "cancel allowed " << c.allowCancel << ", answer "
+                                        << (c.answer ? static_cast<int>(*c.answer) : -1));
+        ScriptedRequests requests;
+        EditWith(c.answer ? static_cast<CUserRequests&>(requests) : UnansweredRequests());
+        if (c.answer) requests.Answer<CSaveChangesRequest>(*c.answer);
+        const CUserResult result = m_session->SaveModified(c.allowCancel);
+        EXPECT_EQ(result.ok(), c.done);
+        EXPECT_TRUE(result.notices.empty());
+        if (c.answer) {
+            ASSERT_EQ(requests.Count(), 1u);
+            const CSaveChangesRequest* asked = requests.Made<CSaveChangesRequest>(0);
+            ASSERT_TRUE(asked);
+            EXPECT_EQ(asked->page, TempDir() + "web/home.htm");
+            EXPECT_EQ(asked->allowCancel, c.allowCancel);
+        }
         EXPECT_EQ(ReadBytes(m_home).find("Typed Hello") != std::string::npos, c.saved);
         EXPECT_EQ(m_session->IsChanged(), !c.saved);
         m_session->ClosePage();
     }
+}
+
+// A new page never saved is named "Untitled" in the question, and Save goes through Save As.
+TEST_F(StructureQuietPageFileSession, AnUntitledPageIsAskedAboutByThatName)
+{
+    ASSERT_TRUE(m_session->NewPage().ok());
+    Type("Fresh");
+    m_saveAsPath = TempDir() + "web/fresh.htm";
+    m_requests.Answer<CSaveChangesRequest>(SaveChanges::Save);
+    const CUserResult result = m_session->SaveModified(true);
+    EXPECT_TRUE(result.ok());
+    ASSERT_EQ(m_requests.Count(), 1u);
+    const CSaveChangesRequest* asked = m_requests.Made<CSaveChangesRequest>(0);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->page, CString("Untitled"));
+    EXPECT_EQ(m_saveAsPrompts, 1);
+    EXPECT_NE(ReadBytes(m_saveAsPath).find("Fresh"), std::string::npos);
 }
 
 TEST_F(StructureQuietPageFileSession, FailuresAreToldWithTheirCaptionAndIcon)
@@ -375,12 +421,12 @@ TEST_F(StructureQuietPageFileSession, FailuresAreToldWithTheirCaptionAndIcon)
     struct Case
     {
         const char* name;
-        std::function<BOOL()> run;
+        std::function<CUserResult()> run;
         const char* text; // how the text begins
         const char* caption;
         UINT type;
     } cases[] = {
-        {"open of a missing file", [this] { return m_session->OpenLocalFile(TempDir() + "web/none.htm", FALSE); },
+        {"open of a missing file", [this] { return m_session->OpenLocalFile(TempDir() + "web/none.htm", false); },
          "File doen't exist", "Open", MB_OK},
         {"open of a file of another kind",
          [this] {
@@ -392,46 +438,51 @@ TEST_F(StructureQuietPageFileSession, FailuresAreToldWithTheirCaptionAndIcon)
         {"save into a folder that went away",
          [this] {
              EXPECT_EQ(std::rename((TempDir() + "web").c_str(), (TempDir() + "gone").c_str()), 0);
-             const BOOL saved = m_session->Save();
+             CUserResult saved = m_session->Save();
              EXPECT_EQ(std::rename((TempDir() + "gone").c_str(), (TempDir() + "web").c_str()), 0);
              return saved;
+         },
+         "Cannot open file", "Stavemark", MB_OK | MB_ICONHAND},
+        {"raw text that cannot be read back",
+         [this] {
+             EXPECT_TRUE(RemoveFile(m_tempPage));
+             return m_session->RebuildFromTempPageFile();
          },
          "Cannot open file", "Stavemark", MB_OK | MB_ICONHAND},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedMessageBoxes boxes; // any box of its own fails the test
-        ScriptedPrompt prompt;
-        EditWith(prompt);
-        prompt.Answer(IDOK);
-        EXPECT_FALSE(c.run());
-        ASSERT_EQ(prompt.Shown().size(), 1u);
-        const MessageBoxRequest& told = prompt.Shown()[0];
+        ScriptedRequests requests; // nothing is asked
+        EditWith(requests);
+        const CUserResult result = c.run();
+        EXPECT_FALSE(result.ok());
+        const MessageBoxRequest told = OnlyNotice(result).Box();
         EXPECT_EQ(told.text.Left(CString(c.text).GetLength()), CString(c.text));
         EXPECT_EQ(told.caption, CString(c.caption));
         EXPECT_EQ(told.type, c.type);
+        EXPECT_EQ(told.helpId, 0u);
         m_session->ClosePage();
     }
 }
 
-TEST_F(StructureQuietPageFileSession, TheBuildersMessageIsToldThroughThePromptOnce)
+TEST_F(StructureQuietPageFileSession, TheBuildersMessageIsToldInTheOpensResultOnce)
 {
     // A frame whose picture is a folder: building the frame's page ends with a file error.
     WriteTempFile("web/frame.htm", "<p>framed</p><input type=image src=\"pictures\">");
     WriteTempFile("web/pictures/readme.txt", "a folder where a picture was expected");
     const CString frames = WriteTempFile("web/frames.htm", "<frameset rows=\"*\"><frame src=\"frame.htm\"></frameset>");
     PictureReadingFactory pictures(TempDir() + "web/");
-    ScriptedMessageBoxes boxes; // any box of its own fails the test
-    ScriptedPrompt prompt;
-    EditWith(prompt);
+    ScriptedRequests requests; // nothing is asked
+    EditWith(requests);
+    m_session->ClosePage(); // no save question first
     m_session->Frames().m_pPageFactory = &pictures;
-    prompt.Answer(IDOK);
-    EXPECT_TRUE(m_session->OpenLocalFile(frames, FALSE));
+    const CUserResult opened = m_session->OpenLocalFile(frames, false);
     m_session->Frames().m_pPageFactory = nullptr;
-    ASSERT_EQ(prompt.Shown().size(), 1u);
-    EXPECT_EQ(prompt.Shown()[0].text, CString("Error::Cannot Access file"));
-    EXPECT_EQ(prompt.Shown()[0].caption, CString("Stavemark"));
-    EXPECT_EQ(prompt.Shown()[0].type, UINT(MB_OK));
+    EXPECT_TRUE(opened.ok());
+    const MessageBoxRequest told = OnlyNotice(opened).Box();
+    EXPECT_EQ(told.text, CString("Error::Cannot Access file"));
+    EXPECT_EQ(told.caption, CString("Stavemark"));
+    EXPECT_EQ(told.type, UINT(MB_OK));
     // Told, and so no longer kept: nothing is told again.
     EXPECT_TRUE(m_view.GetPage().GetBuildMessages().empty());
     EXPECT_EQ(m_session->GetPathName(), frames);

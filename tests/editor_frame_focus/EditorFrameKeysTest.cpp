@@ -387,7 +387,7 @@ TEST_F(EditorFrameMenusFocus, InsertBreakMenuPutsALineBreakBesideThePicture)
                       item.x, item.y);
         RunCommand(click);
         EXPECT_TRUE(PumpUntil([&] { return editor->Session().IsChanged(); }, 8000)) << "a break went in";
-        ASSERT_TRUE(editor->Session().Save());
+        ASSERT_TRUE(ShowUserResult(editor->Session().Save()));
         const std::string saved = FileBytes(web.web + "pic.html");
         EXPECT_NE(saved.find(c.expected), std::string::npos) << saved;
         ScreenshotTo("TW_EDITOR_FOCUS_SCREENSHOT", ".break.png");

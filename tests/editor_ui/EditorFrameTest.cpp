@@ -606,7 +606,7 @@ TEST_F(EditorFrame, SavingInTheHtmlViewWritesItsText)
     wxStyledTextCtrl* text = editor->Panes().GetRawView()->GetTextCtrl();
     text->AppendText("<!-- kept -->");
     EXPECT_TRUE(editor->Session().IsChanged());
-    ASSERT_TRUE(editor->Session().Save());
+    ASSERT_TRUE(ShowUserResult(editor->Session().Save()));
     EXPECT_NE(FileBytes(page).find("<!-- kept -->"), std::string::npos);
     EXPECT_FALSE(editor->Session().IsChanged());
 }

@@ -54,7 +54,6 @@ TEST_F(ElementsBuilderMessages, AMissingContainerIsReportedAndBuildsNothing)
     CComposite* cursor = nullptr;
     CParseState state;
     ParseNode root;
-    ScriptedMessageBoxes boxes; // the builder shows none
     EXPECT_FALSE(BuildElementTree(&root, nullptr, page, cursor, state));
     ASSERT_EQ(page.GetBuildMessages().size(), 1u);
     EXPECT_EQ(page.GetBuildMessages()[0].text, CString("Invalid List Pointer"));
@@ -84,7 +83,6 @@ TEST_F(ElementsBuilderMessages, AFileErrorEndsTheBuildWithItsCauseAndKeepsWhatWa
         FailingFactory factory(c.cause);
         CHTMLDoc page;
         page.m_pFactory = &factory;
-        ScriptedMessageBoxes boxes; // the builder shows none
         page.LoadBuffer("<p>before the table</p><table><tr><td>cell</td></tr></table><p>after</p>");
         ASSERT_EQ(page.GetBuildMessages().size(), 1u) << c.cause;
         EXPECT_EQ(page.GetBuildMessages()[0].text, CString(c.text));
@@ -162,7 +160,6 @@ TEST_F(StructureQuietTreeBuilder, AnUnreadablePictureIsKeptInOrderByTheLoadedPag
         CHTMLDoc page;
         page.m_pFactory = &frames;
         {
-            ScriptedMessageBoxes boxes; // nothing is shown while the page is built
             ASSERT_TRUE(frames.LoadPage(page, path));
         }
         EXPECT_EQ(TextsOf(page.GetBuildMessages()), std::vector<CString>(c.told.begin(), c.told.end()));

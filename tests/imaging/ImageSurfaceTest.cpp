@@ -98,7 +98,6 @@ TEST_F(ImagingSurface, TextIsAlignedInTheRectangleWithItsShadow)
         {1, 2, {20, 10, 90, 50}, 1, "Much too long a menu text"},
     };
     for (const Case& c : cases) {
-        ScriptedMessageBoxes boxes;
         CImageSurface surface;
         LOGFONT description = font;
         surface.SetFont(&description);
@@ -140,7 +139,6 @@ TEST_F(ImagingSurface, ImageThatFailsToLoadShowsTheMessageAndWritesNothing)
     CString target = WriteTempFile("page/home_menu.gif", "the page's old image");
     LOGFONT font = PointFont("Arial", 12);
     for (const CString& source : {TempDir() + "missing.gif", truncated}) {
-        ScriptedMessageBoxes boxes; // the text is the caller's to show: no box here
         CImageSurface surface;
         surface.SetFont(&font);
         EXPECT_FALSE(surface.DrawFittedText(source, "Home", RECT{}, 2, 2, RGB(0, 0, 0), 0, 0));
@@ -153,7 +151,6 @@ TEST_F(ImagingSurface, ImageThatFailsToLoadShowsTheMessageAndWritesNothing)
         EXPECT_FALSE(FileExists(TempDir() + "new.gif"));
     }
     // An empty path fails at once, without a message.
-    ScriptedMessageBoxes none;
     CImageSurface surface;
     EXPECT_FALSE(surface.DrawFittedText("", "Home", RECT{}, 2, 2, RGB(0, 0, 0), 0, 0));
     EXPECT_FALSE(surface.Save(""));
@@ -171,7 +168,6 @@ TEST_F(ImagingSurface, SaveWritesTheFormatTheImageWasLoadedFrom)
         {kImageFormatPng, "\x89PNG"},
     };
     for (const Case& c : cases) {
-        ScriptedMessageBoxes boxes;
         CString base = WhiteImage(90, 30, c.format);
         CImageSurface surface;
         ASSERT_TRUE(surface.DrawFittedText(base, "Go", RECT{}, 2, 2, RGB(0, 0, 200), 1, RGB(128, 128, 128)));
@@ -199,7 +195,6 @@ TEST_F(ImagingSurface, SaveWritesTheFormatTheImageWasLoadedFrom)
 // Set TW_UPDATE_GOLDEN=1 to write a new golden file (and say why in its commit).
 TEST_F(ImagingSurface, ButtonTextMatchesTheGoldenPicture)
 {
-    ScriptedMessageBoxes boxes;
     LOGFONT font = PointFont("Arial", 13, FW_BOLD);
     CImageSurface surface;
     surface.SetFont(&font);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/localserver/ServerSession.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -68,28 +69,33 @@ TEST_F(LocalServerSession, ConfigurationCheck)
     {
         int mode;
         int level;
-        int answer;
+        ServerSetup answer;
         BOOL result;
         int setupCalls;
-        int asked;
+        size_t asked;
         int wizard;
     } cases[] = {
-        {0, 0, IDOK, TRUE, 0, 0, 0}, {2, 0, IDOK, TRUE, 0, 0, 0},  {1, 2, IDOK, TRUE, 1, 0, 0},
-        {1, 3, IDOK, TRUE, 1, 0, 0}, {1, 1, IDOK, FALSE, 1, 1, 1}, {1, 1, IDCANCEL, FALSE, 1, 1, 0},
+        {0, 0, ServerSetup::RunWizard, TRUE, 0, 0, 0},  {2, 0, ServerSetup::RunWizard, TRUE, 0, 0, 0},
+        {1, 2, ServerSetup::RunWizard, TRUE, 1, 0, 0},  {1, 3, ServerSetup::RunWizard, TRUE, 1, 0, 0},
+        {1, 1, ServerSetup::RunWizard, FALSE, 1, 1, 1}, {1, 1, ServerSetup::Skip, FALSE, 1, 1, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level << " answer " << c.answer);
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level << " answer "
+                                        << static_cast<int>(c.answer));
         m_server.setupLevel = c.level;
         m_server.setupCalls = m_server.wizardStarts = 0;
-        int asked = 0;
-        EXPECT_EQ(c.result, CheckServerConfiguration(c.mode, [&] {
-                      ++asked;
-                      return c.answer;
-                  }));
+        ScriptedRequests requests;
+        if (c.asked) requests.Answer<CServerSetupRequest>(c.answer);
+        EXPECT_EQ(c.result, CheckServerConfiguration(c.mode, requests));
         EXPECT_EQ(c.setupCalls, m_server.setupCalls);
-        EXPECT_EQ(c.asked, asked);
+        EXPECT_EQ(c.asked, requests.Count());
         EXPECT_EQ(c.wizard, m_server.wizardStarts);
     }
+    // Nobody to ask: the wizard does not start.
+    m_server.setupLevel = 1;
+    m_server.wizardStarts = 0;
+    EXPECT_FALSE(CheckServerConfiguration(1, UnansweredRequests()));
+    EXPECT_EQ(0, m_server.wizardStarts);
 }
 
 TEST_F(LocalServerSession, FolderAccessTestsTheFolderOfThePage)
@@ -140,10 +146,8 @@ TEST(LocalServerSessionless, AnswersAsAServerWithoutSessions)
     EXPECT_FALSE(found);
     ServerDocObject doc;
     EXPECT_FALSE(IsServerUserAllowed(&doc, 1));
-    EXPECT_TRUE(CheckServerConfiguration(1, [] {
-        ADD_FAILURE() << "nothing to configure";
-        return IDCANCEL;
-    }));
+    ScriptedRequests nothingToConfigure; // a decision put fails the test
+    EXPECT_TRUE(CheckServerConfiguration(1, nothingToConfigure));
     EXPECT_FALSE(ServerErrorText(404).IsEmpty());
 }
 

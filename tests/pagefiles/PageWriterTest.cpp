@@ -148,7 +148,6 @@ TEST_F(PageFilesWriter, OpeningAndClosing)
     }
     EXPECT_EQ(ReadBytes(path), "old page");
     {
-        ScriptedMessageBoxes boxes; // none: the caller shows the text
         CPageWriter w;
         EXPECT_EQ(w.Open(TempDir() + "no/folder/page.htm", FALSE), nullptr);
         EXPECT_EQ(w.GetError(), "Unable to open file for writing");

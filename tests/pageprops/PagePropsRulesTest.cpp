@@ -249,7 +249,6 @@ TEST_F(PagePropsRules, PagePropsSaveStoresWhatThePagesShow)
 
 TEST_F(PagePropsRules, PagePropsMenuImagesAreCopiedOnSaveOnly)
 {
-    ScriptedMessageBoxes boxes;
     const CString photo = FixturePath("pageprops/photo.JPG");
     const CString button = FixturePath("pageprops/button.gif");
     {
@@ -282,7 +281,6 @@ TEST_F(PagePropsRules, PagePropsMenuImagesAreCopiedOnSaveOnly)
     EXPECT_EQ(again.ChooseMenuImage(MENU_IMAGE, web + "about_menu.gif"), 0u);
     ASSERT_TRUE(again.Save(page));
     EXPECT_EQ(Bytes(web + "about_menu.gif"), before);
-    EXPECT_TRUE(boxes.Texts().empty());
 }
 
 TEST_F(PagePropsRules, PagePropsImageNamesMustStayInTheWebFolder)
@@ -317,7 +315,6 @@ TEST_F(PagePropsRules, PagePropsImageNamesMustStayInTheWebFolder)
     EXPECT_EQ(rules.CheckBannerImageName(), 0u);
 
     // A page file name that climbs out of the web never gets its images written outside it.
-    ScriptedMessageBoxes boxes;
     page.SetHtmlFile("x/../../escape.html");
     page.m_nBannerOptions = 1;
     CPagePropsRules climbing(web);
@@ -326,12 +323,10 @@ TEST_F(PagePropsRules, PagePropsImageNamesMustStayInTheWebFolder)
     ASSERT_TRUE(climbing.BannerOk(""));
     EXPECT_FALSE(climbing.Save(page));
     EXPECT_FALSE(FileExists(TempDir() + "escape_custom.gif"));
-    EXPECT_TRUE(boxes.Texts().empty());
 }
 
 TEST_F(PagePropsRules, PagePropsCustomBannerGoesThroughTheWorkingCopy)
 {
-    ScriptedMessageBoxes boxes;
     const CString banner = FixturePath("pageprops/banner.gif");
     page.m_nBannerOptions = 1;
     CPagePropsRules rules(web);
@@ -355,7 +350,6 @@ TEST_F(PagePropsRules, PagePropsCustomBannerGoesThroughTheWorkingCopy)
     later.Load(page);
     ASSERT_TRUE(later.Save(page));
     EXPECT_EQ(Bytes(web + "about_custom.gif"), Bytes(banner));
-    EXPECT_TRUE(boxes.Texts().empty());
 }
 
 // Advanced... draws on a working copy: of the chosen picture, or of the style's default banner

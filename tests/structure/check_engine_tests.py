@@ -20,25 +20,9 @@ USES_BOXES = re.compile(r"\b(ScriptedMessageBoxes|SetMessageBoxHandler\s*\(|Mess
 # Test files of window-free logic that still script boxes, with their counts; each is to script
 # the requests of the logic it tests and read its results instead.
 BOXES_LEFT = {
-    "tests/app/AppEnvironmentTest.cpp": 1,
-    "tests/app/InstallFolderTest.cpp": 9,
-    "tests/editing/ClipboardCommandsTest.cpp": 1,
-    "tests/editor/PageFileSessionTest.cpp": 10,
-    "tests/elements/BuilderMessagesTest.cpp": 3,
-    "tests/imaging/ImageSurfaceTest.cpp": 5,
-    "tests/pagefiles/PageWriterTest.cpp": 1,
-    "tests/pageprops/PagePropsRulesTest.cpp": 3,
     "tests/siteindex/SiteIndexCopyTest.cpp": 10,
     "tests/siteindex/SiteIndexFileTest.cpp": 2,
     "tests/styles/ShippedStylesTest.cpp": 2,
-    "tests/table_cell_commands/CellCommandsTest.cpp": 5,
-    "tests/tagdoc/CorpusTest.cpp": 2,
-    "tests/tagdoc/EditingTest.cpp": 1,
-    "tests/tagdoc/LoaderTest.cpp": 2,
-    "tests/tagdoc/SaverTest.cpp": 3,
-    "tests/view_insert/ElementCommandsTest.cpp": 1,
-    "tests/view_insert/TableCommandsTest.cpp": 1,
-    "tests/webs/WebFoldersTest.cpp": 19,
 }
 # The tests of the message box and of the prompt types themselves.
 HOME_OF_THE_BOX = {"tests/platform/core/MessageBoxTest.cpp", "tests/platform/core/UserPromptTest.cpp"}

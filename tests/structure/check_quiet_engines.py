@@ -34,18 +34,9 @@ HOME_OF_THE_BOX = {"platform/core/MessageBox.h", "platform/core/MessageBox.cpp",
 # Files that still word their questions and notices as boxes (through CUserPrompt), with how many
 # flags and answers each has; each is to return its notices and put typed requests instead.
 FLAGS_LEFT = {
-    "app/AppEnvironment.cpp": 4,
-    "app/InstallFolder.cpp": 1,
-    "app/WebFolders.cpp": 4,
-    "editor/frame/PageFileSession.cpp": 17,
-    "elements/Page.cpp": 1,
-    "platform/core/CopyFile.cpp": 1,
-    "platform/localserver/ServerSession.cpp": 1,
     "site/IndexFormat.cpp": 1,
     "site/SiteTree.cpp": 3,
     "site/WebAssets.cpp": 2,
-    "view/insert/ElementCommands.cpp": 2,
-    "view/insert/TableCommands.cpp": 3,
 }
 # Compiled with the wxWidgets headers.
 WITH_WX = re.compile(r"(-D__WX|/wx-3\.|/wx/include/)")

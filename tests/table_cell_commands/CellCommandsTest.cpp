@@ -223,9 +223,9 @@ TEST_F(TableElementsCellCommands, CommandsChangeTheCellWithTheCaretAndUndoGivesT
         Reset();
         PageClipboardHook() = &m_clipboard;
         m_clipboard = FakeClipboard();
-        ScriptedMessageBoxes boxes;
-        if (c.id == InsertCmd::TableDeleteRow) boxes.Answer(IDYES);
-        ViewDialogHooks().prompt = &MessageBoxPrompt(); // Delete Row asks as in the editor
+        ScriptedRequests requests; // Delete Row asks as in the editor
+        if (c.id == InsertCmd::TableDeleteRow) requests.Answer<CDeleteTablePartRequest>(DeleteTablePart::Delete);
+        ViewDialogHooks().requests = &requests;
         CViewHarness h(kPage, 500, 400);
         CPageView& top = h.View();
         const std::string original = h.Html();
@@ -296,7 +296,6 @@ TEST_F(TableElementsCellCommands, TableCommandsInATableInsideACellFindTheInnerCe
     const std::string page = "<p>before</p><table border=1><tr><td>outer<td>"
                              "<table border=1><tr><td>inner one<td>inner two</tr></table>"
                              "</tr></table><p>after</p>";
-    ScriptedMessageBoxes boxes;
     CViewHarness h(page, 500, 400);
     CPageView& top = h.View();
     const std::string original = h.Html();
@@ -353,9 +352,9 @@ TEST_F(TableElementsCellCommands, DeletingTheOnlyRowOrColumnFromInsideTheTableTa
     for (const WholeCase& c : cases) {
         SCOPED_TRACE(c.page);
         Reset();
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDYES);
-        ViewDialogHooks().prompt = &MessageBoxPrompt(); // Delete Row asks as in the editor
+        ScriptedRequests requests; // Delete Row and Delete Column ask as in the editor
+        requests.Answer<CDeleteTablePartRequest>(DeleteTablePart::Delete);
+        ViewDialogHooks().requests = &requests;
         CViewHarness h(c.page, 500, 400);
         CPageView& top = h.View();
         const std::string original = h.Html();

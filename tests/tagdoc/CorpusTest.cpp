@@ -69,7 +69,6 @@ class TagDocCorpus : public TwTest
 
 TEST_F(TagDocCorpus, SavingIsAFixpointAndKeepsAllText)
 {
-    ScriptedMessageBoxes boxes; // loading and saving show none
     const std::vector<CString> pages = CorpusPages();
     ASSERT_GE(pages.size(), 10u);
     std::string allText;
@@ -121,7 +120,6 @@ TEST_F(TagDocCorpus, RoundTripToolWritesWhatTheDocumentWrites)
 // in every build it shows that loading and saving never fail on such input.
 TEST_F(TagDocCorpus, DamagedPagesLoadAndSave)
 {
-    ScriptedMessageBoxes boxes;
     std::mt19937 random(20261212u);
     const char* inserts[] = {"<",        ">",          "\"",        "" /* a NUL byte */,
                              "<!--",     "-->",        "<!",        "</select>",

@@ -70,7 +70,6 @@ TEST(TagDocMarkers, FindMarkersCases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedMessageBoxes boxes; // none: the caller shows the warning
         CTagDocument doc("web/page.htm");
         Fill(doc, c.records);
         doc.m_arRecords.insert(doc.m_arRecords.begin(), nullptr); // empty slots are skipped

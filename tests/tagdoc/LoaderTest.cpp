@@ -265,7 +265,6 @@ TEST_F(TagDocLoader, EdgeCases)
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedMessageBoxes boxes; // the loader never shows one
         const CString path = WriteTempFile("page.htm", c.bytes);
         CTagDocument doc(path);
         ASSERT_TRUE(doc.Load(c.plainText));
@@ -281,7 +280,6 @@ TEST_F(TagDocLoader, EdgeCases)
 
 TEST_F(TagDocLoader, MissingFileReportsAndFails)
 {
-    ScriptedMessageBoxes boxes; // none: the caller shows the message
     CTagDocument doc(TempDir() + "missing.htm");
     EXPECT_FALSE(doc.Load());
     const std::vector<CTagDocMessage> messages = doc.TakeMessages();

@@ -204,7 +204,6 @@ TEST_F(TagDocSaver, LayoutAndAttributes)
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedMessageBoxes boxes; // the saver never shows one
         CTagDocument doc(TempDir() + "out.htm");
         c.build(doc);
         EXPECT_TRUE(SameBytes(ToCrLf(c.expected), SaveToBytes(doc)));
@@ -374,7 +373,6 @@ TEST_F(TagDocSaver, RoundTripKeepsWhatThePageMeans)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedMessageBoxes boxes;
         CTagDocument doc(TempDir() + "page.htm");
         CTagLoader(doc).LoadBytes(c.page);
         EXPECT_TRUE(SameBytes(ToCrLf(c.saved), SaveToBytes(doc)));
@@ -406,7 +404,6 @@ TEST_F(TagDocSaver, AddressesKeepTheirPlaceAndASavedPageSavesTheSame)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
-        ScriptedMessageBoxes boxes;
         CTagDocument doc(TempDir() + "page.htm");
         CTagLoader(doc).LoadBytes(c.page);
         const std::string once = SaveToBytes(doc);

@@ -173,8 +173,7 @@ TEST_F(ViewCommandsElement, PropertyAndNamingCommandsChangeOneElementInOneStep)
 
 TEST_F(ViewCommandsElement, AnEmptyAnchorNameIsRefusedWithAMessage)
 {
-    ScriptedMessageBoxes boxes; // told through the prompt, never as a box of its own
-    ScriptedPrompt prompt;
+    ScriptedPrompt prompt; // told through the prompt the window layer hands the commands
     prompt.Answer(IDOK);
     ViewDialogHooks().prompt = &prompt;
     ViewDialogHooks().anchor = [](CString& n) {

@@ -46,9 +46,10 @@ TEST_F(ViewCommandsTable, RowAndColumnCommandsChangeTheGridAsOneUndoStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         Reset();
-        ScriptedPrompt boxes; // the commands ask as the window layer hands them a prompt
-        ViewDialogHooks().prompt = &boxes;
-        if (c.command == CellDeleteRow || c.command == CellDeleteColumn) boxes.Answer(IDYES);
+        ScriptedRequests requests; // the commands ask as the window layer hands them a request handler
+        ViewDialogHooks().requests = &requests;
+        if (c.command == CellDeleteRow || c.command == CellDeleteColumn)
+            requests.Answer<CDeleteTablePartRequest>(DeleteTablePart::Delete);
         CViewHarness h(kTable, 600, 400);
         const std::string before = h.Html();
         PressOnFirstCell(h);
@@ -77,19 +78,20 @@ TEST_F(ViewCommandsTable, DeletingAsksFirstAndNoKeepsTheTable)
     for (const int command : {CellDeleteRow, CellDeleteColumn}) {
         SCOPED_TRACE(command);
         Reset();
-        ScriptedPrompt boxes; // the commands ask as the window layer hands them a prompt
-        ViewDialogHooks().prompt = &boxes;
-        boxes.Answer(IDNO);
+        ScriptedRequests requests; // the commands ask as the window layer hands them a request handler
+        ViewDialogHooks().requests = &requests;
+        requests.Answer<CDeleteTablePartRequest>(DeleteTablePart::Keep);
         CViewHarness h(kTable, 600, 400);
         const std::string before = h.Html();
         PressOnFirstCell(h);
         RunCmd(h, command);
         EXPECT_EQ(h.Html(), before);
         EXPECT_EQ(UndoCount(h.View()), 0);
-        ASSERT_EQ(boxes.Shown().size(), 1u);
-        const std::string text = boxes.Shown()[0].text.c_str();
-        EXPECT_NE(text.find(command == CellDeleteRow ? "selected row" : "selected column"), std::string::npos);
-        EXPECT_EQ(boxes.Shown()[0].type, UINT(MB_YESNO | MB_ICONQUESTION));
+        ASSERT_EQ(requests.Count(), 1u);
+        const CDeleteTablePartRequest* asked = requests.Made<CDeleteTablePartRequest>(0);
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(asked->part,
+                  command == CellDeleteRow ? CDeleteTablePartRequest::Row : CDeleteTablePartRequest::Column);
     }
 }
 
@@ -102,9 +104,9 @@ TEST_F(ViewCommandsTable, DeletingTheOnlyRowOrColumnDeletesTheTable)
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(commands[i]);
         Reset();
-        ScriptedPrompt boxes; // the commands ask as the window layer hands them a prompt
-        ViewDialogHooks().prompt = &boxes;
-        boxes.Answer(IDYES);
+        ScriptedRequests requests; // the commands ask as the window layer hands them a request handler
+        ViewDialogHooks().requests = &requests;
+        requests.Answer<CDeleteTablePartRequest>(DeleteTablePart::Delete);
         CViewHarness h(pages[i], 600, 400);
         const std::string before = h.Html();
         PressOnFirstCell(h);
@@ -130,9 +132,10 @@ TEST_F(ViewCommandsTable, TheCurrentTableGoesWithItsPage)
     for (int variant = 0; variant < 4; ++variant) {
         SCOPED_TRACE(variant);
         Reset();
-        ScriptedPrompt boxes; // the commands ask as the window layer hands them a prompt
-        ViewDialogHooks().prompt = &boxes;
-        boxes.Answer(IDYES).AllowUnused(); // Delete Row asks before it looks for a table
+        ScriptedRequests requests; // the commands ask as the window layer hands them a request handler
+        ViewDialogHooks().requests = &requests;
+        requests.Answer<CDeleteTablePartRequest>(DeleteTablePart::Delete)
+            .AllowUnused(); // Delete Row asks before it looks for a table
         auto h = std::make_unique<CViewHarness>(kTable, 600, 400);
         PressOnFirstCell(*h);
         if (variant == 1) {
@@ -219,42 +222,45 @@ class StructureQuietTableCommands : public ViewCommandsTable
 {
 };
 
-// Deleting a row or column asks through the prompt the window layer hands the commands, never as
-// a box of its own; each answer takes its path, and with nobody to ask nothing is deleted.
-TEST_F(StructureQuietTableCommands, DeletingAsksThroughThePromptOnly)
+// Deleting a row or column asks through the request handler the window layer hands the commands,
+// before anything changes; each answer takes its path, and with nobody to ask (no handler, or one
+// that leaves the decision unanswered) nothing is deleted.
+TEST_F(StructureQuietTableCommands, DeletingAsksThroughTheRequestHandlerOnly)
 {
+    enum class Asker { Script, Unanswered, Nobody };
     struct Case
     {
         int command;
-        bool withPrompt;
-        int answer;
+        Asker asker;
+        DeleteTablePart answer;
         bool deleted;
     } cases[] = {
-        {CellDeleteRow, true, IDYES, true},    {CellDeleteRow, true, IDNO, false},
-        {CellDeleteRow, false, 0, false},      {CellDeleteColumn, true, IDYES, true},
-        {CellDeleteColumn, true, IDNO, false}, {CellDeleteColumn, false, 0, false},
+        {CellDeleteRow, Asker::Script, DeleteTablePart::Delete, true},
+        {CellDeleteRow, Asker::Script, DeleteTablePart::Keep, false},
+        {CellDeleteRow, Asker::Unanswered, DeleteTablePart::Keep, false},
+        {CellDeleteRow, Asker::Nobody, DeleteTablePart::Keep, false},
+        {CellDeleteColumn, Asker::Script, DeleteTablePart::Delete, true},
+        {CellDeleteColumn, Asker::Script, DeleteTablePart::Keep, false},
+        {CellDeleteColumn, Asker::Unanswered, DeleteTablePart::Keep, false},
+        {CellDeleteColumn, Asker::Nobody, DeleteTablePart::Keep, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.command) + (c.withPrompt ? " asked" : " nobody to ask"));
+        SCOPED_TRACE(testing::Message() << c.command << " asker " << static_cast<int>(c.asker) << " answer "
+                                        << static_cast<int>(c.answer));
         Reset();
-        ScriptedMessageBoxes noBox; // any box of its own fails the test
-        ScriptedPrompt prompt;
-        if (c.withPrompt) {
-            prompt.Answer(c.answer);
-            ViewDialogHooks().prompt = &prompt;
+        ScriptedRequests requests;
+        if (c.asker == Asker::Script) {
+            requests.Answer<CDeleteTablePartRequest>(c.answer);
+            ViewDialogHooks().requests = &requests;
         }
+        if (c.asker == Asker::Unanswered) ViewDialogHooks().requests = &UnansweredRequests();
         CViewHarness h(kTable, 600, 400);
         const std::string before = h.Html();
         PressOnFirstCell(h);
         RunCmd(h, c.command);
         EXPECT_EQ(h.Html() != before, c.deleted);
         EXPECT_EQ(UndoCount(h.View()), c.deleted ? 1 : 0);
-        ASSERT_EQ(prompt.Shown().size(), c.withPrompt ? 1u : 0u);
-        if (c.withPrompt) {
-            EXPECT_EQ(prompt.Shown()[0].type, UINT(MB_YESNO | MB_ICONQUESTION));
-            EXPECT_TRUE(prompt.Shown()[0].caption.IsEmpty());
-        }
-        EXPECT_TRUE(noBox.Shown().empty());
+        ASSERT_EQ(requests.Count(), c.asker == Asker::Script ? 1u : 0u);
     }
 }
 

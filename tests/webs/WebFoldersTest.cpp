@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -223,12 +224,9 @@ TEST_F(Webs, MissingTemplateFilesAreReportedOneByOne)
     CString webFolder, dataFolder;
     ASSERT_EQ(CreateNewWebFolder(inst, inst + "Shop", webFolder, dataFolder), NewWebResult::Created);
     WriteTempFile("inst/source/defaults/config.ini", "[config.ini]\r\nDB_DIR=db\r\n");
-    ScriptedMessageBoxes boxes;
-    for (int i = 0; i < 4; ++i)
-        boxes.Answer(IDOK);
-    CopyWebTemplate(inst, webFolder, &MessageBoxPrompt());
-    ASSERT_EQ(boxes.Texts().size(), 4u);
-    for (const CString& text : boxes.Texts())
+    const CUserResult copied = CopyWebTemplate(inst, webFolder);
+    ASSERT_EQ(copied.Texts().size(), 4u);
+    for (const CString& text : copied.Texts())
         EXPECT_EQ(text.Find("Copy failed: source file not found."), 0) << text.c_str();
     EXPECT_TRUE(FileExists(webFolder + "config.ini"));
     EXPECT_FALSE(FileExists(webFolder + "home.html"));
@@ -330,11 +328,11 @@ TEST_F(Webs, DataSourceListAddFindRemove)
     EXPECT_STREQ(GetDataSourceFolder("MyShopWeb").c_str(), "");
     // A source that is not there cannot be removed.
     EXPECT_FALSE(ConfigDataSource(ODBC_REMOVE_DSN, WebDataSourceDriver(), attributes.c_str()));
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    RemoveWebDataSource(data, MessageBoxPrompt());
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_CANT_DELETE_DATA_SOURCE));
+    const CUserResult removed = RemoveWebDataSource(data);
+    EXPECT_FALSE(removed.ok());
+    ASSERT_EQ(removed.notices.size(), 1u);
+    EXPECT_EQ(removed.notices[0].stringId, UINT(IDS_CANT_DELETE_DATA_SOURCE));
+    EXPECT_STREQ(removed.Texts()[0].c_str(), LoadResString(IDS_CANT_DELETE_DATA_SOURCE));
 }
 
 TEST_F(Webs, DataSourceNamesThatWouldBreakTheListAreRefused)
@@ -396,12 +394,16 @@ protected:
 
 TEST_F(WebsRemove, RemovesTheWebWithoutFollowingLinks)
 {
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
-    EXPECT_EQ(RemoveWebProject(inst, "", "Shop/", MessageBoxPrompt()), RemoveWebOutcome::Removed);
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_CONFIRM_DELETE_WEB));
-    EXPECT_EQ(boxes.Shown()[0].type, UINT(MB_OKCANCEL | MB_ICONQUESTION));
+    ScriptedRequests requests;
+    requests.Answer<CRemoveWebRequest>(RemoveWeb::Remove);
+    CUserResult told;
+    EXPECT_EQ(RemoveWebProject(inst, "", "Shop/", requests, told), RemoveWebOutcome::Removed);
+    ASSERT_EQ(requests.Count(), 1u);
+    const CRemoveWebRequest* asked = requests.Made<CRemoveWebRequest>(0);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->folder, inst + "Shop/");
+    EXPECT_TRUE(asked->toldBefore.empty());
+    EXPECT_TRUE(told.notices.empty());
     EXPECT_FALSE(FolderExists(inst + "Shop"));
     EXPECT_TRUE(FileExists(inst + "Keep/webindex.web"));
     ExpectOutsideIntact();
@@ -411,35 +413,41 @@ TEST_F(WebsRemove, RemovesTheWebWithoutFollowingLinks)
 
 TEST_F(WebsRemove, RefusesTheOpenWebWithoutAsking)
 {
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK);
+    ScriptedRequests requests; // a decision put fails the test
+    CUserResult told;
     // The open web's folder is compared without regard to case.
-    EXPECT_EQ(RemoveWebProject(inst, inst + "shop/", "Shop/", MessageBoxPrompt()), RemoveWebOutcome::OpenWeb);
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_CANT_DELETE_OPEN_WEB));
+    EXPECT_EQ(RemoveWebProject(inst, inst + "shop/", "Shop/", requests, told), RemoveWebOutcome::OpenWeb);
+    ASSERT_EQ(told.notices.size(), 1u);
+    EXPECT_STREQ(told.Texts()[0].c_str(), LoadResString(IDS_CANT_DELETE_OPEN_WEB));
     EXPECT_TRUE(FileExists(inst + "Shop/db/st_x.dbf"));
     EXPECT_TRUE(HasSource("ShopWeb"));
 }
 
 TEST_F(WebsRemove, CancelKeepsEverything)
 {
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDCANCEL);
-    EXPECT_EQ(RemoveWebProject(inst, inst + "Keep/", "Shop/", MessageBoxPrompt()), RemoveWebOutcome::Cancelled);
+    ScriptedRequests requests;
+    requests.Answer<CRemoveWebRequest>(RemoveWeb::Keep);
+    CUserResult told;
+    EXPECT_EQ(RemoveWebProject(inst, inst + "Keep/", "Shop/", requests, told), RemoveWebOutcome::Cancelled);
     EXPECT_TRUE(FileExists(inst + "Shop/images/deep/a.gif"));
     EXPECT_TRUE(HasSource("ShopWeb"));
-    EXPECT_EQ(RemoveWebProject(inst, "", "", MessageBoxPrompt()), RemoveWebOutcome::NothingSelected);
+    // Nobody to ask keeps the web too.
+    EXPECT_EQ(RemoveWebProject(inst, "", "Shop/", UnansweredRequests(), told), RemoveWebOutcome::Cancelled);
+    EXPECT_TRUE(FileExists(inst + "Shop/images/deep/a.gif"));
+    EXPECT_EQ(RemoveWebProject(inst, "", "", requests, told), RemoveWebOutcome::NothingSelected);
+    EXPECT_TRUE(told.notices.empty());
 }
 
 TEST_F(WebsRemove, AWebThatIsALinkIsNotEmptied)
 {
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDOK).Answer(IDOK).Answer(IDOK);
-    EXPECT_EQ(RemoveWebProject(inst, "", "Linked/", MessageBoxPrompt()), RemoveWebOutcome::DeleteFailed);
-    const auto texts = boxes.Texts();
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_STREQ(texts[1].c_str(), LoadResString(IDS_MUST_BE_WEB_SUBFOLDER));
-    EXPECT_STREQ(texts[2].c_str(), LoadResString(IDS_UNABLE_TO_DELETE_FILES));
+    ScriptedRequests requests;
+    requests.Answer<CRemoveWebRequest>(RemoveWeb::Remove);
+    CUserResult told;
+    EXPECT_EQ(RemoveWebProject(inst, "", "Linked/", requests, told), RemoveWebOutcome::DeleteFailed);
+    const auto texts = told.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_STREQ(texts[0].c_str(), LoadResString(IDS_MUST_BE_WEB_SUBFOLDER));
+    EXPECT_STREQ(texts[1].c_str(), LoadResString(IDS_UNABLE_TO_DELETE_FILES));
     ExpectOutsideIntact();
     struct stat st;
     EXPECT_EQ(::lstat(FsPath(inst + "Linked").c_str(), &st), 0);
@@ -457,72 +465,71 @@ TEST_F(WebsRemove, DeleteNeverLeavesTheInstallationFolder)
         inst + "Shop/images/deep/up/",
     };
     for (const CString& folder : attempts) {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDOK);
-        EXPECT_FALSE(DeleteWebFolder(inst, folder, MessageBoxPrompt())) << folder.c_str();
-        ASSERT_EQ(boxes.Texts().size(), 1u) << folder.c_str();
-        EXPECT_STREQ(boxes.Texts()[0].c_str(), LoadResString(IDS_MUST_BE_WEB_SUBFOLDER));
+        const CUserResult deleted = DeleteWebFolder(inst, folder);
+        EXPECT_FALSE(deleted.ok()) << folder.c_str();
+        ASSERT_EQ(deleted.notices.size(), 1u) << folder.c_str();
+        EXPECT_STREQ(deleted.Texts()[0].c_str(), LoadResString(IDS_MUST_BE_WEB_SUBFOLDER));
     }
     ExpectOutsideIntact();
     EXPECT_TRUE(FileExists(inst + "Shop/db/st_x.dbf"));
     EXPECT_TRUE(FileExists(inst + "Keep/webindex.web"));
     // A web folder that does not exist: nothing to delete, no message.
-    EXPECT_FALSE(DeleteWebFolder(inst, inst + "Gone/", MessageBoxPrompt()));
+    const CUserResult gone = DeleteWebFolder(inst, inst + "Gone/");
+    EXPECT_FALSE(gone.ok());
+    EXPECT_TRUE(gone.notices.empty());
 }
 
-// Remove asks and tells only through the prompt it is handed, in the order the user saw the
-// boxes, and each answer takes its path. The cases run in turn on one installation.
+// Remove puts its one decision to the request handler it is handed, before anything is deleted,
+// and returns what it tells in the order the user saw the boxes; each answer takes its path. The
+// cases run in turn on one installation.
 using StructureQuietWebRemove = WebsRemove;
 
-TEST_F(StructureQuietWebRemove, EveryQuestionAndNoticeGoesToThePrompt)
+TEST_F(StructureQuietWebRemove, TheQuestionComesFirstAndTheNoticesInOrder)
 {
     // The "Keep" web lost its data source beforehand: removing it tells so at the end.
     const CString keepData = inst + "Keep/db/";
     const std::string keepAttributes = WebDataSourceAttributes(WebDataSourceName(keepData), keepData);
     ASSERT_TRUE(ConfigDataSource(ODBC_REMOVE_DSN, WebDataSourceDriver(), keepAttributes.c_str()));
-    const UINT confirm = MB_OKCANCEL | MB_ICONQUESTION;
-    struct Told
-    {
-        UINT stringId;
-        UINT type;
-        int answer;
-    };
     struct Case
     {
         const char* line;
         const char* openWeb;
-        std::vector<Told> told;
+        std::optional<RemoveWeb> answer; // none: nothing is asked
+        std::vector<UINT> told;          // the notices' strings, in order
         RemoveWebOutcome outcome;
         bool folderGone;
     } cases[] = {
-        {"Shop/", "Shop/", {{IDS_CANT_DELETE_OPEN_WEB, MB_OK, IDOK}}, RemoveWebOutcome::OpenWeb, false},
-        {"Shop/", "", {{IDS_CONFIRM_DELETE_WEB, confirm, IDCANCEL}}, RemoveWebOutcome::Cancelled, false},
+        {"Shop/", "Shop/", std::nullopt, {IDS_CANT_DELETE_OPEN_WEB}, RemoveWebOutcome::OpenWeb, false},
+        {"Shop/", "", RemoveWeb::Keep, {}, RemoveWebOutcome::Cancelled, false},
         {"Linked/",
          "",
-         {{IDS_CONFIRM_DELETE_WEB, confirm, IDOK},
-          {IDS_MUST_BE_WEB_SUBFOLDER, MB_OK, IDOK},
-          {IDS_UNABLE_TO_DELETE_FILES, MB_OK, IDOK}},
+         RemoveWeb::Remove,
+         {IDS_MUST_BE_WEB_SUBFOLDER, IDS_UNABLE_TO_DELETE_FILES},
          RemoveWebOutcome::DeleteFailed,
          false},
-        {"Shop/", "Keep/", {{IDS_CONFIRM_DELETE_WEB, confirm, IDOK}}, RemoveWebOutcome::Removed, true},
-        {"Keep/",
-         "",
-         {{IDS_CONFIRM_DELETE_WEB, confirm, IDOK}, {IDS_CANT_DELETE_DATA_SOURCE, MB_OK, IDOK}},
-         RemoveWebOutcome::Removed,
-         true},
+        {"Shop/", "Keep/", RemoveWeb::Remove, {}, RemoveWebOutcome::Removed, true},
+        {"Keep/", "", RemoveWeb::Remove, {IDS_CANT_DELETE_DATA_SOURCE}, RemoveWebOutcome::Removed, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.line << " with " << c.told.size() << " request(s)");
-        ScriptedMessageBoxes boxes; // any box of its own fails the test
-        ScriptedPrompt prompt;
-        for (const Told& t : c.told)
-            prompt.Answer(t.answer);
+        SCOPED_TRACE(testing::Message() << c.line << " with " << c.told.size() << " notice(s)");
+        ScriptedRequests requests;
+        if (c.answer) requests.Answer<CRemoveWebRequest>(*c.answer);
         const CString openWeb = *c.openWeb ? inst + c.openWeb : CString();
-        EXPECT_EQ(RemoveWebProject(inst, openWeb, c.line, prompt), c.outcome);
-        ASSERT_EQ(prompt.Shown().size(), c.told.size());
+        CUserResult told;
+        EXPECT_EQ(RemoveWebProject(inst, openWeb, c.line, requests, told), c.outcome);
+        ASSERT_EQ(requests.Count(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            const CRemoveWebRequest* asked = requests.Made<CRemoveWebRequest>(0);
+            ASSERT_TRUE(asked);
+            EXPECT_EQ(asked->folder, inst + c.line);
+            EXPECT_TRUE(asked->toldBefore.empty());
+        }
+        ASSERT_EQ(told.notices.size(), c.told.size());
         for (size_t i = 0; i < c.told.size(); ++i) {
-            EXPECT_EQ(prompt.Shown()[i].text, CString(LoadResString(c.told[i].stringId))) << i;
-            EXPECT_EQ(prompt.Shown()[i].type, c.told[i].type) << i;
+            // A string of the table: its box has the string's help id and an OK button.
+            EXPECT_EQ(told.notices[i].stringId, c.told[i]) << i;
+            EXPECT_EQ(told.notices[i].Box().type, UINT(MB_OK)) << i;
+            EXPECT_EQ(told.notices[i].Box().helpId, c.told[i]) << i;
         }
         const CString folder = inst + CString(c.line).Left(CString(c.line).GetLength() - 1);
         struct stat st;
@@ -533,26 +540,26 @@ TEST_F(StructureQuietWebRemove, EveryQuestionAndNoticeGoesToThePrompt)
     EXPECT_FALSE(HasSource("LinkedWeb")); // a failed delete still drops the data source
 }
 
-TEST_F(StructureQuietWebRemove, FailedDeletesAndCopiesAreToldToThePrompt)
+TEST_F(StructureQuietWebRemove, FailedDeletesAndCopiesAreToldInTheirResults)
 {
     for (const CString& folder : {outside, inst + "../outside/", inst + "Shop/linkdir/"}) {
         SCOPED_TRACE(folder.c_str());
-        ScriptedMessageBoxes boxes; // any box of its own fails the test
-        ScriptedPrompt prompt;
-        prompt.Answer(IDOK);
-        EXPECT_FALSE(DeleteWebFolder(inst, folder, prompt));
-        EXPECT_EQ(prompt.Texts(), std::vector<CString>{LoadResString(IDS_MUST_BE_WEB_SUBFOLDER)});
+        const CUserResult deleted = DeleteWebFolder(inst, folder);
+        EXPECT_FALSE(deleted.ok());
+        EXPECT_EQ(deleted.Texts(), std::vector<CString>{LoadResString(IDS_MUST_BE_WEB_SUBFOLDER)});
     }
     ExpectOutsideIntact();
-    // A template that lacks its files: each failed copy is told to the prompt handed in.
+    // A template that lacks its files: each failed copy is told, the copy's own words in a box of
+    // an OK button.
     CString webFolder, dataFolder;
     ASSERT_EQ(CreateNewWebFolder(inst, inst + "New", webFolder, dataFolder), NewWebResult::Created);
-    ScriptedMessageBoxes boxes;
-    ScriptedPrompt prompt;
-    for (size_t i = 0; i < std::size(kWebTemplateFiles); ++i)
-        prompt.Answer(IDOK);
-    CopyWebTemplate(inst, webFolder, &prompt);
-    EXPECT_EQ(prompt.Shown().size(), std::size(kWebTemplateFiles));
-    for (const CString& text : prompt.Texts())
-        EXPECT_EQ(text.Find("Copy failed: source file not found."), 0) << text.c_str();
+    const CUserResult copied = CopyWebTemplate(inst, webFolder);
+    ASSERT_EQ(copied.notices.size(), std::size(kWebTemplateFiles));
+    for (size_t i = 0; i < copied.notices.size(); ++i) {
+        const MessageBoxRequest box = copied.notices[i].Box();
+        EXPECT_EQ(box.text,
+                  "Copy failed: source file not found.\n" + inst + "source/defaults/" + kWebTemplateFiles[i] + "\n");
+        EXPECT_EQ(box.type, UINT(MB_OK));
+        EXPECT_EQ(box.helpId, 0u);
+    }
 }

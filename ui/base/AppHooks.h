@@ -21,7 +21,7 @@
 class wxFrame;
 class wxWindow;
 class CLocalRecentFileList;
-class CUserPrompt;
+struct CUserResult;
 
 // Help commands, as the help calls of the class library number them.
 constexpr UINT HELP_CONTEXT = 0x0001;
@@ -100,8 +100,8 @@ public:
     virtual void SetBackgroundImageShown(bool shown) = 0;
 
     // Starts the designer tutorial's program from the installation folder; when it is missing
-    // or does not start, `prompt` is told so and the answer is false.
-    virtual bool RunTutorial(const CString& installFolder, CUserPrompt& prompt) = 0;
+    // or does not start, the result fails and tells so.
+    virtual CUserResult RunTutorial(const CString& installFolder) = 0;
 };
 
 // Installs the host (null: none, as in tests of a window on its own: no editor is active, and

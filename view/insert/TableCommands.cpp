@@ -22,13 +22,6 @@
 
 namespace {
 
-CString Text(UINT id, const char* fallback)
-{
-    CString text;
-    if (!text.LoadString(id)) text = fallback;
-    return text;
-}
-
 // The view that shows the table: the page view, or the view of the cell whose page holds it.
 CPageView& ViewShowing(CPageView& view, const CTable1* table)
 {
@@ -55,12 +48,12 @@ void DeleteWholeTable(CPageView& view, CTable1* table)
     shown.RequestRelayout();
 }
 
-// Asks before a row or column goes, through the prompt the window layer hands the commands;
-// with nobody to ask, nothing is deleted.
-bool ConfirmDeletion(const CString& question)
+// Asks before a row or column goes, through the request handler the window layer hands the
+// commands; with nobody to ask, nothing is deleted.
+bool ConfirmDeletion(CDeleteTablePartRequest::Part part)
 {
-    CUserPrompt* prompt = ViewDialogHooks().prompt;
-    return prompt && prompt->AskCaptioned(question, "", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    CUserRequests* requests = ViewDialogHooks().requests;
+    return requests && Decide(*requests, CDeleteTablePartRequest(part)) == DeleteTablePart::Delete;
 }
 
 } // namespace
@@ -121,9 +114,7 @@ void InsertTableColumn(CPageView& view, bool after)
 
 void DeleteTableRow(CPageView& view)
 {
-    const CString question =
-        Text(61291, "All contents of the selected row will be deleted !!\n Proceed with deletion ? ");
-    if (!ConfirmDeletion(question)) return;
+    if (!ConfirmDeletion(CDeleteTablePartRequest::Row)) return;
     CTable1* table = GetCurrentTable(view);
     if (!table) return;
     if (table->GetRowCount() == 1) {
@@ -140,9 +131,7 @@ void DeleteTableColumn(CPageView& view)
 {
     CTable1* table = GetCurrentTable(view);
     if (!table) return;
-    const CString question =
-        Text(61292, "All contents of the selected column will be deleted !!\n Proceed with deletion ? ");
-    if (!ConfirmDeletion(question)) return;
+    if (!ConfirmDeletion(CDeleteTablePartRequest::Column)) return;
     CTableRow* first = table->GetRow(0);
     if (first && first->GetCellCount() == 1) {
         DeleteWholeTable(view, table);

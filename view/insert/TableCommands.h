@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/core/UserPrompt.h"
 #include "view/commands/PageCommand.h"
 
 class CPageView;
@@ -19,6 +20,18 @@ std::unique_ptr<CTableUndoRecord> NewTableStep(CPageView& view, CTable1* table);
 void FileTableStep(CPageView& view, std::unique_ptr<CTableUndoRecord> record);
 // Makes the view's cell (the caret's) the current cell of its table.
 bool MakeCellCurrent(CPageView& view);
+
+// Whether Delete Row or Delete Column takes the contents of the current row or column with it;
+// asked first, through ViewDialogHooks().requests (none: nothing is deleted). Unanswered, the
+// table is kept.
+enum class DeleteTablePart { Delete, Keep };
+class CDeleteTablePartRequest final : public CUserDecision<CDeleteTablePartRequest, DeleteTablePart>
+{
+public:
+    enum Part { Row, Column };
+    explicit CDeleteTablePartRequest(Part what) : CUserDecision(DeleteTablePart::Keep), part(what) {}
+    Part part;
+};
 
 // Row and column commands on the current table and cell.
 void InsertTableRow(CPageView& view, bool after);

@@ -17,6 +17,7 @@
 class CApplet;
 class CPageView;
 class CUserPrompt;
+class CUserRequests;
 
 // Text Box Properties.
 struct CTextBoxValues
@@ -115,9 +116,11 @@ struct CViewDialogHooks
     std::function<bool(COrderButtonValues&)> orderButton;
     // The page's file path (the order wizard's source text, the print header's fallback title).
     std::function<CString(const CPageView&)> pagePath;
-    // Where the commands tell what they refuse (an empty anchor name) and ask before deleting a
-    // table's row or column; unset: nobody is told, and nothing is deleted.
+    // Where the commands tell what they refuse (an empty anchor name); unset: nobody is told.
     CUserPrompt* prompt = nullptr;
+    // Who answers the commands' decisions (deleting a table's row or column); unset: nothing is
+    // deleted.
+    CUserRequests* requests = nullptr;
 };
 
 // The hooks every page view's commands use.

@@ -84,7 +84,7 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
         return Failed("cannot create the web folder (it may exist already)");
     const CString name = FileNameOf(path);
     WriteWebSiteName(web, name);
-    CopyWebTemplate(install, web, &MessageBoxPrompt()); // the tool prints what the copy reports
+    ShowUserResult(CopyWebTemplate(install, web)); // the tool prints what the copy reports
 
     StyleChoice choice;
     choice.installFolder = install;
