@@ -160,3 +160,30 @@ void CStyleRunCache::NoteDrawn(const CString& target, const CString& key, int re
     std::unique_lock<std::shared_mutex> guard(shard.lock);
     shard.drawn[lowered] = Drawn{key, result};
 }
+
+void CStyleRunCache::DeferCopy(const CString& target, const CString& source)
+{
+    const SIZE size = ImageSize(source);
+    const std::string key = LowerKey(target);
+    m_deferredCopies.insert(key);
+    Shard& shard = ShardOf(key);
+    std::unique_lock<std::shared_mutex> guard(shard.lock);
+    FileFacts& facts = Facts(shard, key, target);
+    facts.exists = true;
+    facts.size = size;
+}
+
+bool CStyleRunCache::IsCopyDeferred(const CString& target) const
+{
+    return m_deferredCopies.count(LowerKey(target)) != 0;
+}
+
+bool CStyleRunCache::SettleCopy(const CString& target)
+{
+    const std::string key = LowerKey(target);
+    m_deferredCopies.erase(key);
+    Shard& shard = ShardOf(key);
+    std::shared_lock<std::shared_mutex> guard(shard.lock);
+    const auto found = shard.drawn.find(key);
+    return found != shard.drawn.end() && found->second.result != 0;
+}

@@ -18,6 +18,7 @@
 #include <optional>
 #include <shared_mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -74,6 +75,16 @@ public:
     // by side then copy each image once, and never over one another's drawing.
     std::mutex& CopyLock() { return m_copyLock; }
 
+    // A default image copied to a page's image that the page's graphics step then draws is
+    // written twice, the copy only to be drawn over. The copy is put off instead (DeferCopy)
+    // until the page has drawn its images; it is made (SettleCopy false) only when no drawing
+    // of the image succeeded. Until then the image counts as there, with the default's size,
+    // and no other page copies it. All three are called with CopyLock held.
+    void DeferCopy(const CString& target, const CString& source);
+    bool IsCopyDeferred(const CString& target) const;
+    // Ends the deferral; true when the image was drawn in this run, so no copy is needed.
+    bool SettleCopy(const CString& target);
+
     // Reads a style's description of a graphic without a cache.
     static CGraphicDescription ReadDescription(CStyleFile& style, const char* suffix);
 
@@ -105,6 +116,7 @@ private:
 
     std::shared_mutex m_lock; // the style's options and descriptions
     std::mutex m_copyLock;
+    std::unordered_set<std::string> m_deferredCopies; // lowered targets, under m_copyLock
     std::array<Shard, kShards> m_shards;
     std::map<std::string, CWebStyleOptions> m_options;
     std::map<std::string, CGraphicDescription> m_descriptions;

@@ -1,6 +1,10 @@
 // Applying the style to the web: which pages are prepared and how, the order of the walk, what
 // is written at the end, and the image spacing read from the style's page.
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -256,6 +260,71 @@ TEST_F(ApplyStyleTest, ApplyStyleReadsImageSpacing)
         EXPECT_TRUE(same(m_generator->m_submenuSpacing, c.submenu)) << c.page;
         EXPECT_TRUE(same(m_generator->m_submenuOnSpacing, c.submenuOn)) << c.page;
     }
+}
+
+// Names of the files made in a folder while it is watched: a safe save makes its temporary file
+// ".NAME.XXXXXX" and renames it, so each file made is counted under the name it is made for.
+class CreatedFiles
+{
+public:
+    explicit CreatedFiles(const CString& folder) : m_fd(inotify_init1(IN_NONBLOCK))
+    {
+        if (m_fd >= 0) inotify_add_watch(m_fd, FsPath(folder).c_str(), IN_CREATE);
+    }
+    ~CreatedFiles()
+    {
+        if (m_fd >= 0) close(m_fd);
+    }
+    CreatedFiles(const CreatedFiles&) = delete;
+    CreatedFiles& operator=(const CreatedFiles&) = delete;
+    bool Watching() const { return m_fd >= 0; }
+
+    // How often each target was made since the watch began.
+    std::map<std::string, int> Take()
+    {
+        std::map<std::string, int> made;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = read(m_fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                std::string name = event->len ? event->name : "";
+                if (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.')
+                    name = name.substr(1, name.size() - 8);
+                if (!name.empty()) ++made[name];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return made;
+    }
+
+private:
+    int m_fd;
+};
+
+// A button image the graphics step draws is written once: the style's default is not first
+// copied to it only to be drawn over. What is drawn stays what it was (the golden pages).
+TEST_F(ApplyStyleTest, ApplyStyleWritesEachButtonImageOnce)
+{
+    SetDirty(1);
+    m_applier->SetModified();
+    CreatedFiles created(m_web.web);
+    ASSERT_TRUE(created.Watching());
+    ASSERT_TRUE(m_applier->Apply(TRUE, FALSE).ok());
+    const std::map<std::string, int> made = created.Take();
+    int buttons = 0;
+    for (const auto& [name, count] : made) {
+        if (name.find("menu") == std::string::npos || name.size() < 4 || name.substr(name.size() - 4) != ".gif")
+            continue;
+        ++buttons;
+        EXPECT_EQ(count, 1) << name;
+        EXPECT_TRUE(FileExists(m_web.web + name.c_str())) << name;
+    }
+    // The home page's menu (About Us, Products) and the submenu of Products, highlighted or not.
+    for (const char* button : {"about_menu.gif", "products_menu.gif", "products_menuon.gif", "widgets_submenuon.gif"})
+        EXPECT_EQ(made.count(button), 1u) << button;
+    EXPECT_GE(buttons, 4);
 }
 
 // Preparing dirty pages: a page of a kind takes the kind's files, a script page starts as the
