@@ -5,18 +5,6 @@
 #include "site/styles/StyleFile.h"
 #include "site/styles/StyleGraphics.h"
 
-namespace {
-
-std::string LowerKey(const CString& path)
-{
-    std::string lower(path.view());
-    for (char& c : lower)
-        c = ToLower1252(c);
-    return lower;
-}
-
-} // namespace
-
 CStyleRunCache::Shard& CStyleRunCache::ShardOf(const std::string& key)
 {
     return m_shards[std::hash<std::string>()(key) % kShards];
@@ -46,7 +34,7 @@ std::optional<CStyleRunCache::FileFacts> CStyleRunCache::Known(Shard& shard, con
 // known at once, and two measuring the same image find the same answer.
 SIZE CStyleRunCache::ImageSize(const CString& path)
 {
-    const std::string key = LowerKey(path);
+    const std::string key = CaseFoldedKey(path);
     Shard& shard = ShardOf(key);
     if (const auto known = Known(shard, key, path); known && known->size) return *known->size;
     SIZE size{0, 0};
@@ -58,7 +46,7 @@ SIZE CStyleRunCache::ImageSize(const CString& path)
 
 bool CStyleRunCache::FileExists(const CString& path)
 {
-    const std::string key = LowerKey(path);
+    const std::string key = CaseFoldedKey(path);
     Shard& shard = ShardOf(key);
     if (const auto known = Known(shard, key, path); known && known->exists) return *known->exists;
     const bool exists = ::FileExists(path);
@@ -69,7 +57,7 @@ bool CStyleRunCache::FileExists(const CString& path)
 
 void CStyleRunCache::Forget(const CString& path)
 {
-    const std::string key = LowerKey(path);
+    const std::string key = CaseFoldedKey(path);
     Shard& shard = ShardOf(key);
     std::unique_lock<std::shared_mutex> guard(shard.lock);
     shard.files.erase(key);
@@ -136,7 +124,7 @@ const CGraphicDescription& CStyleRunCache::Description(const CString& path, cons
 
 std::optional<int> CStyleRunCache::DrawnWith(const CString& target, const CString& key)
 {
-    const std::string lowered = LowerKey(target);
+    const std::string lowered = CaseFoldedKey(target);
     Shard& shard = ShardOf(lowered);
     {
         // Most images of a long run were drawn already, by an earlier page: that is answered
@@ -155,7 +143,7 @@ std::optional<int> CStyleRunCache::DrawnWith(const CString& target, const CStrin
 
 void CStyleRunCache::NoteDrawn(const CString& target, const CString& key, int result)
 {
-    const std::string lowered = LowerKey(target);
+    const std::string lowered = CaseFoldedKey(target);
     Shard& shard = ShardOf(lowered);
     std::unique_lock<std::shared_mutex> guard(shard.lock);
     shard.drawn[lowered] = Drawn{key, result};
@@ -164,7 +152,7 @@ void CStyleRunCache::NoteDrawn(const CString& target, const CString& key, int re
 void CStyleRunCache::DeferCopy(const CString& target, const CString& source)
 {
     const SIZE size = ImageSize(source);
-    const std::string key = LowerKey(target);
+    const std::string key = CaseFoldedKey(target);
     m_deferredCopies.insert(key);
     Shard& shard = ShardOf(key);
     std::unique_lock<std::shared_mutex> guard(shard.lock);
@@ -175,12 +163,12 @@ void CStyleRunCache::DeferCopy(const CString& target, const CString& source)
 
 bool CStyleRunCache::IsCopyDeferred(const CString& target) const
 {
-    return m_deferredCopies.count(LowerKey(target)) != 0;
+    return m_deferredCopies.count(CaseFoldedKey(target)) != 0;
 }
 
 bool CStyleRunCache::SettleCopy(const CString& target)
 {
-    const std::string key = LowerKey(target);
+    const std::string key = CaseFoldedKey(target);
     m_deferredCopies.erase(key);
     Shard& shard = ShardOf(key);
     std::shared_lock<std::shared_mutex> guard(shard.lock);
