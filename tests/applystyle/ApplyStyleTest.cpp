@@ -376,6 +376,59 @@ TEST_F(ApplyStyleTest, ApplyStyleCopyStyleFilesPreparesTheSubtree)
     EXPECT_EQ(m_web.about->GetPage()->m_nDirty, 0);
 }
 
+// A whole run of many pages copies their files side by side: every page still gets its files in
+// its own order (the package's first, the style's page and the default script only where the
+// package brings none), and what the copies report comes in page order.
+TEST_F(ApplyStyleTest, ApplyStyleCopiesManyPagesFilesInPageOrder)
+{
+    const CString package = TempDir() + "source/forum_20/";
+    ASSERT_TRUE(CreateFolder(package));
+    std::vector<std::unique_ptr<CWebPageKind>> kinds;
+    kinds.push_back(std::make_unique<CWebPageKind>());
+    kinds.back()->m_nPageType = PAGE_DISCUSSION;
+    kinds.back()->m_strPackageFolder = package;
+    m_applier->SetPageKinds(&kinds);
+    ASSERT_TRUE(WriteWholeFile(m_web.web + "default.quib", "default script\n"));
+    constexpr int kPages = 48;
+    std::vector<CString> expected;
+    for (int i = 0; i < kPages; ++i) {
+        CString html, script, title;
+        html.Format("s%d.html", i);
+        script.Format("s%d.quib", i);
+        title.Format("Script %d", i);
+        // The package brings the script of every third page, never a page file.
+        if (i % 3 == 0) ASSERT_TRUE(WriteWholeFile(package + script, ("package script " + title + "\n").str()));
+        auto page = MakePage(PAGE_DISCUSSION, title.c_str(), html.c_str(), 1);
+        page->SetCgiFile(script);
+        m_web.tree->InsertItem(title, 0, std::move(page), i < kPages / 2 ? m_web.about : m_web.products);
+    }
+    // The tree's order: About's pages, then Products' (before Widgets, which has no kind).
+    for (int half = 0; half < 2; ++half) {
+        for (int i = half * kPages / 2; i < (half + 1) * kPages / 2; ++i) {
+            CString html, script;
+            html.Format("s%d.html", i);
+            script.Format("s%d.quib", i);
+            expected.push_back("Copy failed: source file not found.\n" + package + html + "\n");
+            if (i % 3 != 0) expected.push_back("Copy failed: source file not found.\n" + package + script + "\n");
+        }
+    }
+    SetDirty(1);
+    m_applier->SetModified();
+    m_applier->SetWorkerCount(4);
+    const CUserResult run = m_applier->Apply(TRUE, FALSE);
+    EXPECT_EQ(run.Texts(), expected);
+    for (int i = 0; i < kPages; ++i) {
+        CString html, script, title;
+        html.Format("s%d.html", i);
+        script.Format("s%d.quib", i);
+        title.Format("Script %d", i);
+        EXPECT_EQ(FileBytes(m_web.web + script),
+                  i % 3 == 0 ? ("package script " + title + "\n").str() : "default script\n")
+            << i;
+        EXPECT_TRUE(Has(FileBytes(m_web.web + html), "Page Heading")) << i;
+    }
+}
+
 // The applier returns what the run has to say, never in a box nor to the generator's prompt:
 // pages built on worker threads keep their notices, which come in the order of the pages, as a
 // run on one thread tells them.
