@@ -5,6 +5,9 @@
 #include "site/styles/StyleFile.h"
 #include "site/styles/StyleGraphics.h"
 
+CStyleRunCache::CStyleRunCache() = default;
+CStyleRunCache::~CStyleRunCache() = default;
+
 CStyleRunCache::Shard& CStyleRunCache::ShardOf(const std::string& key)
 {
     return m_shards[std::hash<std::string>()(key) % kShards];
@@ -63,6 +66,13 @@ void CStyleRunCache::Forget(const CString& path)
     shard.files.erase(key);
 }
 
+CStyleFile& CStyleRunCache::StyleFileOf(const CString& path)
+{
+    std::unique_ptr<CStyleFile>& file = m_styleFiles[path.str()];
+    if (!file) file = std::make_unique<CStyleFile>(path, CStyleFile::kReadOnce);
+    return *file;
+}
+
 const CWebStyleOptions& CStyleRunCache::StyleOptions(const CString& path)
 {
     {
@@ -74,7 +84,7 @@ const CWebStyleOptions& CStyleRunCache::StyleOptions(const CString& path)
     auto found = m_options.find(path.str());
     if (found != m_options.end()) return found->second;
     CWebStyleOptions options;
-    CStyleFile style(path, 0);
+    CStyleFile& style = StyleFileOf(path);
     int value = 0;
     style.GetOrientation("_menu", value);
     options.menuVertical = value != 0;
@@ -118,8 +128,7 @@ const CGraphicDescription& CStyleRunCache::Description(const CString& path, cons
     std::unique_lock<std::shared_mutex> guard(m_lock);
     auto found = m_descriptions.find(key);
     if (found != m_descriptions.end()) return found->second;
-    CStyleFile style(path, 0);
-    return m_descriptions.emplace(key, ReadDescription(style, suffix)).first->second;
+    return m_descriptions.emplace(key, ReadDescription(StyleFileOf(path), suffix)).first->second;
 }
 
 std::optional<int> CStyleRunCache::DrawnWith(const CString& target, const CString& key)

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -51,6 +52,11 @@ struct CWebStyleOptions
 class CStyleRunCache
 {
 public:
+    CStyleRunCache();
+    ~CStyleRunCache();
+    CStyleRunCache(const CStyleRunCache&) = delete;
+    CStyleRunCache& operator=(const CStyleRunCache&) = delete;
+
     // The size of an image file ({0, 0} when it cannot be read), read once.
     SIZE ImageSize(const CString& path);
     // Whether a regular file exists there (found without regard to case), looked up once.
@@ -120,4 +126,7 @@ private:
     std::array<Shard, kShards> m_shards;
     std::map<std::string, CWebStyleOptions> m_options;
     std::map<std::string, CGraphicDescription> m_descriptions;
+    // Each style file the run reads, read once; under m_lock.
+    std::map<std::string, std::unique_ptr<CStyleFile>> m_styleFiles;
+    CStyleFile& StyleFileOf(const CString& path);
 };

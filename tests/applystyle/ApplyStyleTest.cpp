@@ -264,12 +264,13 @@ TEST_F(ApplyStyleTest, ApplyStyleReadsImageSpacing)
 
 // Names of the files made in a folder while it is watched: a safe save makes its temporary file
 // ".NAME.XXXXXX" and renames it, so each file made is counted under the name it is made for.
+// With IN_OPEN, the files opened (each time a file is read or written).
 class CreatedFiles
 {
 public:
-    explicit CreatedFiles(const CString& folder) : m_fd(inotify_init1(IN_NONBLOCK))
+    explicit CreatedFiles(const CString& folder, uint32_t events = IN_CREATE) : m_fd(inotify_init1(IN_NONBLOCK))
     {
-        if (m_fd >= 0) inotify_add_watch(m_fd, FsPath(folder).c_str(), IN_CREATE);
+        if (m_fd >= 0) inotify_add_watch(m_fd, FsPath(folder).c_str(), events);
     }
     ~CreatedFiles()
     {
@@ -374,6 +375,20 @@ TEST_F(ApplyStyleTest, ApplyStyleCopyStyleFilesPreparesTheSubtree)
               std::vector<CString>{"Copy failed: source file not found.\n" + m_web.web + "default.quib\n"});
     EXPECT_TRUE(FileExists(PagePath(m_web.about)));
     EXPECT_EQ(m_web.about->GetPage()->m_nDirty, 0);
+}
+
+// A run reads each style file once, however many values of it each page needs: the web's style
+// file for its options, the style's own for the description of each graphic.
+TEST_F(ApplyStyleTest, ApplyStyleReadsEachStyleFileOncePerRun)
+{
+    SetDirty(1);
+    m_applier->SetModified();
+    CreatedFiles webOpens(m_web.web, IN_OPEN);
+    CreatedFiles styleOpens(m_web.install + "styles/", IN_OPEN);
+    ASSERT_TRUE(webOpens.Watching() && styleOpens.Watching());
+    ASSERT_TRUE(m_applier->Apply(TRUE, FALSE).ok());
+    EXPECT_EQ(webOpens.Take()["default.sty"], 1);
+    EXPECT_EQ(styleOpens.Take()["meadow.sty"], 1);
 }
 
 // A whole run of many pages copies their files side by side: every page still gets its files in
