@@ -264,7 +264,8 @@ TEST_F(ApplyStyleTest, ApplyStyleReadsImageSpacing)
 
 // Names of the files made in a folder while it is watched: a safe save makes its temporary file
 // ".NAME.XXXXXX" and renames it, so each file made is counted under the name it is made for.
-// With IN_OPEN, the files opened (each time a file is read or written).
+// With IN_OPEN, the files opened (each time a file is read or written; IN_CLOSE keeps the
+// kernel from folding repeated opens into one event).
 class CreatedFiles
 {
 public:
@@ -293,7 +294,9 @@ public:
                 std::string name = event->len ? event->name : "";
                 if (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.')
                     name = name.substr(1, name.size() - 8);
-                if (!name.empty()) ++made[name];
+                // Closes are watched too, only so that the kernel does not fold two opens of a
+                // file in a row into one event.
+                if (!name.empty() && (event->mask & (IN_CREATE | IN_OPEN))) ++made[name];
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }
@@ -383,8 +386,8 @@ TEST_F(ApplyStyleTest, ApplyStyleReadsEachStyleFileOncePerRun)
 {
     SetDirty(1);
     m_applier->SetModified();
-    CreatedFiles webOpens(m_web.web, IN_OPEN);
-    CreatedFiles styleOpens(m_web.install + "styles/", IN_OPEN);
+    CreatedFiles webOpens(m_web.web, IN_OPEN | IN_CLOSE);
+    CreatedFiles styleOpens(m_web.install + "styles/", IN_OPEN | IN_CLOSE);
     ASSERT_TRUE(webOpens.Watching() && styleOpens.Watching());
     ASSERT_TRUE(m_applier->Apply(TRUE, FALSE).ok());
     EXPECT_EQ(webOpens.Take()["default.sty"], 1);
