@@ -117,7 +117,8 @@ int CStyleGraphics::RenderPageGraphic(const char* suffix, const CString& styleFi
     CString key;
     if (m_pCache) {
         // Put together without formatting: every image of every page asks.
-        key.str().reserve(std::strlen(suffix) + styleFile.str().size() + base.str().size() + imageText.str().size() + 3);
+        key.str().reserve(std::strlen(suffix) + styleFile.str().size() + base.str().size() + imageText.str().size() +
+                          3);
         key.str() += suffix;
         for (const std::string_view part : {styleFile.view(), base.view(), imageText.view()})
             (key.str() += '\n') += part;
@@ -150,7 +151,11 @@ int CStyleGraphics::DrawGraphic(const CGraphicDescription& d, const CString& bas
     CImageSurface surface;
     LOGFONT font = d.font;
     surface.SetFont(&font);
-    if (!surface.DrawFittedText(base, text, d.rect, d.hAlign, d.vAlign, d.colour, d.shadowSize, d.shadowColour)) {
+    const bool drawn = m_pCache ? surface.DrawFittedText(*m_pCache->LoadedImage(base), text, d.rect, d.hAlign, d.vAlign,
+                                                         d.colour, d.shadowSize, d.shadowColour)
+                                : surface.DrawFittedText(base, text, d.rect, d.hAlign, d.vAlign, d.colour, d.shadowSize,
+                                                         d.shadowColour);
+    if (!drawn) {
         if (!surface.GetError().IsEmpty()) Tell(surface.GetError());
         return 0; // no base image: the page's own image file stays as it was
     }

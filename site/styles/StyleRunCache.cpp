@@ -64,6 +64,23 @@ void CStyleRunCache::Forget(const CString& path)
     Shard& shard = ShardOf(key);
     std::unique_lock<std::shared_mutex> guard(shard.lock);
     shard.files.erase(key);
+    shard.loaded.erase(key);
+}
+
+std::shared_ptr<const CImageSurface> CStyleRunCache::LoadedImage(const CString& path)
+{
+    const std::string key = CaseFoldedKey(path);
+    Shard& shard = ShardOf(key);
+    {
+        std::shared_lock<std::shared_mutex> guard(shard.lock);
+        const auto found = shard.loaded.find(key);
+        if (found != shard.loaded.end()) return found->second;
+    }
+    // Two threads may read it at once; they read the same picture.
+    auto surface = std::make_shared<CImageSurface>();
+    surface->LoadImage(path);
+    std::unique_lock<std::shared_mutex> guard(shard.lock);
+    return shard.loaded.try_emplace(key, std::move(surface)).first->second;
 }
 
 CStyleFile& CStyleRunCache::StyleFileOf(const CString& path)

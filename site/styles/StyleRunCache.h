@@ -25,6 +25,7 @@
 #include "platform/core/CString.h"
 #include "platform/gfx/GdiTypes.h"
 
+class CImageSurface;
 class CStyleFile;
 
 // The style's text description of one graphic, as the graphics step draws it.
@@ -77,6 +78,10 @@ public:
     std::optional<int> DrawnWith(const CString& target, const CString& key);
     void NoteDrawn(const CString& target, const CString& key, int result);
 
+    // The picture of an image file as CImageSurface::LoadImage reads it (or fails to), read once:
+    // every button of a kind is drawn on the same default picture.
+    std::shared_ptr<const CImageSurface> LoadedImage(const CString& path);
+
     // Held while a default image is copied to a page's image that is missing: pages built side
     // by side then copy each image once, and never over one another's drawing.
     std::mutex& CopyLock() { return m_copyLock; }
@@ -111,6 +116,7 @@ private:
         std::shared_mutex lock;
         std::unordered_map<std::string, std::vector<std::pair<std::string, FileFacts>>> files;
         std::unordered_map<std::string, Drawn> drawn;
+        std::unordered_map<std::string, std::shared_ptr<const CImageSurface>> loaded; // by lowered path
     };
     static constexpr size_t kShards = 64;
     Shard& ShardOf(const std::string& key);

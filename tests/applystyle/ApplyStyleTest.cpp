@@ -380,9 +380,10 @@ TEST_F(ApplyStyleTest, ApplyStyleCopyStyleFilesPreparesTheSubtree)
     EXPECT_EQ(m_web.about->GetPage()->m_nDirty, 0);
 }
 
-// A run reads each style file once, however many values of it each page needs: the web's style
-// file for its options, the style's own for the description of each graphic.
-TEST_F(ApplyStyleTest, ApplyStyleReadsEachStyleFileOncePerRun)
+// A run reads each style file once, however many values of it each page needs (the web's style
+// file for its options, the style's own for the description of each graphic), and each default
+// picture the buttons are drawn on once, however many buttons it makes.
+TEST_F(ApplyStyleTest, ApplyStyleReadsEachStyleFileAndDefaultPictureOncePerRun)
 {
     SetDirty(1);
     m_applier->SetModified();
@@ -390,8 +391,14 @@ TEST_F(ApplyStyleTest, ApplyStyleReadsEachStyleFileOncePerRun)
     CreatedFiles styleOpens(m_web.install + "styles/", IN_OPEN | IN_CLOSE);
     ASSERT_TRUE(webOpens.Watching() && styleOpens.Watching());
     ASSERT_TRUE(m_applier->Apply(TRUE, FALSE).ok());
-    EXPECT_EQ(webOpens.Take()["default.sty"], 1);
+    std::map<std::string, int> web = webOpens.Take();
+    EXPECT_EQ(web["default.sty"], 1);
     EXPECT_EQ(styleOpens.Take()["meadow.sty"], 1);
+    // The buttons of a kind are drawn on one picture, read once for them all (and once more for
+    // its size, which its header gives). (The menu's pictures are also copied to the images the
+    // menus show as text, so they are read more often.)
+    for (const char* picture : {"default_submenu.gif", "default_submenuon.gif"})
+        EXPECT_EQ(web[picture], 2) << picture;
 }
 
 // A whole run of many pages copies their files side by side: every page still gets its files in
