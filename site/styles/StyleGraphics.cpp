@@ -151,7 +151,7 @@ int CStyleGraphics::DrawGraphic(const CGraphicDescription& d, const CString& bas
     CImageSurface surface;
     LOGFONT font = d.font;
     surface.SetFont(&font);
-    const bool drawn = m_pCache ? surface.DrawFittedText(*m_pCache->LoadedImage(base), text, d.rect, d.hAlign, d.vAlign,
+    const bool drawn = m_pCache ? surface.DrawFittedText(m_pCache->LoadedImage(base), text, d.rect, d.hAlign, d.vAlign,
                                                          d.colour, d.shadowSize, d.shadowColour)
                                 : surface.DrawFittedText(base, text, d.rect, d.hAlign, d.vAlign, d.colour, d.shadowSize,
                                                          d.shadowColour);

@@ -67,20 +67,31 @@ void CStyleRunCache::Forget(const CString& path)
     shard.loaded.erase(key);
 }
 
-std::shared_ptr<const CImageSurface> CStyleRunCache::LoadedImage(const CString& path)
+struct CStyleRunCache::LoadedPicture
+{
+    std::mutex lock;
+    CImageSurface surface;
+};
+
+CImageSurface CStyleRunCache::LoadedImage(const CString& path)
 {
     const std::string key = CaseFoldedKey(path);
     Shard& shard = ShardOf(key);
+    std::shared_ptr<LoadedPicture> picture;
     {
         std::shared_lock<std::shared_mutex> guard(shard.lock);
         const auto found = shard.loaded.find(key);
-        if (found != shard.loaded.end()) return found->second;
+        if (found != shard.loaded.end()) picture = found->second;
     }
-    // Two threads may read it at once; they read the same picture.
-    auto surface = std::make_shared<CImageSurface>();
-    surface->LoadImage(path);
-    std::unique_lock<std::shared_mutex> guard(shard.lock);
-    return shard.loaded.try_emplace(key, std::move(surface)).first->second;
+    if (!picture) {
+        // Two threads may read it at once; they read the same picture.
+        auto read = std::make_shared<LoadedPicture>();
+        read->surface.LoadImage(path);
+        std::unique_lock<std::shared_mutex> guard(shard.lock);
+        picture = shard.loaded.try_emplace(key, std::move(read)).first->second;
+    }
+    std::lock_guard<std::mutex> guard(picture->lock);
+    return picture->surface;
 }
 
 CStyleFile& CStyleRunCache::StyleFileOf(const CString& path)

@@ -78,9 +78,9 @@ public:
     std::optional<int> DrawnWith(const CString& target, const CString& key);
     void NoteDrawn(const CString& target, const CString& key, int result);
 
-    // The picture of an image file as CImageSurface::LoadImage reads it (or fails to), read once:
-    // every button of a kind is drawn on the same default picture.
-    std::shared_ptr<const CImageSurface> LoadedImage(const CString& path);
+    // A copy of the picture of an image file as CImageSurface::LoadImage reads it (or fails to),
+    // read once: every button of a kind is drawn on the same default picture.
+    CImageSurface LoadedImage(const CString& path);
 
     // Held while a default image is copied to a page's image that is missing: pages built side
     // by side then copy each image once, and never over one another's drawing.
@@ -110,13 +110,15 @@ private:
         CString key;
         int result = 0;
     };
+    // A picture read once; copied under its own lock, since a copy flushes the picture's surface.
+    struct LoadedPicture;
     // The files and drawings whose lowered paths hash to one slot, under one lock.
     struct Shard
     {
         std::shared_mutex lock;
         std::unordered_map<std::string, std::vector<std::pair<std::string, FileFacts>>> files;
         std::unordered_map<std::string, Drawn> drawn;
-        std::unordered_map<std::string, std::shared_ptr<const CImageSurface>> loaded; // by lowered path
+        std::unordered_map<std::string, std::shared_ptr<LoadedPicture>> loaded; // by lowered path
     };
     static constexpr size_t kShards = 64;
     Shard& ShardOf(const std::string& key);
