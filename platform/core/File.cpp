@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/Paths.h"
+#include "platform/core/Process.h"
 
 namespace {
 
@@ -118,6 +119,8 @@ bool PlaceOne(const std::string& target, const std::string& temp, bool synced)
 
 // Commits of up to this many saves sync each file instead of the file system.
 constexpr size_t kSyncEachUpTo = 16;
+// Threads that put a large commit's files in place.
+constexpr int kMostPlacers = 8;
 
 } // namespace
 
@@ -170,11 +173,19 @@ bool CSafeSaveBatch::Commit()
         if (fd >= 0) ::close(fd);
         if (!ok) failed.insert(device);
     }
-    for (const auto& [target, temp] : p.tempOf) {
-        const auto known = deviceOf.find(temp);
-        const bool synced = known != deviceOf.end() && failed.count(known->second) == 0;
-        if (!PlaceOne(target, temp, synced)) all = false;
+    // Once synced, the files are put in place side by side: each rename stands alone, and a
+    // build's thousands of them were most of the time its end took on one thread.
+    std::vector<std::pair<const std::pair<const std::string, std::string>*, bool>> placing;
+    placing.reserve(p.tempOf.size());
+    for (const auto& entry : p.tempOf) {
+        const auto known = deviceOf.find(entry.second);
+        placing.emplace_back(&entry, known != deviceOf.end() && failed.count(known->second) == 0);
     }
+    std::atomic<bool> placed{true};
+    RunSideBySide(placing.size(), std::min(UsableProcessorCount(), kMostPlacers), [&](size_t i) {
+        if (!PlaceOne(placing[i].first->first, placing[i].first->second, placing[i].second)) placed = false;
+    });
+    all = placed;
     p.tempOf.clear();
     p.targetOf.clear();
     p.count = 0;

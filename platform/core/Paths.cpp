@@ -26,6 +26,14 @@ CString PathFromFs(const std::string& utf8)
     return CString(Utf8To1252(utf8));
 }
 
+std::string CaseFoldedKey(const CString& path)
+{
+    std::string lower(path.view());
+    for (char& c : lower)
+        c = ToLower1252(c);
+    return lower;
+}
+
 CString ToSlashes(CString path)
 {
     path.Replace('\\', '/');

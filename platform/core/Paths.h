@@ -18,6 +18,10 @@ std::string FsPath(const CString& path);
 // A path from the file system (UTF-8) as a 1252 path.
 CString PathFromFs(const std::string& utf8);
 
+// The path with every letter lowered, as the file lookups compare names: a key under which all
+// spellings of one path meet.
+std::string CaseFoldedKey(const CString& path);
+
 // Turns "\" separators into "/" (names from stored files and Windows-style literals).
 CString ToSlashes(CString path);
 // Appends "/" unless the text is empty or already ends in "/".

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
@@ -91,6 +92,23 @@ int UsableProcessorCount()
         if (count > 0) return count;
     }
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void RunSideBySide(size_t count, int workers, const std::function<void(size_t)>& job)
+{
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            job(i);
+    };
+    const size_t helpers = std::min(count, static_cast<size_t>(std::max(workers, 1))) - (count > 0 ? 1 : 0);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
 }
 
 bool StopProcess(pid_t pid, int waitMs)

@@ -15,6 +15,9 @@ bool IsProcessRunning(pid_t pid);
 // The processors this process may run on (its affinity, as `nproc` counts them): fewer than the
 // machine has when it is pinned to some of them or confined by its container. At least 1.
 int UsableProcessorCount();
+// Calls job(0) .. job(count - 1), spread over up to `workers` threads (the calling thread is one
+// of them), and returns when every call has returned. The jobs must not depend on each other.
+void RunSideBySide(size_t count, int workers, const std::function<void(size_t)>& job);
 // Asks the process to end (SIGTERM), waits up to `waitMs`, then kills it. True when it is gone.
 bool StopProcess(pid_t pid, int waitMs = 2000);
 // Runs an opener program (xdg-open) and waits up to `waitMs` for its answer: false when it could

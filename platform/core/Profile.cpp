@@ -42,6 +42,12 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
 {
     CIniDocument doc;
     doc.Load(file ? file : "");
+    return GetProfileString(doc, section, key, def, buffer, size);
+}
+
+DWORD GetProfileString(const CIniDocument& doc, const char* section, const char* key, const char* def, char* buffer,
+                       DWORD size)
+{
     if (!section) return copyList(doc.SectionNames(), buffer, size);
     if (!key) return copyList(doc.KeyNames(section), buffer, size);
     if (!buffer || size == 0) return 0;

@@ -8,12 +8,17 @@
 
 #include "platform/core/CString.h"
 
+class CIniDocument;
+
 // Copies the value (or `def` when the file, section or key is missing) into `buffer`, cut to
 // size - 1 bytes and NUL-terminated; returns the number of bytes copied. A null section lists
 // the section names, a null key the key names of the section, each NUL-terminated with a
 // final extra NUL, as the Windows call does.
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer, DWORD size,
                               const char* file);
+// The same, from a file read once (CIniDocument::Load) for many values.
+DWORD GetProfileString(const CIniDocument& doc, const char* section, const char* key, const char* def, char* buffer,
+                       DWORD size);
 // The value as a CString (no size limit), or `def`.
 CString GetPrivateProfileCString(const char* section, const char* key, const char* def, const char* file);
 // The leading decimal number of the value (sign allowed), `def` when missing; "0x.." is not hex.

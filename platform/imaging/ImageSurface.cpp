@@ -142,6 +142,19 @@ BOOL CImageSurface::DrawFittedText(const CString& path, const CString& text, con
     return TRUE;
 }
 
+BOOL CImageSurface::DrawFittedText(const CImageSurface& loaded, const CString& text, const RECT& rect, int hAlign,
+                                   int vAlign, COLORREF colour, int shadowSize, COLORREF shadowColour)
+{
+    // As LoadImage leaves the surface.
+    m_image = loaded.m_image;
+    m_transparency = loaded.m_transparency;
+    m_format = loaded.m_format;
+    m_strError = loaded.m_strError;
+    if (m_image.IsNull()) return FALSE;
+    DrawAlignedText(text, rect, hAlign, vAlign, colour, shadowSize, shadowColour, true);
+    return TRUE;
+}
+
 BOOL CImageSurface::DrawTextOnImage(const CString& path, const CString& text, const RECT& rect, const LOGFONT& font,
                                     COLORREF colour, UINT format)
 {

@@ -31,6 +31,10 @@ public:
     // above 0 draws the text first in the shadow colour 3 pixels per step right and down.
     BOOL DrawFittedText(const CString& path, const CString& text, const RECT& rect, int hAlign, int vAlign,
                         COLORREF colour, int shadowSize, COLORREF shadowColour);
+    // The same on a copy of the picture `loaded` holds (LoadImage), read once for many drawings;
+    // a picture `loaded` could not read fails with its error.
+    BOOL DrawFittedText(const CImageSurface& loaded, const CString& text, const RECT& rect, int hAlign, int vAlign,
+                        COLORREF colour, int shadowSize, COLORREF shadowColour);
 
     // Draws on the picture already loaded, as DrawFittedText does; `shorten` says whether a text
     // too wide for the rectangle is cut back with the ellipsis or drawn whole.

@@ -294,6 +294,22 @@ public:
         group->m_strContent = p.m_strGroup;
     }
 
+    // Makes the copies put off by CopyDefault whose images were not drawn after all (an entry
+    // shown as text, a style whose graphic names another file, a base that could not be read).
+    void SettleCopies()
+    {
+        CStyleRunCache* cache = m_owner.GetRunCache();
+        for (const DeferredCopy& copy : m_deferredCopies) {
+            {
+                std::lock_guard<std::mutex> guard(cache->CopyLock());
+                if (cache->SettleCopy(copy.target)) continue;
+                CopyFileKeepStatus(copy.source, copy.target, TRUE, &m_prompt);
+            }
+            cache->Forget(copy.target);
+        }
+        m_deferredCopies.clear();
+    }
+
 private:
     // The records of one entry of a menu being built, or the text chunk of an entry another menu
     // of the run wrote.
@@ -483,7 +499,17 @@ private:
             // Another page being built may have made the image since it was looked up: the copy
             // is made only when the file is still missing, so it never lands on a drawing.
             std::lock_guard<std::mutex> guard(cache->CopyLock());
-            if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, &m_prompt)) m_bGraphicsChanged = true;
+            const CString target = m_web + image;
+            if (cache->IsCopyDeferred(target)) return; // another page's, as good as there
+            const CString source = m_web + defaultImage;
+            if (!FileExists(target) && FileExists(source)) {
+                // This page's graphics step draws the image next: the copy waits for it.
+                cache->DeferCopy(target, source);
+                m_deferredCopies.push_back({source, target});
+                m_bGraphicsChanged = true;
+                return;
+            }
+            if (CopyFileKeepStatus(source, target, TRUE, &m_prompt)) m_bGraphicsChanged = true;
         }
         cache->Forget(m_web + image);
         if (m_pMenuBlocks && !m_owner.WebFileExists(image)) m_bMenuImageMissing = true;
@@ -648,6 +674,12 @@ private:
     std::optional<CMenuBlockKey> m_entryContext;
     bool m_reuseEntries = false;      // the menu being built may take entries other menus wrote
     bool m_bMenuImageMissing = false; // an image of the menu being built is not there
+    struct DeferredCopy
+    {
+        CString source;
+        CString target;
+    };
+    std::vector<DeferredCopy> m_deferredCopies; // default images still to be copied, if not drawn
 };
 
 } // namespace
@@ -777,6 +809,7 @@ CUserResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path, BO
         graphics.m_arPageNames.clear();
         graphics.m_arPageFiles.clear();
     }
+    run.SettleCopies();
     // The graphics step draws the images of a page file with an extension only.
     if (run.m_pMenuBlocks) run.KeepBuiltMenus(run.m_bGraphicsChanged && page.GetHtmlFile().ReverseFind('.') >= 0);
     const BOOL saved = doc.SaveAs(path.c_str());

@@ -67,6 +67,10 @@ HSITEITEM NextInSubtree(const CSiteTree& tree, HSITEITEM item, HSITEITEM top)
     return nullptr;
 }
 
+// Fewer pages than this copy their files on the calling thread.
+constexpr size_t kParallelCopiesFrom = 32;
+constexpr int kMostCopiers = 16;
+
 } // namespace
 
 CStyleApplier::CStyleApplier(CPageGenerator& generator) : m_generator(generator), m_pProgress(&m_silentProgress) {}
@@ -106,10 +110,29 @@ const CWebPageKind* CStyleApplier::FindPageKind(int type) const
     return nullptr;
 }
 
-void CStyleApplier::CopyIfMissing(const CString& source, const CString& target, CUserResult& told)
+void CStyleApplier::MakeCopies(PageCopies& copies, const CResolvedPath& templateFile)
 {
-    CNoticesPrompt copies(told);
-    CopyFileKeepStatus(source, target, TRUE, &copies);
+    CNoticesPrompt report(copies.told);
+    for (const CopyStep& step : copies.steps) {
+        if (step.fromTemplate)
+            CopyFileKeepStatus(templateFile, CResolvedPath::ForCreate(step.target), TRUE, &report);
+        else
+            CopyFileKeepStatus(step.source, step.target, TRUE, &report);
+    }
+}
+
+void CStyleApplier::MakeCopiesSideBySide(std::vector<PageCopies>& pages, const CResolvedPath& templateFile)
+{
+    // Two pages naming one file would race for it: such a tree is copied page by page.
+    std::unordered_set<std::string> targets;
+    bool apart = true;
+    for (const PageCopies& page : pages)
+        for (const CopyStep& step : page.steps)
+            apart = apart && targets.insert(CaseFoldedKey(step.target)).second;
+    int workers = m_nWorkers > 0 ? m_nWorkers : UsableProcessorCount();
+    if (!apart || pages.size() < kParallelCopiesFrom) workers = 1;
+    RunSideBySide(pages.size(), std::clamp(workers, 1, kMostCopiers),
+                  [&](size_t i) { MakeCopies(pages[i], templateFile); });
 }
 
 CUserResult CStyleApplier::ReadImageSpacing()
@@ -169,24 +192,32 @@ CUserResult CStyleApplier::CopyStyleFiles()
     const CString templatePath = GetTemplatePath();
     // The style's page stands in for every missing page file: it is looked up once for them all.
     const CResolvedPath templateFile = CResolvedPath::Existing(templatePath);
+    // Within a whole run no page is read before it is built, so the pages' copies are made after
+    // the walk, side by side; each page's copies keep their order, as its files depend on it.
+    std::vector<PageCopies> later;
     for (HSITEITEM item = m_pStartItem; item; item = NextInSubtree(tree, item, m_pStartItem)) {
         CWebIndexPage* page = tree.GetItemData(item);
         if (!page || !page->m_nDirty) continue;
         Show(IDS_DESIGNER_UPDATING_MENUS, PageDetail(*page));
+        PageCopies copies;
         // A page of a kind takes its files from the kind's package; the style's page only stands
         // in for a page file the package does not bring.
         if (const CWebPageKind* kind = FindPageKind(page->m_nPageType)) {
             for (const CString* name : {&page->GetHtmlFile(), &page->GetCgiFile()}) {
                 if (name->IsEmpty()) continue;
                 Show(IDS_DESIGNER_COPYING_FILES, web + *name);
-                CopyIfMissing(kind->m_strPackageFolder + *name, web + *name, told);
+                copies.steps.push_back({kind->m_strPackageFolder + *name, web + *name, false});
             }
         }
-        if (!page->GetHtmlFile().IsEmpty()) {
-            CNoticesPrompt copies(told);
-            CopyFileKeepStatus(templateFile, CResolvedPath::ForCreate(web + page->GetHtmlFile()), TRUE, &copies);
+        if (!page->GetHtmlFile().IsEmpty()) copies.steps.push_back({templatePath, web + page->GetHtmlFile(), true});
+        if (!page->GetCgiFile().IsEmpty())
+            copies.steps.push_back({web + "default.quib", web + page->GetCgiFile(), false});
+        if (m_pDeferredTemplate) {
+            later.push_back(std::move(copies));
+        } else {
+            MakeCopies(copies, templateFile);
+            told.Take(std::move(copies.told));
         }
-        if (!page->GetCgiFile().IsEmpty()) CopyIfMissing(web + "default.quib", web + page->GetCgiFile(), told);
         if (page->m_nStyleMode == 0 && !page->GetHtmlFile().IsEmpty()) {
             Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(*page));
             // Within a whole run the page gets the template's header and footer in memory, just
@@ -198,6 +229,9 @@ CUserResult CStyleApplier::CopyStyleFiles()
         }
         page->m_nDirty = 0;
     }
+    MakeCopiesSideBySide(later, templateFile);
+    for (PageCopies& copies : later)
+        told.Take(std::move(copies.told));
     m_pStartItem = nullptr;
     return told;
 }

@@ -16,6 +16,7 @@
 #include "site/designer/DesignProgress.h"
 
 class CBuildRecord;
+class CResolvedPath;
 class CPageGenerator;
 class CWebPageKind;
 
@@ -83,7 +84,20 @@ private:
                               int total, BOOL force, const std::string* header, const std::string* footer, bool& failed,
                               CUserResult& told);
     // Copies `source` to `target` when the target is missing (an existing file is never replaced).
-    void CopyIfMissing(const CString& source, const CString& target, CUserResult& told);
+    // The files one page is prepared from, copied in order, each only where its target is missing.
+    struct CopyStep
+    {
+        CString source;
+        CString target;
+        bool fromTemplate; // the style's page, looked up once for the run
+    };
+    struct PageCopies
+    {
+        std::vector<CopyStep> steps;
+        CUserResult told;
+    };
+    static void MakeCopies(PageCopies& copies, const CResolvedPath& templateFile);
+    void MakeCopiesSideBySide(std::vector<PageCopies>& pages, const CResolvedPath& templateFile);
 
     CPageGenerator& m_generator;
     CDesignProgress m_silentProgress; // stands in while no progress window is set

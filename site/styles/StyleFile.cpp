@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/IniDocument.h"
 #include "platform/core/Profile.h"
 
 namespace {
@@ -25,7 +26,7 @@ COLORREF ColourFromParts(int red, int green, int blue)
 
 } // namespace
 
-CStyleFile::CStyleFile(const CString& path, int stamp) : m_strPath(path)
+CStyleFile::CStyleFile(const CString& path, int stamp) : m_strPath(path), m_bReadOnce(stamp == kReadOnce)
 {
     if (stamp == 1) Write(kStyleSection, "Name", NameFromPath(path).c_str());
 }
@@ -45,13 +46,22 @@ CString CStyleFile::NameFromPath(const CString& path)
 
 void CStyleFile::Read(const char* section, const char* key, const char* def, char* buffer)
 {
-    GetPrivateProfileString(section, key, def, buffer, kStyleValueSize, m_strPath.c_str());
+    if (!m_bReadOnce) {
+        GetPrivateProfileString(section, key, def, buffer, kStyleValueSize, m_strPath.c_str());
+        return;
+    }
+    if (!m_pRead) {
+        m_pRead = std::make_unique<CIniDocument>();
+        m_pRead->Load(m_strPath);
+    }
+    GetProfileString(*m_pRead, section, key, def, buffer, kStyleValueSize);
 }
 
 void CStyleFile::Write(const char* section, const char* key, const char* value)
 {
     // A file that cannot be written stays as it was; the style file reports nothing.
     WritePrivateProfileString(section, key, value, m_strPath.c_str());
+    m_pRead.reset();
 }
 
 int CStyleFile::ReadFlag(const char* section, const char* key, const char* def, int defState)

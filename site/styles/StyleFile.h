@@ -2,8 +2,12 @@
 // One style file: the "Style" section with the style's name and its banner and menu options, and
 // one section per text-bearing graphic (banner, menu, menuon, submenu, submenuon) with its image
 // file and the description of the text drawn on it. Every accessor is a single private-profile
-// call on the file, so nothing is cached and a write is on disk when the setter returns. A
-// missing file, section or key reads as the default; no accessor reports failure.
+// call on the file, so nothing is cached and a write is on disk when the setter returns; only a
+// file opened to be read as it is now (kReadOnce) is read once, on its first value, and again
+// after a write through it. A missing file, section or key reads as the default; no accessor
+// reports failure.
+
+#include <memory>
 
 #include "platform/core/CString.h"
 #include "platform/core/WinTypes.h"
@@ -12,6 +16,8 @@
 // Every value is read through a buffer of this size (terminating NUL included): longer values
 // come back cut to 59 characters. Text getters need a buffer at least this large.
 constexpr int kStyleValueSize = 60;
+
+class CIniDocument;
 
 // Font attribute word of a graphic's text.
 constexpr WORD kStyleFontBold = 0x1000;
@@ -22,7 +28,9 @@ constexpr WORD kStyleFontStrikeOut = 0x0001;
 class CStyleFile
 {
 public:
-    // `stamp` 1 writes the style's name (the file's title) into the file; readers pass 0.
+    // `stamp` 1 writes the style's name (the file's title) into the file; readers pass 0, or
+    // kReadOnce to read many values of a file that does not change meanwhile (a build's run).
+    static constexpr int kReadOnce = 2;
     CStyleFile(const CString& path, int stamp);
     ~CStyleFile();
     CStyleFile(const CStyleFile&) = delete;
@@ -79,4 +87,6 @@ private:
     void WriteColour(const char* section, const char* key, COLORREF colour);
 
     CString m_strPath;
+    bool m_bReadOnce = false;
+    std::unique_ptr<CIniDocument> m_pRead; // the file as read, with kReadOnce
 };

@@ -156,7 +156,11 @@ int CStyleGraphics::DrawGraphic(const CGraphicDescription& d, const CString& bas
     CImageSurface surface;
     LOGFONT font = d.font;
     surface.SetFont(&font);
-    if (!surface.DrawFittedText(base, text, d.rect, d.hAlign, d.vAlign, d.colour, d.shadowSize, d.shadowColour)) {
+    const bool drawn = m_pCache ? surface.DrawFittedText(m_pCache->LoadedImage(base), text, d.rect, d.hAlign, d.vAlign,
+                                                         d.colour, d.shadowSize, d.shadowColour)
+                                : surface.DrawFittedText(base, text, d.rect, d.hAlign, d.vAlign, d.colour, d.shadowSize,
+                                                         d.shadowColour);
+    if (!drawn) {
         if (!surface.GetError().IsEmpty()) Tell(surface.GetError());
         return 0; // no base image: the page's own image file stays as it was
     }

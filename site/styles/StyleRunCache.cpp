@@ -5,17 +5,8 @@
 #include "site/styles/StyleFile.h"
 #include "site/styles/StyleGraphics.h"
 
-namespace {
-
-std::string LowerKey(const CString& path)
-{
-    std::string lower(path.view());
-    for (char& c : lower)
-        c = ToLower1252(c);
-    return lower;
-}
-
-} // namespace
+CStyleRunCache::CStyleRunCache() = default;
+CStyleRunCache::~CStyleRunCache() = default;
 
 CStyleRunCache::Shard& CStyleRunCache::ShardOf(const std::string& key)
 {
@@ -46,7 +37,7 @@ std::optional<CStyleRunCache::FileFacts> CStyleRunCache::Known(Shard& shard, con
 // known at once, and two measuring the same image find the same answer.
 SIZE CStyleRunCache::ImageSize(const CString& path)
 {
-    const std::string key = LowerKey(path);
+    const std::string key = CaseFoldedKey(path);
     Shard& shard = ShardOf(key);
     if (const auto known = Known(shard, key, path); known && known->size) return *known->size;
     SIZE size{0, 0};
@@ -58,7 +49,7 @@ SIZE CStyleRunCache::ImageSize(const CString& path)
 
 bool CStyleRunCache::FileExists(const CString& path)
 {
-    const std::string key = LowerKey(path);
+    const std::string key = CaseFoldedKey(path);
     Shard& shard = ShardOf(key);
     if (const auto known = Known(shard, key, path); known && known->exists) return *known->exists;
     const bool exists = ::FileExists(path);
@@ -69,10 +60,45 @@ bool CStyleRunCache::FileExists(const CString& path)
 
 void CStyleRunCache::Forget(const CString& path)
 {
-    const std::string key = LowerKey(path);
+    const std::string key = CaseFoldedKey(path);
     Shard& shard = ShardOf(key);
     std::unique_lock<std::shared_mutex> guard(shard.lock);
     shard.files.erase(key);
+    shard.loaded.erase(key);
+}
+
+struct CStyleRunCache::LoadedPicture
+{
+    std::mutex lock;
+    CImageSurface surface;
+};
+
+CImageSurface CStyleRunCache::LoadedImage(const CString& path)
+{
+    const std::string key = CaseFoldedKey(path);
+    Shard& shard = ShardOf(key);
+    std::shared_ptr<LoadedPicture> picture;
+    {
+        std::shared_lock<std::shared_mutex> guard(shard.lock);
+        const auto found = shard.loaded.find(key);
+        if (found != shard.loaded.end()) picture = found->second;
+    }
+    if (!picture) {
+        // Two threads may read it at once; they read the same picture.
+        auto read = std::make_shared<LoadedPicture>();
+        read->surface.LoadImage(path);
+        std::unique_lock<std::shared_mutex> guard(shard.lock);
+        picture = shard.loaded.try_emplace(key, std::move(read)).first->second;
+    }
+    std::lock_guard<std::mutex> guard(picture->lock);
+    return picture->surface;
+}
+
+CStyleFile& CStyleRunCache::StyleFileOf(const CString& path)
+{
+    std::unique_ptr<CStyleFile>& file = m_styleFiles[path.str()];
+    if (!file) file = std::make_unique<CStyleFile>(path, CStyleFile::kReadOnce);
+    return *file;
 }
 
 const CWebStyleOptions& CStyleRunCache::StyleOptions(const CString& path)
@@ -86,7 +112,7 @@ const CWebStyleOptions& CStyleRunCache::StyleOptions(const CString& path)
     auto found = m_options.find(path.str());
     if (found != m_options.end()) return found->second;
     CWebStyleOptions options;
-    CStyleFile style(path, 0);
+    CStyleFile& style = StyleFileOf(path);
     int value = 0;
     style.GetOrientation("_menu", value);
     options.menuVertical = value != 0;
@@ -130,13 +156,12 @@ const CGraphicDescription& CStyleRunCache::Description(const CString& path, cons
     std::unique_lock<std::shared_mutex> guard(m_lock);
     auto found = m_descriptions.find(key);
     if (found != m_descriptions.end()) return found->second;
-    CStyleFile style(path, 0);
-    return m_descriptions.emplace(key, ReadDescription(style, suffix)).first->second;
+    return m_descriptions.emplace(key, ReadDescription(StyleFileOf(path), suffix)).first->second;
 }
 
 std::optional<int> CStyleRunCache::DrawnWith(const CString& target, const CString& key)
 {
-    const std::string lowered = LowerKey(target);
+    const std::string lowered = CaseFoldedKey(target);
     Shard& shard = ShardOf(lowered);
     {
         // Most images of a long run were drawn already, by an earlier page: that is answered
@@ -155,8 +180,35 @@ std::optional<int> CStyleRunCache::DrawnWith(const CString& target, const CStrin
 
 void CStyleRunCache::NoteDrawn(const CString& target, const CString& key, int result)
 {
-    const std::string lowered = LowerKey(target);
+    const std::string lowered = CaseFoldedKey(target);
     Shard& shard = ShardOf(lowered);
     std::unique_lock<std::shared_mutex> guard(shard.lock);
     shard.drawn[lowered] = Drawn{key, result};
+}
+
+void CStyleRunCache::DeferCopy(const CString& target, const CString& source)
+{
+    const SIZE size = ImageSize(source);
+    const std::string key = CaseFoldedKey(target);
+    m_deferredCopies.insert(key);
+    Shard& shard = ShardOf(key);
+    std::unique_lock<std::shared_mutex> guard(shard.lock);
+    FileFacts& facts = Facts(shard, key, target);
+    facts.exists = true;
+    facts.size = size;
+}
+
+bool CStyleRunCache::IsCopyDeferred(const CString& target) const
+{
+    return m_deferredCopies.count(CaseFoldedKey(target)) != 0;
+}
+
+bool CStyleRunCache::SettleCopy(const CString& target)
+{
+    const std::string key = CaseFoldedKey(target);
+    m_deferredCopies.erase(key);
+    Shard& shard = ShardOf(key);
+    std::shared_lock<std::shared_mutex> guard(shard.lock);
+    const auto found = shard.drawn.find(key);
+    return found != shard.drawn.end() && found->second.result != 0;
 }

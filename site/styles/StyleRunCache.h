@@ -14,15 +14,18 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/CString.h"
 #include "platform/gfx/GdiTypes.h"
 
+class CImageSurface;
 class CStyleFile;
 
 // The style's text description of one graphic, as the graphics step draws it.
@@ -50,6 +53,11 @@ struct CWebStyleOptions
 class CStyleRunCache
 {
 public:
+    CStyleRunCache();
+    ~CStyleRunCache();
+    CStyleRunCache(const CStyleRunCache&) = delete;
+    CStyleRunCache& operator=(const CStyleRunCache&) = delete;
+
     // The size of an image file ({0, 0} when it cannot be read), read once.
     SIZE ImageSize(const CString& path);
     // Whether a regular file exists there (found without regard to case), looked up once.
@@ -70,9 +78,23 @@ public:
     std::optional<int> DrawnWith(const CString& target, const CString& key);
     void NoteDrawn(const CString& target, const CString& key, int result);
 
+    // A copy of the picture of an image file as CImageSurface::LoadImage reads it (or fails to),
+    // read once: every button of a kind is drawn on the same default picture.
+    CImageSurface LoadedImage(const CString& path);
+
     // Held while a default image is copied to a page's image that is missing: pages built side
     // by side then copy each image once, and never over one another's drawing.
     std::mutex& CopyLock() { return m_copyLock; }
+
+    // A default image copied to a page's image that the page's graphics step then draws is
+    // written twice, the copy only to be drawn over. The copy is put off instead (DeferCopy)
+    // until the page has drawn its images; it is made (SettleCopy false) only when no drawing
+    // of the image succeeded. Until then the image counts as there, with the default's size,
+    // and no other page copies it. All three are called with CopyLock held.
+    void DeferCopy(const CString& target, const CString& source);
+    bool IsCopyDeferred(const CString& target) const;
+    // Ends the deferral; true when the image was drawn in this run, so no copy is needed.
+    bool SettleCopy(const CString& target);
 
     // Reads a style's description of a graphic without a cache.
     static CGraphicDescription ReadDescription(CStyleFile& style, const char* suffix);
@@ -88,12 +110,15 @@ private:
         CString key;
         int result = 0;
     };
+    // A picture read once; copied under its own lock, since a copy flushes the picture's surface.
+    struct LoadedPicture;
     // The files and drawings whose lowered paths hash to one slot, under one lock.
     struct Shard
     {
         std::shared_mutex lock;
         std::unordered_map<std::string, std::vector<std::pair<std::string, FileFacts>>> files;
         std::unordered_map<std::string, Drawn> drawn;
+        std::unordered_map<std::string, std::shared_ptr<LoadedPicture>> loaded; // by lowered path
     };
     static constexpr size_t kShards = 64;
     Shard& ShardOf(const std::string& key);
@@ -105,7 +130,11 @@ private:
 
     std::shared_mutex m_lock; // the style's options and descriptions
     std::mutex m_copyLock;
+    std::unordered_set<std::string> m_deferredCopies; // lowered targets, under m_copyLock
     std::array<Shard, kShards> m_shards;
     std::map<std::string, CWebStyleOptions> m_options;
     std::map<std::string, CGraphicDescription> m_descriptions;
+    // Each style file the run reads, read once; under m_lock.
+    std::map<std::string, std::unique_ptr<CStyleFile>> m_styleFiles;
+    CStyleFile& StyleFileOf(const CString& path);
 };

@@ -1,6 +1,10 @@
 // Applying the style to the web: which pages are prepared and how, the order of the walk, what
 // is written at the end, and the image spacing read from the style's page.
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -258,6 +262,75 @@ TEST_F(ApplyStyleTest, ApplyStyleReadsImageSpacing)
     }
 }
 
+// Names of the files made in a folder while it is watched: a safe save makes its temporary file
+// ".NAME.XXXXXX" and renames it, so each file made is counted under the name it is made for.
+// With IN_OPEN, the files opened (each time a file is read or written; IN_CLOSE keeps the
+// kernel from folding repeated opens into one event).
+class CreatedFiles
+{
+public:
+    explicit CreatedFiles(const CString& folder, uint32_t events = IN_CREATE) : m_fd(inotify_init1(IN_NONBLOCK))
+    {
+        if (m_fd >= 0) inotify_add_watch(m_fd, FsPath(folder).c_str(), events);
+    }
+    ~CreatedFiles()
+    {
+        if (m_fd >= 0) close(m_fd);
+    }
+    CreatedFiles(const CreatedFiles&) = delete;
+    CreatedFiles& operator=(const CreatedFiles&) = delete;
+    bool Watching() const { return m_fd >= 0; }
+
+    // How often each target was made since the watch began.
+    std::map<std::string, int> Take()
+    {
+        std::map<std::string, int> made;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = read(m_fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                std::string name = event->len ? event->name : "";
+                if (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.')
+                    name = name.substr(1, name.size() - 8);
+                // Closes are watched too, only so that the kernel does not fold two opens of a
+                // file in a row into one event.
+                if (!name.empty() && (event->mask & (IN_CREATE | IN_OPEN))) ++made[name];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return made;
+    }
+
+private:
+    int m_fd;
+};
+
+// A button image the graphics step draws is written once: the style's default is not first
+// copied to it only to be drawn over. What is drawn stays what it was (the golden pages).
+TEST_F(ApplyStyleTest, ApplyStyleWritesEachButtonImageOnce)
+{
+    SetDirty(1);
+    m_applier->SetModified();
+    CreatedFiles created(m_web.web);
+    ASSERT_TRUE(created.Watching());
+    ASSERT_TRUE(m_applier->Apply(TRUE, FALSE).ok());
+    const std::map<std::string, int> made = created.Take();
+    int buttons = 0;
+    for (const auto& [name, count] : made) {
+        if (name.find("menu") == std::string::npos || name.size() < 4 || name.substr(name.size() - 4) != ".gif")
+            continue;
+        ++buttons;
+        EXPECT_EQ(count, 1) << name;
+        EXPECT_TRUE(FileExists(m_web.web + name.c_str())) << name;
+    }
+    // The home page's menu (About Us, Products) and the submenu of Products, highlighted or not.
+    for (const char* button : {"about_menu.gif", "products_menu.gif", "products_menuon.gif", "widgets_submenuon.gif"})
+        EXPECT_EQ(made.count(button), 1u) << button;
+    EXPECT_GE(buttons, 4);
+}
+
 // Preparing dirty pages: a page of a kind takes the kind's files, a script page starts as the
 // web's "default.quib", and only the subtree of the start item is prepared.
 TEST_F(ApplyStyleTest, ApplyStyleCopyStyleFilesPreparesTheSubtree)
@@ -305,6 +378,80 @@ TEST_F(ApplyStyleTest, ApplyStyleCopyStyleFilesPreparesTheSubtree)
               std::vector<CString>{"Copy failed: source file not found.\n" + m_web.web + "default.quib\n"});
     EXPECT_TRUE(FileExists(PagePath(m_web.about)));
     EXPECT_EQ(m_web.about->GetPage()->m_nDirty, 0);
+}
+
+// A run reads each style file once, however many values of it each page needs (the web's style
+// file for its options, the style's own for the description of each graphic), and each default
+// picture the buttons are drawn on once, however many buttons it makes.
+TEST_F(ApplyStyleTest, ApplyStyleReadsEachStyleFileAndDefaultPictureOncePerRun)
+{
+    SetDirty(1);
+    m_applier->SetModified();
+    CreatedFiles webOpens(m_web.web, IN_OPEN | IN_CLOSE);
+    CreatedFiles styleOpens(m_web.install + "styles/", IN_OPEN | IN_CLOSE);
+    ASSERT_TRUE(webOpens.Watching() && styleOpens.Watching());
+    ASSERT_TRUE(m_applier->Apply(TRUE, FALSE).ok());
+    std::map<std::string, int> web = webOpens.Take();
+    EXPECT_EQ(web["default.sty"], 1);
+    EXPECT_EQ(styleOpens.Take()["meadow.sty"], 1);
+    // The buttons of a kind are drawn on one picture, read once for them all (and once more for
+    // its size, which its header gives). (The menu's pictures are also copied to the images the
+    // menus show as text, so they are read more often.)
+    for (const char* picture : {"default_submenu.gif", "default_submenuon.gif"})
+        EXPECT_EQ(web[picture], 2) << picture;
+}
+
+// A whole run of many pages copies their files side by side: every page still gets its files in
+// its own order (the package's first, the style's page and the default script only where the
+// package brings none), and what the copies report comes in page order.
+TEST_F(ApplyStyleTest, ApplyStyleCopiesManyPagesFilesInPageOrder)
+{
+    const CString package = TempDir() + "source/forum_20/";
+    ASSERT_TRUE(CreateFolder(package));
+    std::vector<std::unique_ptr<CWebPageKind>> kinds;
+    kinds.push_back(std::make_unique<CWebPageKind>());
+    kinds.back()->m_nPageType = PAGE_DISCUSSION;
+    kinds.back()->m_strPackageFolder = package;
+    m_applier->SetPageKinds(&kinds);
+    ASSERT_TRUE(WriteWholeFile(m_web.web + "default.quib", "default script\n"));
+    constexpr int kPages = 48;
+    std::vector<CString> expected;
+    for (int i = 0; i < kPages; ++i) {
+        CString html, script, title;
+        html.Format("s%d.html", i);
+        script.Format("s%d.quib", i);
+        title.Format("Script %d", i);
+        // The package brings the script of every third page, never a page file.
+        if (i % 3 == 0) ASSERT_TRUE(WriteWholeFile(package + script, ("package script " + title + "\n").str()));
+        auto page = MakePage(PAGE_DISCUSSION, title.c_str(), html.c_str(), 1);
+        page->SetCgiFile(script);
+        m_web.tree->InsertItem(title, 0, std::move(page), i < kPages / 2 ? m_web.about : m_web.products);
+    }
+    // The tree's order: About's pages, then Products' (before Widgets, which has no kind).
+    for (int half = 0; half < 2; ++half) {
+        for (int i = half * kPages / 2; i < (half + 1) * kPages / 2; ++i) {
+            CString html, script;
+            html.Format("s%d.html", i);
+            script.Format("s%d.quib", i);
+            expected.push_back("Copy failed: source file not found.\n" + package + html + "\n");
+            if (i % 3 != 0) expected.push_back("Copy failed: source file not found.\n" + package + script + "\n");
+        }
+    }
+    SetDirty(1);
+    m_applier->SetModified();
+    m_applier->SetWorkerCount(4);
+    const CUserResult run = m_applier->Apply(TRUE, FALSE);
+    EXPECT_EQ(run.Texts(), expected);
+    for (int i = 0; i < kPages; ++i) {
+        CString html, script, title;
+        html.Format("s%d.html", i);
+        script.Format("s%d.quib", i);
+        title.Format("Script %d", i);
+        EXPECT_EQ(FileBytes(m_web.web + script),
+                  i % 3 == 0 ? ("package script " + title + "\n").str() : "default script\n")
+            << i;
+        EXPECT_TRUE(Has(FileBytes(m_web.web + html), "Page Heading")) << i;
+    }
 }
 
 // The applier returns what the run has to say, never in a box nor to the generator's prompt:

@@ -260,3 +260,88 @@ TEST_F(StylesFileTest, StampWritesTheFileTitleAsName)
     CStyleFile reader(TempDir() + "reader.sty", 2);
     EXPECT_FALSE(FileExists(TempDir() + "reader.sty"));
 }
+
+namespace {
+
+// Every value a style file gives, as one text.
+std::string EveryValue(CStyleFile& style)
+{
+    CString all;
+    char buffer[kStyleValueSize];
+    int flag = 0;
+    style.GetBannerDefaults(flag);
+    all.AppendFormat("%s|%d|", style.GetName(buffer), flag);
+    style.GetAutomaticBannerText(flag);
+    all.AppendFormat("%d|", flag);
+    style.GetAutomaticMenus(flag);
+    all.AppendFormat("%d\n", flag);
+    for (const char* suffix : kGraphics) {
+        int type = 0, orientation = 0, h = 0, v = 0, shadow = 0, size = 0;
+        style.GetType(suffix, type);
+        style.GetOrientation(suffix, orientation);
+        all.AppendFormat("%s|%d|%d|%s|", suffix, type, orientation, style.GetFile(suffix, buffer));
+        all.AppendFormat("%s|", style.GetText(suffix, buffer));
+        RECT rect{};
+        style.GetRect(suffix, rect);
+        char face[LF_FACESIZE];
+        WORD attributes = 0;
+        style.GetFont(suffix, face, size, attributes);
+        style.GetHorizontalAlignment(suffix, h);
+        style.GetVerticalAlignment(suffix, v);
+        style.GetShadowSize(suffix, shadow);
+        COLORREF colour = 0, shadowColour = 0;
+        style.GetColor(suffix, colour);
+        style.GetShadowColor(suffix, shadowColour);
+        all.AppendFormat("%d,%d,%d,%d|%s,%d,%u|%d|%d|%d|%lu|%lu\n", static_cast<int>(rect.left),
+                         static_cast<int>(rect.top), static_cast<int>(rect.right), static_cast<int>(rect.bottom), face,
+                         size, static_cast<unsigned>(attributes), h, v, shadow, static_cast<unsigned long>(colour),
+                         static_cast<unsigned long>(shadowColour));
+    }
+    return all.str();
+}
+
+} // namespace
+
+// A file read once for many values gives every value as reading it value by value does: defaults,
+// two- and three-field fonts, the 59-character cut, colours modulo 256, sections without case.
+TEST_F(StylesFileTest, ReadingOnceGivesEveryValueAsReadingPerValue)
+{
+    const std::string seventy(70, 'x');
+    const std::string texts[] = {
+        "[Style]\r\nName=spring\r\n",
+        "[Style]\r\nName=spring\r\nBanner Defaults=bannerperpage\r\nAutomatic Menus=No\r\n[banner]\r\n"
+        "Font=Verdana,14\r\nRect=1,2,300,60\r\nColor=256,257,-1\r\nShadow Color=10,20\r\n[MenuOn]\r\n"
+        "TEXT=Current\r\nfile=spring_menuon.gif\r\nShadow Size=2\r\nFont=Times New Roman,12,4352\r\n",
+        "[menu]\r\nText=" + seventy + "\r\nFile=" + seventy +
+            "\r\nType=text\r\nOrientation=Vertical\r\n"
+            "Horizontal Alignment=x\r\nVertical Alignment=1\r\n",
+        "", // an empty file
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const CString path = Write(text.c_str());
+        CStyleFile perValue(path, 0);
+        CStyleFile once(path, CStyleFile::kReadOnce);
+        EXPECT_EQ(EveryValue(once), EveryValue(perValue));
+    }
+    CStyleFile missing(TempDir() + "none.sty", 0);
+    CStyleFile missingOnce(TempDir() + "none.sty", CStyleFile::kReadOnce);
+    EXPECT_EQ(EveryValue(missingOnce), EveryValue(missing));
+}
+
+// Read once, the file is not read again for the next value, until a value is written through it.
+TEST_F(StylesFileTest, ReadingOnceReadsTheFileAgainOnlyAfterAWriteThroughIt)
+{
+    const CString path = Write("[menu]\r\nText=Old\r\nFile=spring_menu.gif\r\n");
+    CStyleFile once(path, CStyleFile::kReadOnce);
+    char buffer[kStyleValueSize];
+    EXPECT_STREQ(once.GetText("_menu", buffer), "Old");
+    ASSERT_TRUE(WritePrivateProfileString("menu", "File", "other.gif", path.c_str()));
+    EXPECT_STREQ(once.GetFile("_menu", buffer), "spring_menu.gif");
+    CStyleFile perValue(path, 0);
+    EXPECT_STREQ(perValue.GetFile("_menu", buffer), "other.gif");
+
+    once.SetText("_menu", "New");
+    EXPECT_STREQ(once.GetText("_menu", buffer), "New");
+    EXPECT_STREQ(once.GetFile("_menu", buffer), "other.gif");
+}

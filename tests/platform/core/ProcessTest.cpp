@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <future>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -182,5 +183,25 @@ TEST(SpeedUsableProcessors, FollowTheAffinityNotTheMachine)
         });
         pinned.join();
         EXPECT_EQ(seen, static_cast<int>(count));
+    }
+}
+
+// Side by side, every job runs exactly once, also with more workers than jobs or none to run,
+// and the call returns only once the last has run.
+TEST_F(PlatformProcess, SideBySideRunsEveryJobOnce)
+{
+    for (const size_t count : {size_t(0), size_t(1), size_t(5), size_t(1000)}) {
+        for (const int workers : {0, 1, 3, 16}) {
+            SCOPED_TRACE(std::to_string(count) + " jobs, " + std::to_string(workers) + " workers");
+            std::vector<std::atomic<int>> runs(count);
+            std::atomic<int> finished{0};
+            RunSideBySide(count, workers, [&](size_t i) {
+                runs[i].fetch_add(1);
+                finished.fetch_add(1);
+            });
+            EXPECT_EQ(finished.load(), static_cast<int>(count));
+            for (size_t i = 0; i < count; ++i)
+                EXPECT_EQ(runs[i].load(), 1) << i;
+        }
     }
 }
