@@ -5,6 +5,14 @@
 
 namespace {
 
+// A step that only runs (no document of its own).
+GoStepFactory RunOnly(std::function<void()> run)
+{
+    GoStepFactory factory;
+    factory.run = std::move(run);
+    return factory;
+}
+
 // A web that every step counts as open: folders, style and a site index with a page.
 class AppGoSteps : public TwTest
 {
@@ -51,7 +59,7 @@ TEST_F(AppGoSteps, RegisteredStepsAreEnabledWithAnOpenWebAndOthersAreNot)
         for (GoStep step : kAllGoSteps)
             UnregisterGoStep(step);
         for (GoStep step : c.registered)
-            RegisterGoStep(step, {.run = [] {}});
+            RegisterGoStep(step, RunOnly([] {}));
         const GoStepAvailability available = RegisteredGoSteps();
         EXPECT_TRUE(available.webCommands);
         for (GoStep step : kAllGoSteps) {
@@ -68,8 +76,8 @@ TEST_F(AppGoSteps, RegisteringReplacesAndUnregisteringDisables)
 {
     EXPECT_EQ(FindGoStep(GoStep::BuildWeb), nullptr);
     int calls = 0;
-    RegisterGoStep(GoStep::BuildWeb, {.run = [&calls] { calls += 1; }});
-    RegisterGoStep(GoStep::BuildWeb, {.run = [&calls] { calls += 10; }});
+    RegisterGoStep(GoStep::BuildWeb, RunOnly([&calls] { calls += 1; }));
+    RegisterGoStep(GoStep::BuildWeb, RunOnly([&calls] { calls += 10; }));
     const GoStepFactory* step = FindGoStep(GoStep::BuildWeb);
     ASSERT_NE(step, nullptr);
     EXPECT_FALSE(step->OpensDocument());

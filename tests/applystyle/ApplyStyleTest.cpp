@@ -62,6 +62,15 @@ protected:
             i->GetPage()->m_nDirty = dirty;
     }
     static bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+    // Discussion pages take their files from `package`.
+    void UseDiscussionPackage(const CString& package)
+    {
+        m_kinds.clear();
+        m_kinds.push_back(std::make_unique<CWebPageKind>());
+        m_kinds.back()->m_nPageType = PAGE_DISCUSSION;
+        m_kinds.back()->m_strPackageFolder = package;
+        m_applier->SetPageKinds(&m_kinds);
+    }
 
     DesignerWeb m_web;
     // The applier returns what a run tells: the generator's prompt is never asked.
@@ -69,6 +78,7 @@ protected:
     std::unique_ptr<CPageGenerator> m_generator;
     std::unique_ptr<CStyleApplier> m_applier;
     RecordingProgress m_progress;
+    std::vector<std::unique_ptr<CWebPageKind>> m_kinds;
 };
 
 TEST_F(ApplyStyleTest, ApplyStyleBuildsANewWeb)
@@ -339,11 +349,7 @@ TEST_F(ApplyStyleTest, ApplyStyleCopyStyleFilesPreparesTheSubtree)
     ASSERT_TRUE(CreateFolder(package));
     ASSERT_TRUE(WriteWholeFile(package + "forum.html", kOwnPage));
     ASSERT_TRUE(WriteWholeFile(package + "forum.quib", "package script\n"));
-    std::vector<std::unique_ptr<CWebPageKind>> kinds;
-    kinds.push_back(std::make_unique<CWebPageKind>());
-    kinds.back()->m_nPageType = PAGE_DISCUSSION;
-    kinds.back()->m_strPackageFolder = package;
-    m_applier->SetPageKinds(&kinds);
+    UseDiscussionPackage(package);
     ASSERT_TRUE(WriteWholeFile(m_web.web + "default.quib", "default script\n"));
 
     auto forum = MakePage(PAGE_DISCUSSION, "Forum", "forum.html", 1);
@@ -408,11 +414,7 @@ TEST_F(ApplyStyleTest, ApplyStyleCopiesManyPagesFilesInPageOrder)
 {
     const CString package = TempDir() + "source/forum_20/";
     ASSERT_TRUE(CreateFolder(package));
-    std::vector<std::unique_ptr<CWebPageKind>> kinds;
-    kinds.push_back(std::make_unique<CWebPageKind>());
-    kinds.back()->m_nPageType = PAGE_DISCUSSION;
-    kinds.back()->m_strPackageFolder = package;
-    m_applier->SetPageKinds(&kinds);
+    UseDiscussionPackage(package);
     ASSERT_TRUE(WriteWholeFile(m_web.web + "default.quib", "default script\n"));
     constexpr int kPages = 48;
     std::vector<CString> expected;
@@ -422,7 +424,9 @@ TEST_F(ApplyStyleTest, ApplyStyleCopiesManyPagesFilesInPageOrder)
         script.Format("s%d.quib", i);
         title.Format("Script %d", i);
         // The package brings the script of every third page, never a page file.
-        if (i % 3 == 0) ASSERT_TRUE(WriteWholeFile(package + script, ("package script " + title + "\n").str()));
+        if (i % 3 == 0) {
+            ASSERT_TRUE(WriteWholeFile(package + script, ("package script " + title + "\n").str()));
+        }
         auto page = MakePage(PAGE_DISCUSSION, title.c_str(), html.c_str(), 1);
         page->SetCgiFile(script);
         m_web.tree->InsertItem(title, 0, std::move(page), i < kPages / 2 ? m_web.about : m_web.products);

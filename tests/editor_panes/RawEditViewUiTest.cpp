@@ -219,7 +219,10 @@ TEST_F(EditorPanesRawView, TheStatusBarFollowsTheSelectionWhileTheTextPaints)
                          [this, bar](int pane, const CString& text) {
                              m_panes[pane] = text;
                              bar->SetStatusText(ToWx(text), pane);
-                         }});
+                         },
+                     .setStatusMessage = {},
+                     .setToolbarMode = {},
+                     .showMenu = {}});
     m_frame->SendSizeEvent();
     m_view->OnActivateView(true);
     for (int line : {4, 2, 6}) {

@@ -567,7 +567,9 @@ TEST_F(StructureQuietPageGenerator, NoticesComeBackInThePagesResult)
         EXPECT_EQ(built.ok(), c.result == GenerateResult::Saved);
         EXPECT_EQ(built.Texts(), std::vector<CString>{text});
         EXPECT_TRUE(own.Shown().empty());
-        if (c.result == GenerateResult::MenuIncomplete) EXPECT_EQ(FileBytes(path), c.page) << "left as it was";
+        if (c.result == GenerateResult::MenuIncomplete) {
+            EXPECT_EQ(FileBytes(path), c.page) << "left as it was";
+        }
     }
 }
 

@@ -446,9 +446,10 @@ TEST(ElementsMarkers, WhatCarriesANameStandsTallerByTheNameMarker)
         EXPECT_EQ(element.top, box->GetTop() + grown);
         EXPECT_EQ(element.bottom - element.top, reference->m_nHeight);
         // The line makes room for the marker above the baseline.
-        if (c.marked)
+        if (c.marked) {
             EXPECT_EQ(box->GetLine()->m_nAscent,
                       std::max(reference->GetLine()->m_nAscent, reference->m_nAscent + grown));
+        }
     }
 }
 

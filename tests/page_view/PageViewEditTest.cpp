@@ -35,6 +35,18 @@ void ExpectSameAsFullRepaint(CPageView& view)
     EXPECT_EQ(differing, 0);
 }
 
+// Runs `script` in the harness and checks that the view's lines and pixels are those a full
+// layout and a full repaint of its page give.
+void RunAndCompareWithFullLayout(CViewHarness& h, CPageView& v, const std::string& script)
+{
+    const std::string report = h.Run(script);
+    EXPECT_EQ(report.find("error"), std::string::npos) << report;
+    CLineList fresh;
+    LayoutInto(v.GetPage(), fresh, v.GetMeasureCanvas(), v.GetLines().GetMargins().m_nRightEdge);
+    EXPECT_EQ(DumpLineList(v.GetLines()), DumpLineList(fresh));
+    EXPECT_TRUE(SameAsFullRepaint(v));
+}
+
 class PageViewEdit : public ::testing::Test
 {
 protected:
@@ -335,12 +347,7 @@ TEST_F(PageViewEdit, EditsOnTagShapedPagesEqualAFullLayout)
             ASSERT_NE(&h.Active(), &v);
         }
         const int layouts = v.GetLayoutCount();
-        const std::string report = h.Run(c.script);
-        EXPECT_EQ(report.find("error"), std::string::npos) << report;
-        CLineList fresh;
-        LayoutInto(v.GetPage(), fresh, v.GetMeasureCanvas(), v.GetLines().GetMargins().m_nRightEdge);
-        EXPECT_EQ(DumpLineList(v.GetLines()), DumpLineList(fresh));
-        EXPECT_TRUE(SameAsFullRepaint(v));
+        RunAndCompareWithFullLayout(h, v, c.script);
         if (c.spliced) {
             EXPECT_EQ(v.GetLayoutCount(), layouts);
         }
@@ -422,12 +429,7 @@ TEST_F(PageViewEdit, AnEditInALongListLaysOutOnlyTheItemsItChanges)
         ASSERT_TRUE(v.PlaceCaret(CElementPos(spot.run, spot.offset)));
         const int layouts = v.GetLayoutCount();
         const long placed = v.GetLines().GetLinesPlaced();
-        const std::string report = h.Run(c.script);
-        EXPECT_EQ(report.find("error"), std::string::npos) << report;
-        CLineList fresh;
-        LayoutInto(v.GetPage(), fresh, v.GetMeasureCanvas(), v.GetLines().GetMargins().m_nRightEdge);
-        EXPECT_EQ(DumpLineList(v.GetLines()), DumpLineList(fresh));
-        EXPECT_TRUE(SameAsFullRepaint(v));
+        RunAndCompareWithFullLayout(h, v, c.script);
         if (c.spliced) {
             EXPECT_EQ(v.GetLayoutCount(), layouts);
             // The item's own lines (and those of the item a new one split from), not the list's

@@ -530,7 +530,9 @@ TEST_F(RecordsEditor, BrowsedFilesComeIntoTheWebWithoutLosingItsOwn)
         EXPECT_EQ(asked.size(), c.answer == -1 ? 0u : 1u);
         std::string content;
         EXPECT_EQ(ReadWholeFile(web + c.webFile, content), c.content != nullptr);
-        if (c.content) EXPECT_EQ(content, c.content);
+        if (c.content) {
+            EXPECT_EQ(content, c.content);
+        }
     }
 }
 

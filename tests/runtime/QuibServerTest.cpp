@@ -317,7 +317,8 @@ TEST_F(QuibServer, QuibBurstOfSubmitsUnderCpuPressureIsStoredWhole)
         ASSERT_GE(p, 0);
         if (p == 0) {
             sched_setaffinity(0, sizeof one, &one);
-            for (volatile unsigned long n = 0;; n = n + 1) {
+            for (volatile unsigned long n = 0;;) {
+                n = n + 1;
             }
         }
         busy.pids.push_back(p);

@@ -308,7 +308,8 @@ TEST_F(QuibTables, QuibBurstIntoAGrownTableUnderCpuPressureLosesNothing)
         pid_t p = fork();
         ASSERT_GE(p, 0);
         if (p == 0)
-            for (volatile unsigned long n = 0;; n = n + 1) {
+            for (volatile unsigned long n = 0;;) {
+                n = n + 1;
             }
         pressure.busy.push_back(p);
     }

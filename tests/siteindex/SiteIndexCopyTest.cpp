@@ -267,8 +267,12 @@ TEST_F(StructureQuietWebAssets, ListProblemsGoToThePrompt)
             assets.AddAsset("new.gif", nullptr, 1);
         } // written back here when the list was read or is new
         EXPECT_EQ(prompt.Texts(), c.texts);
-        if (c.list && c.read) EXPECT_EQ(ReadBytes(ListPath()), "\"a.gif\",\"\",1,0\r\n\"new.gif\",\"\",1,0\r\n");
-        if (c.list && !c.read) EXPECT_EQ(ReadBytes(ListPath()), c.list) << "kept for repair";
+        if (c.list && c.read) {
+            EXPECT_EQ(ReadBytes(ListPath()), "\"a.gif\",\"\",1,0\r\n\"new.gif\",\"\",1,0\r\n");
+        }
+        if (c.list && !c.read) {
+            EXPECT_EQ(ReadBytes(ListPath()), c.list) << "kept for repair";
+        }
     }
 }
 

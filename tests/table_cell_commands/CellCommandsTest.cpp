@@ -245,7 +245,9 @@ TEST_F(TableElementsCellCommands, CommandsChangeTheCellWithTheCaretAndUndoGivesT
         EXPECT_EQ(now.before, was.before);
         EXPECT_EQ(now.after, was.after);
         EXPECT_TRUE(InOrder(now.table, c.inTable));
-        if (c.gone) EXPECT_EQ(now.table.find(c.gone), std::string::npos) << now.table;
+        if (c.gone) {
+            EXPECT_EQ(now.table.find(c.gone), std::string::npos) << now.table;
+        }
         EXPECT_EQ(top.GetBeepCount(), 0);
 
         LaidOutAgainThenUndoneAndRedone(h, original, changed, afterTop, c.moves);
@@ -577,7 +579,9 @@ TEST_F(TableElementsCellCommands, CommandsOfACellsMenuChangeTheCellsElementAndUn
         EXPECT_NE(changed, original);
         // The edit was the cell's: its caret stays in the cell, on the element it was on.
         EXPECT_EQ(top.GetActiveView(), cellView);
-        if (caret.m_pElement && caret.m_pElement->IsType(ElementType::TString)) EXPECT_EQ(h.CaretPos(), caret);
+        if (caret.m_pElement && caret.m_pElement->IsType(ElementType::TString)) {
+            EXPECT_EQ(h.CaretPos(), caret);
+        }
         EXPECT_EQ(now.before, was.before);
         EXPECT_EQ(now.after, was.after);
         EXPECT_TRUE(InOrder(now.table, c.inTable));

@@ -417,7 +417,9 @@ TEST_F(TableElementsCellEdit, ARandomEditScriptInCellsUndoesToTheOriginalBytes)
             }
             // After each step the caret stands in the page or a cell that is laid out.
             const CElementPos caret = h.CaretPos();
-            if (caret.m_pElement) ASSERT_NE(top.ViewOfElement(caret.m_pElement), nullptr);
+            if (caret.m_pElement) {
+                ASSERT_NE(top.ViewOfElement(caret.m_pElement), nullptr);
+            }
             inCell += &h.Active() != &top;
         }
         // The script spends a good part of its steps inside cells.

@@ -260,7 +260,9 @@ TEST_F(PlatformFile, BatchPutsEverySaveInPlaceWhateverItsSize)
             EXPECT_EQ(DiskBytes(name(i)), "new " + std::to_string(i)) << i;
             struct stat st;
             ASSERT_EQ(::stat(FsPath(name(i)).c_str(), &st), 0);
-            if (i % 2 == 0) EXPECT_EQ(st.st_mode & 0777, 0640u) << i;
+            if (i % 2 == 0) {
+                EXPECT_EQ(st.st_mode & 0777, 0640u) << i;
+            }
         }
         EXPECT_EQ(ListFolder(folder, ".*", ListKind::Files).size(), 0u) << "no temporary file left";
         EXPECT_EQ(ListFolder(folder, "*", ListKind::Files).size(), static_cast<size_t>(files));
