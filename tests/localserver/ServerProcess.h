@@ -17,6 +17,11 @@ struct RawResponse
     std::string Header(const std::string& name) const; // value of a header, any case; "" if absent
 };
 
+// How long a test waits for a script page's answer: longer than a request may run (a submit may
+// wait its turn for the table most of that time, a logon derives its key), with room for a
+// sanitized build on a busy machine.
+constexpr int kScriptAnswerWait = 60;
+
 // Sends `request` (a complete request text) to 127.0.0.1:port and reads until the server closes.
 // A read that waits longer than `waitSeconds` ends the answer.
 RawResponse SendRaw(int port, const std::string& request, int waitSeconds = 5);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "runtime/QuibTables.h"
+#include "tests/localserver/ServerProcess.h"
 #include "tests/runtime/QuibWizardPages.h"
 #include "tests/runtime/SitePackagesWeb.h"
 

@@ -51,9 +51,6 @@ struct LongPosts
 LongPosts MakeLongPosts();
 // The whole request of a post to `target`.
 std::string LongPostRequest(const LongPost& post, const std::string& target, const std::string& host);
-// How long a test waits for a script page's answer: longer than a request may run (a submit may
-// wait its turn for the table most of that time), with room for a sanitized build on a busy machine.
-constexpr int kScriptAnswerWait = 60;
 // Whether the form's table holds `count` records of the name "\\" and the whole message (a
 // test failure saying what it holds when not).
 bool StoredLongPosts(const std::string& web, const std::string& story, int count);

@@ -47,7 +47,7 @@ protected:
     {
         std::string head = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
         if (!cookie.empty()) head += "Cookie: " + cookie + "\r\n";
-        return SendRaw(port, head + "\r\n");
+        return SendRaw(port, head + "\r\n", kScriptAnswerWait);
     }
 
     std::string base, docroot, web, mailDir;
@@ -107,7 +107,8 @@ TEST_F(SitePackagesApache, SitePackagesSecurePagesCannotBeFetchedAsFiles)
     std::string head = "POST /shop/secure.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                        "Content-Type: application/x-www-form-urlencoded\r\n";
     const std::string body = "func=logon&USERID=admin&PASSWORD=admin+password+1";
-    RawResponse r = SendRaw(port, head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    RawResponse r =
+        SendRaw(port, head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body, kScriptAnswerWait);
     std::string cookie = r.Header("Set-Cookie");
     ASSERT_NE(cookie.find("QUIBSID="), std::string::npos) << r.head << r.body;
     cookie = cookie.substr(0, cookie.find(';'));

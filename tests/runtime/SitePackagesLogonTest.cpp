@@ -45,7 +45,7 @@ protected:
             head +=
                 "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
                 "\r\n";
-        return SendRaw(port, head + "\r\n" + body);
+        return SendRaw(port, head + "\r\n" + body, kScriptAnswerWait);
     }
     // The token the web's pages carry in their forms for the session of `cookie` (empty when the
     // logon page shows none).
