@@ -7,17 +7,16 @@
 #include <ctime>
 #include <random>
 
+#include "platform/core/CodePage.h"
 #include "platform/core/IniDocument.h"
 #include "platform/net/CurlOnDemand.h"
 #include "runtime/QuibFiles.h"
 
 namespace {
 
-std::string Trim(const std::string& s)
+std::string Trim(std::string_view s)
 {
-    size_t b = s.find_first_not_of(" \t");
-    size_t e = s.find_last_not_of(" \t");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+    return std::string(WithoutBlanksAround(s));
 }
 
 // A bare address: something@domain, no blanks, brackets, quotes or controls.

@@ -15,8 +15,8 @@
 
 namespace {
 
-// Named apart from the mail code's blank-and-tab trim: both files are compiled in one batch,
-// where calls with a std::string went to that one.
+// Every kind of white space, not only blanks and tabs (named apart from the mail code's
+// blank-and-tab trim, with which this file shares a batch).
 std::string TrimWhitespace(std::string_view s)
 {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
