@@ -249,9 +249,9 @@ CUserResult CopyWebTemplate(const CString& installFolder, const CString& webFold
 {
     const CString from = WebTemplateFolder(installFolder);
     CUserResult told;
-    CNoticesPrompt copies(told);
     for (const char* name : kWebTemplateFiles)
-        CopyFileKeepStatus(from + name, AddTrailingSlash(webFolder) + name, FALSE, &copies, COPY_KEEP_SOURCE_TIMES);
+        told.TakeNotices(
+            CopyFileKeepStatus(from + name, AddTrailingSlash(webFolder) + name, FALSE, COPY_KEEP_SOURCE_TIMES));
     return told;
 }
 

@@ -121,9 +121,9 @@ bool CopyTableFiles(const CString& from, const CString& to)
     RemoveTableFiles(to);
     CString memo = MemoPathOf(fromDbf, true);
     CString index = IndexPathOf(fromDbf, true);
-    if (!memo.IsEmpty() && !CopyFileKeepStatus(memo, MemoPathOf(toDbf, false), FALSE, FALSE)) return false;
-    if (!index.IsEmpty() && !CopyFileKeepStatus(index, IndexPathOf(toDbf, false), FALSE, FALSE)) return false;
-    return CopyFileKeepStatus(fromDbf, toDbf, FALSE, FALSE) != 0;
+    if (!memo.IsEmpty() && !CopyFileKeepStatus(memo, MemoPathOf(toDbf, false), FALSE).ok()) return false;
+    if (!index.IsEmpty() && !CopyFileKeepStatus(index, IndexPathOf(toDbf, false), FALSE).ok()) return false;
+    return CopyFileKeepStatus(fromDbf, toDbf, FALSE).ok();
 }
 
 // Why the table refused a record or its writing, never "No error": a refusal the library

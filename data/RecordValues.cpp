@@ -164,7 +164,7 @@ FieldFileTake TakeFieldFile(const CString& webFolder, const CString& chosen,
             return FieldFileTake::kTaken;
         }
     }
-    if (!CopyFileKeepStatus(path, target, FALSE, FALSE)) return FieldFileTake::kFailed;
+    if (!CopyFileKeepStatus(path, target, FALSE).ok()) return FieldFileTake::kFailed;
     reference = name;
     return FieldFileTake::kTaken;
 }

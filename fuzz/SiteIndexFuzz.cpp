@@ -28,8 +28,7 @@ std::string ReadBack(const std::string& path)
 bool LoadAndSave(const std::string& web, std::string& saved)
 {
     CSiteTree tree{CString(web)};
-    if (tree.LoadIndex(DefaultAnswerPrompt()) != IndexReadResult::Read || !tree.SaveIndex(DefaultAnswerPrompt()))
-        return false;
+    if (tree.LoadIndex().outcome != IndexReadResult::Read || !tree.SaveIndex().ok()) return false;
     saved = ReadBack(web + "webindex.web");
     return true;
 }
@@ -56,13 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CIndexLineSource in;
     in.OpenText(std::string(bytes));
     CIndexEntryReader reader(IndexFileKind::Package);
-    for (int entries = 0; entries < 10000 && reader.Next(in, DefaultAnswerPrompt()); ++entries) {}
+    CUserResult told;
+    for (int entries = 0; entries < 10000 && reader.Next(in, told); ++entries) {}
     (void)reader.CopyList().size();
 
     fuzz::WriteScratchFile("web/package.web", bytes);
     CSiteTree packageTree{CString(web)};
-    CWebIndex package(CString(fuzz::ScratchFolder() + "web/package.web"), &packageTree, nullptr, FALSE,
-                      DefaultAnswerPrompt());
+    CUserResult packageTold;
+    CWebIndex package(CString(fuzz::ScratchFolder() + "web/package.web"), &packageTree, nullptr, FALSE, packageTold);
     CIndexLineSource again;
     again.OpenText(std::string(bytes));
     for (int entries = 0; entries < 10000 && package.ReadIndex(again); ++entries) {}

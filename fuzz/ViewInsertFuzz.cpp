@@ -48,8 +48,8 @@ std::string Body(CPageView& view)
 void AcceptEverything(FuzzedDataProvider& input)
 {
     CViewDialogHooks& k = ViewDialogHooks();
-    // What is told is answered with its default button; a row or column asked about goes.
-    k.prompt = &DefaultAnswerPrompt();
+    // What is told reaches nobody; a row or column asked about goes.
+    k.prompt = nullptr;
     static CDeleteEverything deleteEverything;
     k.requests = &deleteEverything;
     const bool flag = input.ConsumeBool();

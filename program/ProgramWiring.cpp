@@ -87,7 +87,7 @@ void WireProgram()
     SetStoreWizardRunner([](wxWindow* parent, const CString& webFolder) { return RunStoreWizard(parent, webFolder); });
 
     SetBuildMarkedPagesHook([](const CString& webFolder, const CString& installFolder, const CString& styleName) {
-        BuildMarkedPages(webFolder, installFolder, styleName, nullptr, MessageBoxPrompt());
+        ShowUserResult(BuildMarkedPages(webFolder, installFolder, styleName, nullptr).told);
     });
 
     // The application's banner text command draws on an image of the installation's styles.

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "platform/core/UserPrompt.h"
-
 namespace {
 
 struct KeywordEntry
@@ -163,11 +161,6 @@ CString FormatIndexError(int line, int code)
     CString text;
     text.Format(format, line);
     return text;
-}
-
-void ReportIndexError(CUserPrompt& prompt, int line, int code)
-{
-    prompt.AskText(FormatIndexError(line, code), MB_OK);
 }
 
 bool CIndexLineSource::Open(const CString& path)

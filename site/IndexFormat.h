@@ -10,8 +10,6 @@
 #include "platform/core/File.h"
 #include "site/WebIndexPage.h"
 
-class CUserPrompt;
-
 enum IndexKeyword : int {
     KW_BEGIN_PAGE = 0,
     KW_PAGE_TYPE,
@@ -56,7 +54,7 @@ inline bool IsPageKeyword(int id)
     return id >= KW_PAGE_TYPE && id <= KW_README_FILE;
 }
 
-// Error codes of the readers, told by ReportIndexError.
+// Error codes of the readers; each faulty line is told with its FormatIndexError text.
 enum IndexError : int {
     INDEX_ERR_SYNTAX = 0,
     INDEX_ERR_NO_BEGIN_PAGE = 1,
@@ -66,8 +64,6 @@ enum IndexError : int {
 };
 // The message of one error code for a line ("Syntax error in file webindex.web at line 7").
 CString FormatIndexError(int line, int code);
-// Tells that message through the prompt (OK only); reading goes on afterwards.
-void ReportIndexError(CUserPrompt& prompt, int line, int code);
 
 // Reads a whole index or package file and hands out its lines, trimmed, skipping the empty
 // ones. Lines are taken whole, however long (titles, banner texts and link parameters longer

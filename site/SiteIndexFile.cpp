@@ -1,9 +1,20 @@
 #include "site/SiteIndexFile.h"
 
 #include "platform/core/Paths.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/crypto/Sha256.h"
 
 const char kIndexMkdirPrefix[] = "MKDIR:";
+
+namespace {
+
+// One notice per faulty line; reading goes on afterwards.
+void tellLineError(CUserResult& told, int line, int code)
+{
+    told.Tell(FormatIndexError(line, code));
+}
+
+} // namespace
 
 void CIndexEntryReader::Restart()
 {
@@ -11,7 +22,7 @@ void CIndexEntryReader::Restart()
     m_bInCopy = false;
 }
 
-std::unique_ptr<CWebIndexPage> CIndexEntryReader::Next(CIndexLineSource& in, CUserPrompt& prompt)
+std::unique_ptr<CWebIndexPage> CIndexEntryReader::Next(CIndexLineSource& in, CUserResult& told)
 {
     const bool package = m_kind == IndexFileKind::Package;
     CString text;
@@ -24,7 +35,7 @@ std::unique_ptr<CWebIndexPage> CIndexEntryReader::Next(CIndexLineSource& in, CUs
         const int id = l.keyword;
         if (id == KW_BEGIN_PAGE) {
             if (m_pEntry) {
-                ReportIndexError(prompt, line, INDEX_ERR_NO_END_PAGE);
+                tellLineError(told, line, INDEX_ERR_NO_END_PAGE);
                 continue;
             }
             m_pEntry = std::make_unique<CWebIndexPage>();
@@ -33,33 +44,33 @@ std::unique_ptr<CWebIndexPage> CIndexEntryReader::Next(CIndexLineSource& in, CUs
             m_pEntry->m_nDirty = package ? 1 : 0;
         } else if (IsPageKeyword(id)) {
             if (!m_pEntry) {
-                ReportIndexError(prompt, line, INDEX_ERR_NO_BEGIN_PAGE);
+                tellLineError(told, line, INDEX_ERR_NO_BEGIN_PAGE);
                 continue;
             }
             if (!ApplyPageKeyword(*m_pEntry, id, l.value, !package)) {
-                ReportIndexError(prompt, line, INDEX_ERR_SYNTAX);
+                tellLineError(told, line, INDEX_ERR_SYNTAX);
                 continue;
             }
             if (!package && id == KW_PAGE_DIRTY && m_pEntry->m_nDirty != 0) m_bSawDirty = true;
         } else if (id == KW_END_PAGE) {
             if (!m_pEntry) {
-                ReportIndexError(prompt, line, INDEX_ERR_NO_BEGIN_PAGE);
+                tellLineError(told, line, INDEX_ERR_NO_BEGIN_PAGE);
                 continue;
             }
             return std::move(m_pEntry);
         } else if (id == KW_SELECT_PAGE && !package) {
-            if (m_pEntry) ReportIndexError(prompt, line, INDEX_ERR_NO_END_PAGE);
+            if (m_pEntry) tellLineError(told, line, INDEX_ERR_NO_END_PAGE);
         } else if (id == KW_BEGIN_COPY) {
-            if (m_bInCopy) ReportIndexError(prompt, line, INDEX_ERR_NO_END_COPY);
+            if (m_bInCopy) tellLineError(told, line, INDEX_ERR_NO_END_COPY);
             m_bInCopy = true;
         } else if (id == KW_END_COPY) {
-            if (!m_bInCopy) ReportIndexError(prompt, line, INDEX_ERR_NO_BEGIN_COPY);
+            if (!m_bInCopy) tellLineError(told, line, INDEX_ERR_NO_BEGIN_COPY);
             m_bInCopy = false;
         } else if ((id == KW_COPYFILE || id == KW_MKDIR) && !package) {
-            if (!m_bInCopy) ReportIndexError(prompt, line, INDEX_ERR_NO_BEGIN_COPY);
+            if (!m_bInCopy) tellLineError(told, line, INDEX_ERR_NO_BEGIN_COPY);
         } else if (id == KW_COPYFILE) {
             if (!m_bInCopy) {
-                ReportIndexError(prompt, line, INDEX_ERR_NO_BEGIN_COPY);
+                tellLineError(told, line, INDEX_ERR_NO_BEGIN_COPY);
                 continue;
             }
             CString name;
@@ -71,24 +82,24 @@ std::unique_ptr<CWebIndexPage> CIndexEntryReader::Next(CIndexLineSource& in, CUs
                 name = l.value;
             name = ToSlashes(name);
             if (name.IsEmpty())
-                ReportIndexError(prompt, line, INDEX_ERR_NO_BEGIN_COPY);
+                tellLineError(told, line, INDEX_ERR_NO_BEGIN_COPY);
             else if (!IsPlainRelativeName(name))
-                ReportIndexError(prompt, line, INDEX_ERR_SYNTAX); // would copy or delete outside the web
+                tellLineError(told, line, INDEX_ERR_SYNTAX); // would copy or delete outside the web
             else
                 m_copyList.push_back(name);
         } else if (id == KW_MKDIR) {
             if (!m_bInCopy) {
-                ReportIndexError(prompt, line, INDEX_ERR_NO_BEGIN_COPY);
+                tellLineError(told, line, INDEX_ERR_NO_BEGIN_COPY);
                 continue;
             }
             const int blank = text.FindOneOf(" \t");
             const CString folder = blank >= 0 ? text.Mid(blank + 1).Trim() : l.value;
             if (folder.IsEmpty())
-                ReportIndexError(prompt, line, INDEX_ERR_NO_BEGIN_COPY);
+                tellLineError(told, line, INDEX_ERR_NO_BEGIN_COPY);
             else
                 m_copyList.push_back(kIndexMkdirPrefix + folder);
         } else {
-            ReportIndexError(prompt, line, INDEX_ERR_SYNTAX);
+            tellLineError(told, line, INDEX_ERR_SYNTAX);
         }
     }
     return nullptr;

@@ -13,7 +13,7 @@
 #include "site/PageTree.h"
 #include "site/WebIndexPage.h"
 
-class CUserPrompt;
+struct CUserResult;
 
 enum class IndexFileKind {
     SiteIndex, // "webindex.web": pages keep their numbers and dirty flags; copy blocks are checked only
@@ -26,8 +26,8 @@ public:
     explicit CIndexEntryReader(IndexFileKind kind) : m_kind(kind) {}
 
     // Reads lines of `in` until an entry is complete and returns it; none at the end of the
-    // text. Each faulty line is told to the prompt, one notice per line, and reading goes on.
-    std::unique_ptr<CWebIndexPage> Next(CIndexLineSource& in, CUserPrompt& prompt);
+    // text. Each faulty line adds its notice to `told`, one per line, and reading goes on.
+    std::unique_ptr<CWebIndexPage> Next(CIndexLineSource& in, CUserResult& told);
 
     // The text ended inside an entry (which is dropped).
     bool EndedInsideEntry() const { return m_pEntry != nullptr; }

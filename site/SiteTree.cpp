@@ -83,17 +83,18 @@ bool CSiteTree::OpenIndexForWrite(const CString& fileName)
     return m_writer.Open(m_strWebFolder + name);
 }
 
-IndexReadResult CSiteTree::ReadIndex(const CString& path, CUserPrompt& prompt)
+CIndexRead CSiteTree::ReadIndex(const CString& path)
 {
+    CIndexRead read;
     CIndexLineSource* in = OpenIndexForRead(path);
-    if (!in) return IndexReadResult::NotOpened;
+    if (!in) return read;
 
     DeleteAllItems();
     int prevDepth = 1;
     HSITEITEM prevItem = nullptr;
     HSITEITEM firstAdmin = nullptr;
     CIndexEntryReader reader(IndexFileKind::SiteIndex);
-    while (std::unique_ptr<CWebIndexPage> entry = reader.Next(*in, prompt)) {
+    while (std::unique_ptr<CWebIndexPage> entry = reader.Next(*in, read.told)) {
         const int type = entry->m_nPageType;
         const int level = entry->m_nLevel;
         const CString title = entry->m_strTitle;
@@ -122,38 +123,37 @@ IndexReadResult CSiteTree::ReadIndex(const CString& path, CUserPrompt& prompt)
     if (reader.SawDirtyPage()) m_bSomePageDirty = true;
 
     if (reader.EndedInsideEntry()) {
-        prompt.AskText("Invalid webindex.web file!", MB_OK);
+        read.told.Tell("Invalid webindex.web file!");
         DeleteAllItems();
         m_bIndexDamaged = true;
-        return IndexReadResult::Invalid;
+        read.outcome = IndexReadResult::Invalid;
+        return read;
     }
     if (reader.SawText() && IsEmpty()) {
         // Text but not one page: the lines were reported; a new web must not be started over
         // this file.
         m_bIndexDamaged = true;
-        return IndexReadResult::Invalid;
+        read.outcome = IndexReadResult::Invalid;
+        return read;
     }
     m_bIndexDamaged = false;
     EnsureVisible(GetRootItem());
     if (firstAdmin) Expand(firstAdmin, false);
-    return IndexReadResult::Read;
+    read.outcome = IndexReadResult::Read;
+    return read;
 }
 
-bool CSiteTree::SaveIndex(CUserPrompt& prompt)
+CUserResult CSiteTree::SaveIndex()
 {
-    if (IsEmpty()) {
-        prompt.AskText("There are no web pages defined.", MB_OK);
-        return false;
-    }
+    CUserResult result;
+    if (IsEmpty()) return result.Tell("There are no web pages defined.").Fail();
     // The last read found the file cut short; it stays as it is until it reads cleanly.
-    if (m_bIndexDamaged) return false;
-    if (!WriteSiteIndex(GetIndexPath(), *this)) {
-        prompt.AskText("Unable to open webindex.web file for writing", MB_OK);
-        return false;
-    }
+    if (m_bIndexDamaged) return result.Fail();
+    if (!WriteSiteIndex(GetIndexPath(), *this))
+        return result.Tell("Unable to open webindex.web file for writing").Fail();
 
     const CString dbDir = m_strWebFolder + "db";
     WritePrivateProfileString("config.ini", "DB_DIR", dbDir, m_strWebFolder + "config.ini");
     WritePrivateProfileString("security.ini", "USER_DB_DIR", dbDir, m_strWebFolder + "security.ini");
-    return true;
+    return result;
 }

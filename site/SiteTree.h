@@ -23,6 +23,14 @@ enum class IndexReadResult {
                // the file must be kept (the designer must not start a new web over it)
 };
 
+// Reading the site index: what it gave, and a notice for each faulty line (and for a file that
+// ends inside an entry), in the order of the file.
+struct CIndexRead
+{
+    IndexReadResult outcome = IndexReadResult::NotOpened;
+    CUserResult told;
+};
+
 // The set of characters allowed in generated names.
 const CString& AllowedNameChars();
 
@@ -46,19 +54,18 @@ public:
     void SetRedraw(bool redraw);
 
     // ---- the site index ----
-    // What the index has to say goes to `prompt`.
     // Fills the tree from "webindex.web" in the web folder.
-    IndexReadResult LoadIndex(CUserPrompt& prompt) { return ReadIndex(CString(), prompt); }
-    // The tree reader; `path` empty means "webindex.web" in the web folder. Line errors are
-    // told one notice per line; a file that ends inside an entry tells "Invalid webindex.web
-    // file!", empties the tree and returns Invalid (so does a file with text but no page). Until a later read succeeds,
-    // SaveIndex then refuses to write, so the damaged file is kept for repair instead of being replaced by whatever the
-    // tree holds.
-    IndexReadResult ReadIndex(const CString& path, CUserPrompt& prompt);
+    CIndexRead LoadIndex() { return ReadIndex(CString()); }
+    // The tree reader; `path` empty means "webindex.web" in the web folder. Each faulty line is
+    // one notice; a file that ends inside an entry tells "Invalid webindex.web file!", empties the
+    // tree and gives Invalid (so does a file with text but no page). Until a later read succeeds,
+    // SaveIndex then refuses to write, so the damaged file is kept for repair instead of being
+    // replaced by whatever the tree holds.
+    CIndexRead ReadIndex(const CString& path);
     // Writes the whole tree to "webindex.web" (levels follow the tree) and the two database
-    // folder keys; true when the file was written. An empty tree and a file that cannot be
-    // written are told to the prompt.
-    bool SaveIndex(CUserPrompt& prompt);
+    // folder keys; fails when the file was not written, telling so for an empty tree and for a
+    // file that cannot be written.
+    CUserResult SaveIndex();
     bool IsSomePageDirty() const { return m_bSomePageDirty; }
     void SetSomePageDirty(bool dirty) { m_bSomePageDirty = dirty; }
     bool IsIndexDamaged() const { return m_bIndexDamaged; }
@@ -81,7 +88,6 @@ public:
 
     static int FindKeyword(const char* text) { return FindIndexKeyword(text ? text : ""); }
     static CString GetKeywordName(int id) { return GetIndexKeywordName(id); }
-    static void ReportIndexError(CUserPrompt& prompt, int line, int code) { ::ReportIndexError(prompt, line, code); }
 
 protected:
     void ForgetItem(HSITEITEM item) override;

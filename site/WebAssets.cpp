@@ -98,7 +98,7 @@ BOOL CWebAssets::Read(const CString& path)
         CString name, second;
         int count = 0, orphaned = 0;
         if (!parseAssetLine(line, name, second, count, orphaned)) {
-            m_prompt.AskText("Invalid WEBASSETS.WEB file!", MB_OK);
+            m_told.Tell("Invalid WEBASSETS.WEB file!");
             Clear();
             // The file holds counts that the program cannot read; writing the list back now
             // would replace them with only what this operation adds.
@@ -153,7 +153,7 @@ BOOL CWebAssets::Write()
         text += line.str();
     }
     if (m_strPath.IsEmpty() || !WriteWholeFile(m_strPath, ToCrLf(text))) {
-        m_prompt.AskText("Unable to open WEBASSETS.WEB file for writing", MB_OK);
+        m_told.Tell("Unable to open WEBASSETS.WEB file for writing");
         return FALSE;
     }
     return TRUE;

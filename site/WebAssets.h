@@ -24,8 +24,10 @@ CString WebAssetsPath(const CString& webFolder);
 class CWebAssets
 {
 public:
-    // The list's complaints (a malformed file, one that cannot be written) go to `prompt`.
-    explicit CWebAssets(CUserPrompt& prompt) : m_prompt(prompt) {}
+    // The list's complaints (a malformed file, one that cannot be written, also when the list is
+    // written back at its end) are notices added to `told`, the result of the step the list
+    // serves, which outlives it.
+    explicit CWebAssets(CUserResult& told) : m_told(told) {}
     ~CWebAssets();
     CWebAssets(const CWebAssets&) = delete;
     CWebAssets& operator=(const CWebAssets&) = delete;
@@ -45,7 +47,7 @@ public:
     const CString& GetPath() const { return m_strPath; }
 
 private:
-    CUserPrompt& m_prompt;
+    CUserResult& m_told;
     CString m_strPath;
     std::map<CString, std::unique_ptr<CWebAsset>> m_map;
     bool m_bWriteBack = false;

@@ -21,8 +21,8 @@ bool usableName(const CString& folder, const CString& name)
 } // namespace
 
 CWebIndex::CWebIndex(const CString& path, CSiteTree* tree, CWebIndexHost* host, BOOL insertUnderSelection,
-                     CUserPrompt& prompt)
-    : m_prompt(prompt), m_strPath(ToSlashes(path)), m_bInsertUnderSelection(insertUnderSelection), m_pHost(host),
+                     CUserResult& told)
+    : m_told(told), m_strPath(ToSlashes(path)), m_bInsertUnderSelection(insertUnderSelection), m_pHost(host),
       m_pTree(tree)
 {
 }
@@ -46,7 +46,7 @@ bool CWebIndex::DeleteWithoutAsking() const
 
 std::unique_ptr<CWebIndexPage> CWebIndex::ReadIndex(CIndexLineSource& in)
 {
-    std::unique_ptr<CWebIndexPage> entry = m_reader.Next(in, m_prompt);
+    std::unique_ptr<CWebIndexPage> entry = m_reader.Next(in, m_told);
     std::vector<CString>& copies = m_reader.CopyList();
     m_arCopyList.insert(m_arCopyList.end(), copies.begin(), copies.end());
     copies.clear();
@@ -138,8 +138,9 @@ int CWebIndex::AddPackagePages(BOOL copyFiles)
             } files[] = {{&page->GetHtmlFile(), TRUE}, {&page->GetCgiFile(), TRUE}, {&page->GetDataFile(), FALSE}};
             for (const auto& f : files) {
                 const CString name = ToSlashes(*f.name);
-                if (usableName(source, name) && usableName(target, name))
-                    CopyFileKeepStatus(source + name, target + name, FALSE, f.check ? &m_prompt : nullptr);
+                if (!usableName(source, name) || !usableName(target, name)) continue;
+                CUserResult copied = CopyFileKeepStatus(source + name, target + name, FALSE);
+                if (f.check) m_told.TakeNotices(std::move(copied));
             }
         }
         HSITEITEM item = InsertPage(std::move(page));
@@ -161,7 +162,7 @@ void CWebIndex::ExecuteCopyList(BOOL copyFiles)
     if (!m_pTree) return;
     CString source = SourceFolder();
     CString target = m_pTree->GetWebFolder();
-    CWebAssets assets(m_prompt);
+    CWebAssets assets(m_told);
     assets.Read(WebAssetsPath(target));
     for (const CString& entry : m_arCopyList) {
         if (isMkdirEntry(entry)) {
@@ -175,7 +176,7 @@ void CWebIndex::ExecuteCopyList(BOOL copyFiles)
         // A table the web already holds keeps its records (orders, posts): a package added
         // again brings only the files the web lacks.
         if (copyFiles && !FileExists(target + entry))
-            CopyFileKeepStatus(source + entry, target + entry, FALSE, &m_prompt);
+            m_told.TakeNotices(CopyFileKeepStatus(source + entry, target + entry, FALSE));
         assets.AddAsset(entry, nullptr, 1);
     }
 }
@@ -184,7 +185,7 @@ void CWebIndex::RemovePackageFiles(CUserRequests& requests, CUserResult& told)
 {
     if (!m_pTree || !ReadAll()) return;
     m_arPages.clear();
-    CWebAssets assets(m_prompt);
+    CWebAssets assets(m_told);
     assets.Read(WebAssetsPath(m_pTree->GetWebFolder()));
     CString base = m_pTree->GetWebFolder();
     const bool noQuestions = DeleteWithoutAsking();

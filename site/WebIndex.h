@@ -56,11 +56,11 @@ struct CKeepPackageFileRequest : CUserDecision<CKeepPackageFileRequest, PackageF
 class CWebIndex
 {
 public:
-    // What the package has to say (faulty lines, files that cannot be copied) goes to `prompt`.
-    explicit CWebIndex(CUserPrompt& prompt) : m_prompt(prompt) {}
+    // What the package has to say (faulty lines, files that cannot be copied, a faulty asset
+    // list) is added to `told`, the result of the step the model serves, which outlives it.
+    explicit CWebIndex(CUserResult& told) : m_told(told) {}
     // `path`: the package file; `tree`: the designer's tree; `host`: the designer or none.
-    CWebIndex(const CString& path, CSiteTree* tree, CWebIndexHost* host, BOOL insertUnderSelection,
-              CUserPrompt& prompt);
+    CWebIndex(const CString& path, CSiteTree* tree, CWebIndexHost* host, BOOL insertUnderSelection, CUserResult& told);
     ~CWebIndex();
     CWebIndex(const CWebIndex&) = delete;
     CWebIndex& operator=(const CWebIndex&) = delete;
@@ -104,7 +104,7 @@ private:
     CString SourceFolder() const;
     bool DeleteWithoutAsking() const;
 
-    CUserPrompt& m_prompt;
+    CUserResult& m_told;
     CString m_strPath;
     BOOL m_bInsertUnderSelection = FALSE;
     CString m_strOptions;

@@ -272,9 +272,6 @@ CUserResult FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFiel
     const CString web = choice.WebFolder();
     CStoreFinishFiles files;
     CUserResult told;
-    // The order pages' writers and the order table still tell through a prompt: their notices
-    // join this step's, in order.
-    CNoticesPrompt prompt(told);
     auto fail = [&](const CString& path) {
         files.Restore();
         CString text;
@@ -296,7 +293,7 @@ CUserResult FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFiel
             // A page without its markers was warned about and left alone.
             const CUserResult written =
                 WriteOrderFormPage(formPage, kOrderFormBeginMarker, kOrderFormEndMarker, orderFields);
-            prompt.Tell(written);
+            told.TakeNotices(written);
             if (written.code == 1) return fail(formPage);
         }
         const CString confirmPage = web + kStoreOrderConfirmPage;
@@ -304,7 +301,7 @@ CUserResult FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFiel
             files.Remember(confirmPage);
             const bool marked = HasConfirmMarkers(confirmPage);
             const CUserResult written = WriteOrderConfirmPage(confirmPage, orderFields);
-            prompt.Tell(written);
+            told.TakeNotices(written);
             if (!written.ok() && marked) return fail(confirmPage);
         }
     }
@@ -333,12 +330,6 @@ CUserResult FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFiel
     if (!files.Commit(failed)) return fail(failed);
 
     // A table that could not be made or rebuilt is told, but the files stay written.
-    if (order) {
-        CUserResult made = order->CreateDictionaryAndTable(kStoreOrderTable);
-        made.code = 0;
-        told.Take(std::move(made));
-    }
-    CUserResult rebuilt = fields.Rebuild();
-    rebuilt.code = 0;
-    return std::move(told.Take(std::move(rebuilt)));
+    if (order) told.TakeNotices(order->CreateDictionaryAndTable(kStoreOrderTable));
+    return std::move(told.TakeNotices(fields.Rebuild()));
 }

@@ -50,7 +50,7 @@ struct Web
             if (i == 0) home = item;
             if (i % 20 == 1) section = item;
         }
-        tree.SaveIndex(DefaultAnswerPrompt());
+        tree.SaveIndex();
     }
     ~Web()
     {
@@ -70,7 +70,7 @@ void BM_ReadIndex(benchmark::State& state)
 {
     CSiteTree tree(TheWeb().folder);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tree.LoadIndex(DefaultAnswerPrompt()));
+        benchmark::DoNotOptimize(tree.LoadIndex());
         if (tree.GetCount() != kPages) state.SkipWithError("wrong page count");
     }
     state.SetItemsProcessed(state.iterations() * kPages);
@@ -80,9 +80,9 @@ BENCHMARK(BM_ReadIndex)->Unit(benchmark::kMillisecond);
 void BM_WriteIndex(benchmark::State& state)
 {
     CSiteTree tree(TheWeb().folder);
-    tree.LoadIndex(DefaultAnswerPrompt());
+    tree.LoadIndex();
     for (auto _ : state)
-        benchmark::DoNotOptimize(tree.SaveIndex(DefaultAnswerPrompt()));
+        benchmark::DoNotOptimize(tree.SaveIndex().ok());
     state.SetItemsProcessed(state.iterations() * kPages);
 }
 BENCHMARK(BM_WriteIndex)->Unit(benchmark::kMillisecond);
@@ -91,8 +91,8 @@ void BM_ReadAndWriteIndex(benchmark::State& state)
 {
     CSiteTree tree(TheWeb().folder);
     for (auto _ : state) {
-        tree.LoadIndex(DefaultAnswerPrompt());
-        benchmark::DoNotOptimize(tree.SaveIndex(DefaultAnswerPrompt()));
+        tree.LoadIndex();
+        benchmark::DoNotOptimize(tree.SaveIndex().ok());
     }
     state.SetItemsProcessed(state.iterations() * kPages);
 }

@@ -116,7 +116,7 @@ bool CAppletModel::CopyIntoFolder(std::vector<CString>& paths, const CString& si
     bool all = true;
     for (CString& path : paths) {
         const CString target = JoinPath(siteFolder, FileNameOf(path));
-        if (CopyFileKeepStatus(path, target, FALSE, FALSE))
+        if (CopyFileKeepStatus(path, target, FALSE).ok())
             path = target;
         else
             all = false;

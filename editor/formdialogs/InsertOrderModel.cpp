@@ -196,18 +196,22 @@ CString CInsertOrderModel::GetHtml() const
     return html;
 }
 
-bool CInsertOrderModel::TakeBrowsedImage(const CString& chosenPath, CUserPrompt& prompt)
+CUserResult CInsertOrderModel::TakeBrowsedImage(const CString& chosenPath)
 {
-    if (chosenPath.IsEmpty()) return false;
+    CUserResult taken;
+    if (chosenPath.IsEmpty()) return taken.Fail();
     const CString name = FileNameOf(chosenPath);
     const CString target = AddTrailingSlash(m_strWebFolder) + name;
     // An image already in the web folder is not copied onto itself: a copy that opened the target
     // for writing first would leave it empty.
     CString from, to;
     const bool same = ResolvePath(chosenPath, from) && ResolvePath(target, to) && SamePath(from, to);
-    if (!same && !CopyFileKeepStatus(chosenPath, target, FALSE, &prompt, COPY_KEEP_SOURCE_TIMES)) return false;
+    if (!same) {
+        CUserResult copied = CopyFileKeepStatus(chosenPath, target, FALSE, COPY_KEEP_SOURCE_TIMES);
+        if (!copied.ok()) return copied;
+    }
     m_strImageFile = name;
     const int slash = chosenPath.ReverseFind('/');
     if (slash >= 0) BrowseFolder() = chosenPath.Left(slash + 1);
-    return true;
+    return taken;
 }

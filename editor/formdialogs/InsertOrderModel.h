@@ -6,7 +6,7 @@
 
 #include "platform/core/CString.h"
 
-class CUserPrompt;
+struct CUserResult;
 
 // The "Insert Order" page's controls and what they allow.
 struct COrderPageState
@@ -71,8 +71,8 @@ public:
 
     // Browse: the chosen image becomes the image file and is copied into the web folder (unless it
     // is already there); the folder it came from is remembered for the next Browse. False when the
-    // copy failed (the image file is then left as it was); why is told to `prompt`.
-    bool TakeBrowsedImage(const CString& chosenPath, CUserPrompt& prompt);
+    // copy failed (the image file is then left as it was), telling why; fails quietly for no path.
+    CUserResult TakeBrowsedImage(const CString& chosenPath);
     // Where the next Browse starts: the folder last browsed, at first the web folder.
     static CString& BrowseFolder();
 };

@@ -183,7 +183,7 @@ void CInsertOrderPage::OnBrowse()
     const CString chosen = m_sheet.m_pickImage ? m_sheet.m_pickImage(CInsertOrderModel::BrowseFolder()) : CString();
     if (chosen.IsEmpty()) return;
     TakeValues(model);
-    if (model.TakeBrowsedImage(chosen, MessageBoxPrompt())) SetText(*this, S::IDC_IMAGE_FILE, model.m_strImageFile);
+    if (ShowUserResult(model.TakeBrowsedImage(chosen))) SetText(*this, S::IDC_IMAGE_FILE, model.m_strImageFile);
     m_sheet.UpdateButtons();
 }
 

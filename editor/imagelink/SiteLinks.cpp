@@ -65,7 +65,7 @@ CUserResult ImportImage(const CString& source, const CString& folder, const CStr
         if (Decide(requests, CReplacePictureRequest(target)) != ReplacePicture::Replace)
             return NotAccessible(link).Fail();
     }
-    if (!FileExists(source) || !CopyFileKeepStatus(source, target, FALSE, FALSE, COPY_KEEP_SOURCE_TIMES))
+    if (!FileExists(source) || !CopyFileKeepStatus(source, target, FALSE, COPY_KEEP_SOURCE_TIMES).ok())
         return CUserResult().Tell(kCopyFailed); // the link stays as it was, and no marker is trimmed
     link = name;
     return {};

@@ -13,11 +13,12 @@
 
 namespace {
 
-void tellCopyFailure(CUserPrompt& report, UINT id, const CString& path)
+CUserResult copyFailure(UINT id, const CString& path)
 {
     CString text = LoadResString(id);
     text.Replace("%1", path);
-    report.Tell(CUserResult().Tell(text));
+    CUserResult failed;
+    return failed.Tell(text).Fail();
 }
 
 // Where the bytes just written for `destination` are: the file itself, or the save of it still
@@ -33,27 +34,24 @@ std::string WrittenFs(const CResolvedPath& destination)
 
 // The copy with both paths looked up once; `sourceText` and `destinationText` are the names as
 // the caller gave them, for what is told.
-BOOL CopyResolved(const CResolvedPath& source, const CResolvedPath& destination, const CString& sourceText,
-                  const CString& destinationText, BOOL failIfExists, CUserPrompt* report, unsigned options)
+CUserResult CopyResolved(const CResolvedPath& source, const CResolvedPath& destination, const CString& sourceText,
+                         const CString& destinationText, BOOL failIfExists, CopyFileOptions options)
 {
     struct stat src
     {
     };
     const bool haveSource = source.Exists() && ::stat(source.Fs().c_str(), &src) == 0 && S_ISREG(src.st_mode);
-    if (report && !haveSource) {
-        tellCopyFailure(*report, 3009, sourceText);
-        return FALSE;
-    }
+    if (!haveSource) return copyFailure(3009, sourceText);
 
     BOOL copied = FALSE;
     struct stat dst
     {
     };
     const bool destExists = destination.Exists() && ::stat(destination.Fs().c_str(), &dst) == 0;
-    if (haveSource && !(failIfExists && destExists)) {
+    if (!(failIfExists && destExists)) {
         // Copying a file onto itself would first empty it: it already holds what the copy would
         // give, so the copy has succeeded.
-        if (destExists && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return TRUE;
+        if (destExists && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return CUserResult();
         std::string bytes;
         if (ReadWholeFile(source, bytes) && WriteWholeFile(destination.Path(), bytes)) copied = TRUE;
     }
@@ -63,13 +61,10 @@ BOOL CopyResolved(const CResolvedPath& source, const CResolvedPath& destination,
     struct stat after
     {
     };
-    const CResolvedPath made =
-        report && !copied && !destExists ? CResolvedPath::Existing(destinationText) : CResolvedPath();
-    if (report && !copied && !destExists && !(made.Exists() && ::stat(made.Fs().c_str(), &after) == 0)) {
-        tellCopyFailure(*report, 3010, destinationText);
-        return FALSE;
-    }
-    if (!copied) return FALSE;
+    const CResolvedPath made = !copied && !destExists ? CResolvedPath::Existing(destinationText) : CResolvedPath();
+    if (!copied && !destExists && !(made.Exists() && ::stat(made.Fs().c_str(), &after) == 0))
+        return copyFailure(3010, destinationText);
+    if (!copied) return CUserResult().Fail();
 
     const std::string fs = WrittenFs(destination);
     if (options & COPY_KEEP_SOURCE_TIMES) {
@@ -80,20 +75,20 @@ BOOL CopyResolved(const CResolvedPath& source, const CResolvedPath& destination,
     }
     // Normal attributes: readable and writable by the owner, whatever the source's mode was.
     ::chmod(fs.c_str(), (src.st_mode & 0777) | S_IRUSR | S_IWUSR);
-    return TRUE;
+    return CUserResult();
 }
 
 } // namespace
 
-BOOL CopyFileKeepStatus(const CString& source, const CString& destination, BOOL failIfExists, CUserPrompt* report,
-                        unsigned options)
+CUserResult CopyFileKeepStatus(const CString& source, const CString& destination, BOOL failIfExists,
+                               CopyFileOptions options)
 {
     return CopyResolved(CResolvedPath::Existing(source), CResolvedPath::ForCreate(destination), source, destination,
-                        failIfExists, report, options);
+                        failIfExists, options);
 }
 
-BOOL CopyFileKeepStatus(const CResolvedPath& source, const CResolvedPath& destination, BOOL failIfExists,
-                        CUserPrompt* report, unsigned options)
+CUserResult CopyFileKeepStatus(const CResolvedPath& source, const CResolvedPath& destination, BOOL failIfExists,
+                               CopyFileOptions options)
 {
-    return CopyResolved(source, destination, source.Path(), destination.Path(), failIfExists, report, options);
+    return CopyResolved(source, destination, source.Path(), destination.Path(), failIfExists, options);
 }

@@ -2,9 +2,9 @@
 // The file copy of the whole program: webs, styles, pages and packages are copied with it.
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 
 class CResolvedPath;
-class CUserPrompt;
 
 // Options of CopyFileKeepStatus.
 enum CopyFileOptions : unsigned {
@@ -12,10 +12,10 @@ enum CopyFileOptions : unsigned {
     COPY_KEEP_SOURCE_TIMES = 0x1 // the copy gets the source's modification and access times
 };
 
-// Copies `source` to `destination`; non-zero on success.
+// Copies `source` to `destination`; the result fails when nothing was copied.
 // - `failIfExists`: an existing destination is left alone and the copy fails (quietly).
-// - `report`: a missing source is told to it with string 3009 and a destination that is missing
-//   after the copy with string 3010; without one (FALSE or nullptr) failures are silent.
+// - what the copy tells: a missing source (string 3009) and a destination that is missing after
+//   the copy (string 3010), each naming the file; a caller that copies quietly reads only ok().
 // - `options`: by default the copy is stamped with the current time and made writable (the
 //   normal attributes); callers that must keep the source's file times (the style sheet editor
 //   and the style gallery when they copy style files, the web template copy) pass
@@ -23,9 +23,9 @@ enum CopyFileOptions : unsigned {
 // The destination is written to a temporary file and renamed into place, so a failed copy never
 // leaves half a file. When source and destination are the same file the call succeeds without
 // copying and the file stays as it is.
-BOOL CopyFileKeepStatus(const CString& source, const CString& destination, BOOL failIfExists, CUserPrompt* report,
-                        unsigned options = COPY_NEW_TIMES);
+CUserResult CopyFileKeepStatus(const CString& source, const CString& destination, BOOL failIfExists,
+                               CopyFileOptions options = COPY_NEW_TIMES);
 // The same for paths already looked up (the destination with CResolvedPath::ForCreate): neither
 // is looked up again.
-BOOL CopyFileKeepStatus(const CResolvedPath& source, const CResolvedPath& destination, BOOL failIfExists,
-                        CUserPrompt* report, unsigned options = COPY_NEW_TIMES);
+CUserResult CopyFileKeepStatus(const CResolvedPath& source, const CResolvedPath& destination, BOOL failIfExists,
+                               CopyFileOptions options = COPY_NEW_TIMES);

@@ -5,23 +5,6 @@
 #include <cstdio>
 #include <typeinfo>
 
-int CUserPrompt::AskText(const CString& text, UINT type)
-{
-    MessageBoxRequest r;
-    r.text = text;
-    r.type = type;
-    return Ask(r);
-}
-
-int CUserPrompt::AskString(UINT stringId, UINT type)
-{
-    MessageBoxRequest r;
-    r.text = LoadResString(stringId);
-    r.type = type;
-    r.helpId = stringId;
-    return Ask(r);
-}
-
 void CUserPrompt::Tell(const CUserResult& result)
 {
     for (const CUserNotice& n : result.notices)
@@ -36,23 +19,11 @@ public:
     int Ask(const MessageBoxRequest& request) override { return ShowMessageBoxRequest(request); }
 };
 
-class CDefaultAnswerPrompt final : public CUserPrompt
-{
-public:
-    int Ask(const MessageBoxRequest& request) override { return DefaultMessageBoxAnswer(request.type); }
-};
-
 } // namespace
 
 CUserPrompt& MessageBoxPrompt()
 {
     static CMessageBoxPrompt prompt;
-    return prompt;
-}
-
-CUserPrompt& DefaultAnswerPrompt()
-{
-    static CDefaultAnswerPrompt prompt;
     return prompt;
 }
 
@@ -90,12 +61,6 @@ CUserNotice CUserNotice::OfBox(const MessageBoxRequest& box)
     return n;
 }
 
-int CNoticesPrompt::Ask(const MessageBoxRequest& request)
-{
-    m_result.Tell(CUserNotice::OfBox(request));
-    return DefaultMessageBoxAnswer(request.type);
-}
-
 CUserResult& CUserResult::Tell(const CString& text, NoticeKind kind)
 {
     return Tell(CUserNotice{kind, text, 0, CString()});
@@ -120,9 +85,16 @@ CUserResult& CUserResult::Fail(int failure)
 
 CUserResult& CUserResult::Take(CUserResult inner)
 {
+    const int failure = inner.code;
+    TakeNotices(std::move(inner));
+    if (code == 0) code = failure;
+    return *this;
+}
+
+CUserResult& CUserResult::TakeNotices(CUserResult inner)
+{
     for (CUserNotice& n : inner.notices)
         notices.push_back(std::move(n));
-    if (code == 0) code = inner.code;
     return *this;
 }
 

@@ -50,6 +50,9 @@ struct CUserResult
     CUserResult& Fail(int failure = 1);
     // Takes over the notices of a step run within this one (and its failure, if this one had none).
     CUserResult& Take(CUserResult inner);
+    // Takes over only the notices of a step run within this one: its failure is its own (a file
+    // that could not be copied is told, and the step goes on).
+    CUserResult& TakeNotices(CUserResult inner);
     // The notices' texts, in order.
     std::vector<CString> Texts() const;
 };
@@ -128,10 +131,6 @@ public:
     virtual ~CUserPrompt() = default;
     virtual int Ask(const MessageBoxRequest& request) = 0;
 
-    // A text with buttons (MB_OK: a notice), the program's name as caption.
-    int AskText(const CString& text, UINT type = MB_OK);
-    // The text from the string table; its id is the help id, as for a box of that string.
-    int AskString(UINT stringId, UINT type = MB_OK);
     // Tells a step's notices, in order (for callers still speaking through a prompt).
     void Tell(const CUserResult& result);
 };
@@ -143,20 +142,3 @@ CUserPrompt& MessageBoxPrompt();
 // Shows a step's notices as message boxes, in their order; returns whether the step was done.
 // Not for the window-free libraries.
 bool ShowUserResult(const CUserResult& result);
-
-// A prompt that keeps what it is told as the notices of `result`, in order, each answered with its
-// default button: for a step returning a result that calls a library still telling through a
-// prompt. Only for notices: a question put to it is not asked, and gets its default answer.
-class CNoticesPrompt final : public CUserPrompt
-{
-public:
-    explicit CNoticesPrompt(CUserResult& result) : m_result(result) {}
-    int Ask(const MessageBoxRequest& request) override;
-
-private:
-    CUserResult& m_result;
-};
-
-// Answers every request with its default button and keeps nothing: for callers with nobody to
-// ask (a tool's run, or a step whose notices are not wanted).
-CUserPrompt& DefaultAnswerPrompt();

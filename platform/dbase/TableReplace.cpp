@@ -55,7 +55,7 @@ bool KeepAside(const CString& live, const CString& aside)
         return true;
     }
     if (errno == EEXIST) return false;
-    return StepAllowed("copy", live, aside) && CopyFileKeepStatus(live, aside, FALSE, nullptr, COPY_KEEP_SOURCE_TIMES);
+    return StepAllowed("copy", live, aside) && CopyFileKeepStatus(live, aside, FALSE, COPY_KEEP_SOURCE_TIMES).ok();
 }
 
 // Two names of one file. (A rename from one to the other does nothing, so an aside that is still

@@ -216,8 +216,7 @@ BOOL CPageAdder::AddPage(int place, int type, const CString& title, const CStrin
 BOOL CPageAdder::AddPackage(const CWebPageKind& kind, HSITEITEM parent, CUserResult& told)
 {
     // What the package reader tells (faulty lines, files it cannot copy) is told by the command.
-    CNoticesPrompt notices(told);
-    CWebIndex probe(notices);
+    CWebIndex probe(told);
     // The logon, discussion and store pages are administered on the admin pages (users, posts,
     // orders): those come first, as for a package with wizard pages.
     const bool administered =
@@ -226,7 +225,7 @@ BOOL CPageAdder::AddPackage(const CWebPageKind& kind, HSITEITEM parent, CUserRes
         EnsureAdminPages(told);
         m_tree.SelectItem(parent);
     }
-    CWebIndex package(kind.m_strPackageFile, &m_tree, m_pHost, TRUE, notices);
+    CWebIndex package(kind.m_strPackageFile, &m_tree, m_pHost, TRUE, told);
     return package.Load(TRUE) >= 0;
 }
 
@@ -236,8 +235,7 @@ void CPageAdder::EnsureAdminPages(CUserResult& told)
     const CWebPageKind* kind = FindPageKind(PAGE_ADMIN_HOME);
     if (!kind) return;
     HSITEITEM selected = m_tree.GetSelectedItem();
-    CNoticesPrompt notices(told);
-    CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, TRUE, notices);
+    CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, TRUE, told);
     package.Load(TRUE);
     m_tree.SelectItem(selected);
 }
@@ -401,10 +399,9 @@ BOOL CPageAdder::RemovePage(CUserResult& told)
     if (Decide(m_requests, CRemovePagesRequest(module && kind), told) != RemovePages::Remove) return FALSE;
 
     const CString web = m_tree.GetWebFolder();
-    CNoticesPrompt notices(told);
     if ((type == PAGE_SEARCH || type == PAGE_FORM) && !stem.IsEmpty() && IsInsideFolder(web, stem + ".web") &&
         FileExists(web + stem + ".web")) {
-        CWebIndex moduleFiles(web + stem + ".web", &m_tree, m_pHost, FALSE, notices);
+        CWebIndex moduleFiles(web + stem + ".web", &m_tree, m_pHost, FALSE, told);
         moduleFiles.RemovePackageFiles(m_requests, told);
         RemoveFile(web + stem + ".web");
     }
@@ -414,7 +411,7 @@ BOOL CPageAdder::RemovePage(CUserResult& told)
 
     if (module) {
         if (kind) {
-            CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, FALSE, notices);
+            CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, FALSE, told);
             package.RemovePackageFiles(m_requests, told);
         }
         // The module's other pages share its second page type; -1 is no module number.
@@ -588,14 +585,13 @@ int CPageAdder::RunPageWizard(int type, BOOL exists, CUserResult& told)
         // menu of the form page's parent.
         EnsureAdminPages(told);
         const CString web = m_tree.GetWebFolder();
-        CNoticesPrompt notices(told);
         if (!stem.IsEmpty() && IsInsideFolder(web, stem + ".web")) {
-            CWebIndex module(web + stem + ".web", &m_tree, m_pHost, TRUE, notices);
+            CWebIndex module(web + stem + ".web", &m_tree, m_pHost, TRUE, told);
             module.Load(FALSE);
         }
         if (!m_tree.FindPageOfType(PAGE_WIZARD_2015)) {
             if (const CWebPageKind* kind = FindPageKind(PAGE_WIZARD_2015)) {
-                CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, TRUE, notices);
+                CWebIndex package(kind->m_strPackageFile, &m_tree, m_pHost, TRUE, told);
                 package.Load(TRUE);
             }
         }
@@ -643,8 +639,7 @@ BOOL CPageAdder::CanCompletePageType(int type) const
 
 void CPageAdder::WriteIndex(CUserResult& told)
 {
-    CNoticesPrompt index(told);
-    m_tree.SaveIndex(index);
+    told.TakeNotices(m_tree.SaveIndex());
 }
 
 void CPageAdder::HideProgress()

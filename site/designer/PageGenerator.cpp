@@ -84,7 +84,7 @@ public:
     CGeneration(const CPageGenerator& owner, CTagDocument& doc, HSITEITEM item, const CPageRoles& roles, BOOL force,
                 CUserResult& told)
         : m_owner(owner), m_doc(doc), m_item(item), m_page(*item->GetPage()), m_roles(roles), m_force(force != 0),
-          m_web(owner.GetWebFolder()), m_told(told), m_prompt(told)
+          m_web(owner.GetWebFolder()), m_told(told)
     {
     }
 
@@ -303,7 +303,7 @@ public:
             {
                 std::lock_guard<std::mutex> guard(cache->CopyLock());
                 if (cache->SettleCopy(copy.target)) continue;
-                CopyFileKeepStatus(copy.source, copy.target, TRUE, &m_prompt);
+                m_told.TakeNotices(CopyFileKeepStatus(copy.source, copy.target, TRUE));
             }
             cache->Forget(copy.target);
         }
@@ -482,6 +482,15 @@ private:
         Insert(std::move(chunk));
     }
 
+    // Copies without replacing a file; a failure is told as a notice of the page.
+    bool CopyOrTell(const CString& source, const CString& target)
+    {
+        CUserResult copied = CopyFileKeepStatus(source, target, TRUE);
+        const bool ok = copied.ok();
+        m_told.TakeNotices(std::move(copied));
+        return ok;
+    }
+
     // Copies a default image of the web to a page's image when that is missing (or forced, which
     // still never replaces a file); a copy made marks the graphics for drawing.
     void CopyDefault(const CString& defaultImage, const CString& image)
@@ -492,7 +501,7 @@ private:
         if (exists && (!m_force || m_owner.GetRunCache())) return;
         CStyleRunCache* cache = m_owner.GetRunCache();
         if (!cache) {
-            if (CopyFileKeepStatus(m_web + defaultImage, m_web + image, TRUE, &m_prompt)) m_bGraphicsChanged = true;
+            if (CopyOrTell(m_web + defaultImage, m_web + image)) m_bGraphicsChanged = true;
             return;
         }
         {
@@ -509,7 +518,7 @@ private:
                 m_bGraphicsChanged = true;
                 return;
             }
-            if (CopyFileKeepStatus(source, target, TRUE, &m_prompt)) m_bGraphicsChanged = true;
+            if (CopyOrTell(source, target)) m_bGraphicsChanged = true;
         }
         cache->Forget(m_web + image);
         if (m_pMenuBlocks && !m_owner.WebFileExists(image)) m_bMenuImageMissing = true;
@@ -661,9 +670,8 @@ private:
     const CPageRoles& m_roles;
     bool m_force;
     CString m_web;
-    CUserResult& m_told;
-    CNoticesPrompt m_prompt; // the copies' failures, as notices of the page
-    int m_at = 0;            // where the next new record goes
+    CUserResult& m_told; // the copies' failures are notices of the page
+    int m_at = 0;        // where the next new record goes
     bool m_collecting = false;
     std::vector<std::unique_ptr<CTagRecord>> m_collected;
     std::optional<CMenuBlockKey> m_menuKey;
@@ -685,9 +693,8 @@ private:
 } // namespace
 
 CPageGenerator::CPageGenerator(CSiteTree& tree, const CString& webFolder, const CString& installFolder,
-                               const CString& styleName, CUserPrompt& prompt)
-    : m_tree(tree), m_prompt(prompt), m_strWebFolder(webFolder), m_strInstallFolder(installFolder),
-      m_strStyleName(styleName)
+                               const CString& styleName)
+    : m_tree(tree), m_strWebFolder(webFolder), m_strInstallFolder(installFolder), m_strStyleName(styleName)
 {
 }
 

@@ -44,11 +44,9 @@ inline GenerateResult GeneratedAs(const CUserResult& result)
 class CPageGenerator
 {
 public:
-    // `webFolder` and `installFolder` end in "/"; `styleName` is the web's current style.
-    // `prompt` is told the notices of a style run of a caller still taking them through a
-    // prompt (CStyleApplier::ApplyStyleSheet); the generator's own steps return theirs.
-    CPageGenerator(CSiteTree& tree, const CString& webFolder, const CString& installFolder, const CString& styleName,
-                   CUserPrompt& prompt);
+    // `webFolder` and `installFolder` end in "/"; `styleName` is the web's current style. Its
+    // steps return what they have to tell.
+    CPageGenerator(CSiteTree& tree, const CString& webFolder, const CString& installFolder, const CString& styleName);
     ~CPageGenerator();
     CPageGenerator(const CPageGenerator&) = delete;
     CPageGenerator& operator=(const CPageGenerator&) = delete;
@@ -95,14 +93,12 @@ public:
     CStyleGraphicsProgress* GetGraphicsProgress() const { return m_pGraphicsProgress; }
 
     CSiteTree& GetTree() const { return m_tree; }
-    CUserPrompt& GetPrompt() const { return m_prompt; }
     const CString& GetWebFolder() const { return m_strWebFolder; }
     const CString& GetInstallFolder() const { return m_strInstallFolder; }
     const CString& GetStyleName() const { return m_strStyleName; }
 
 private:
     CSiteTree& m_tree;
-    CUserPrompt& m_prompt;
     CString m_strWebFolder;
     CString m_strInstallFolder;
     CString m_strStyleName;

@@ -177,9 +177,9 @@ CUserResult CPageImporter::OnImportPage()
             }
             const CString script = FolderOf(source) + baseName + ".quib";
             if (FileExists(script) && !FileExists(scriptTarget))
-                copiedScript = CopyFileKeepStatus(script, scriptTarget, TRUE, FALSE);
+                copiedScript = CopyFileKeepStatus(script, scriptTarget, TRUE).ok();
             errno = 0;
-            if (!CopyFileKeepStatus(source, target, TRUE, FALSE)) {
+            if (!CopyFileKeepStatus(source, target, TRUE).ok()) {
                 TellFileError(told, CopyErrorText(source, target, errno), source, NoticeKind::Information);
                 if (copiedScript) RemoveFile(scriptTarget);
                 continue;
@@ -236,7 +236,7 @@ CString CPageImporter::CopyPageFile(const CString& sourceFolder, const CString& 
             return fileName; // the web holds this very file already
     }
     errno = 0;
-    if (!CopyFileKeepStatus(source, target, TRUE, FALSE)) {
+    if (!CopyFileKeepStatus(source, target, TRUE).ok()) {
         TellFileError(told, CopyErrorText(source, target, errno), reference);
         return CString();
     }
@@ -257,8 +257,7 @@ CString CPageImporter::ImportPage(const CString& source, const CString& target, 
     }
     const CString sourceFolder = FolderOf(ToSlashes(source));
     // What the asset list's reader and writer tell is told by the import.
-    CNoticesPrompt assetNotices(told);
-    CWebAssets assets(assetNotices);
+    CWebAssets assets(told);
     assets.Read(WebAssetsPath(m_tree.GetWebFolder()));
 
     // Images: each file once, and every reference to it names the copy.

@@ -119,11 +119,26 @@ void CPagePropsRules::Load(const CWebIndexPage& page)
     m_strLinkParms = page.m_strLinkParms;
 }
 
-BOOL CPagePropsRules::CopyInto(const CString& source, const CString& name) const
+CUserResult CPagePropsRules::TakeNotices()
+{
+    CUserResult told = std::move(m_told);
+    m_told = CUserResult();
+    return told;
+}
+
+bool CPagePropsRules::CopyTelling(const CString& source, const CString& target)
+{
+    CUserResult copied = CopyFileKeepStatus(source, target, FALSE);
+    const bool ok = copied.ok();
+    m_told.TakeNotices(std::move(copied));
+    return ok;
+}
+
+BOOL CPagePropsRules::CopyInto(const CString& source, const CString& name)
 {
     // The names come from the page's file name, which a damaged index could make climb out.
     if (!IsInsideFolder(m_strWebFolder, name)) return FALSE;
-    return CopyFileKeepStatus(source, m_strWebFolder + name, FALSE, m_pPrompt);
+    return CopyTelling(source, m_strWebFolder + name) ? TRUE : FALSE;
 }
 
 BOOL CPagePropsRules::Save(CWebIndexPage& page)
@@ -268,7 +283,7 @@ BOOL CPagePropsRules::BannerOk(const CString& entryBannerText)
     }
     const CString source = ResolveImage(m_strBannerFile);
     if (source.IsEmpty()) return FALSE;
-    m_bWorkingCopyMade = CopyFileKeepStatus(source, WorkingBanner(), FALSE, m_pPrompt) != FALSE;
+    m_bWorkingCopyMade = CopyTelling(source, WorkingBanner());
     return m_bWorkingCopyMade ? TRUE : FALSE;
 }
 
@@ -282,7 +297,7 @@ BOOL CPagePropsRules::PrepareAdvancedBanner()
         source = ResolveImage(m_strBannerFile);
         if (source.IsEmpty()) return FALSE;
     }
-    m_bWorkingCopyMade = CopyFileKeepStatus(source, WorkingBanner(), FALSE, m_pPrompt) != FALSE;
+    m_bWorkingCopyMade = CopyTelling(source, WorkingBanner());
     return m_bWorkingCopyMade ? TRUE : FALSE;
 }
 

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 #include "site/WebIndexPage.h"
-
-class CUserPrompt;
 
 // String ids of the sheet's messages.
 constexpr unsigned IDS_PAGEPROPS_BAD_IMAGE_TYPE = 61588;    // "Requested Image file isn't a valid type."
@@ -42,8 +41,10 @@ class CPagePropsRules
 public:
     // `webFolder` ends in "/".
     explicit CPagePropsRules(const CString& webFolder) : m_strWebFolder(webFolder) {}
-    // Where an image that cannot be copied into the web is told; by default nowhere.
-    void SetPrompt(CUserPrompt* prompt) { m_pPrompt = prompt; }
+    // What the copies into the web told since the last call (an image that cannot be copied),
+    // in order: the window shows it after each step that copies (Save, BannerOk,
+    // PrepareAdvancedBanner).
+    CUserResult TakeNotices();
 
     // ---- the pages' values ----
     // General
@@ -128,10 +129,12 @@ public:
     CString WorkingBanner() const { return m_strWebFolder + "TEMPFILE_banner.gif"; }
 
 private:
-    BOOL CopyInto(const CString& source, const CString& name) const;
+    BOOL CopyInto(const CString& source, const CString& name);
+    // Copies, keeping what the copy tells; true when copied.
+    bool CopyTelling(const CString& source, const CString& target);
 
     CString m_strWebFolder;
-    CUserPrompt* m_pPrompt = nullptr;
+    CUserResult m_told;
     CString m_strHtmlFile;
     // Menu images chosen with Browse, copied into the web folder on OK only so that Cancel
     // leaves the page's images as they were.

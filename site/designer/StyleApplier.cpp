@@ -112,12 +112,11 @@ const CWebPageKind* CStyleApplier::FindPageKind(int type) const
 
 void CStyleApplier::MakeCopies(PageCopies& copies, const CResolvedPath& templateFile)
 {
-    CNoticesPrompt report(copies.told);
     for (const CopyStep& step : copies.steps) {
         if (step.fromTemplate)
-            CopyFileKeepStatus(templateFile, CResolvedPath::ForCreate(step.target), TRUE, &report);
+            copies.told.TakeNotices(CopyFileKeepStatus(templateFile, CResolvedPath::ForCreate(step.target), TRUE));
         else
-            CopyFileKeepStatus(step.source, step.target, TRUE, &report);
+            copies.told.TakeNotices(CopyFileKeepStatus(step.source, step.target, TRUE));
     }
 }
 
@@ -437,8 +436,7 @@ CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
     m_strLastError.Empty();
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
     // An empty tree is reported once, below; writing it would only add a second box.
-    CNoticesPrompt index(told);
-    if (!tree.IsEmpty()) tree.SaveIndex(index);
+    if (!tree.IsEmpty()) told.TakeNotices(tree.SaveIndex());
 
     // Pages still to be prepared: a cancelled run marks those it did not build again.
     std::unordered_set<HSITEITEM> marked;
@@ -546,7 +544,7 @@ CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
     // sync per group of pages would make none of them safer and costs a wait on the whole disk.
     CSafeSaveBatch::Commit();
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
-    tree.SaveIndex(index);
+    told.TakeNotices(tree.SaveIndex());
     if (regenerate) {
         // Recorded once the pages and the index are in place: a crash before leaves the old
         // record, whose stamps the pages built since no longer match.

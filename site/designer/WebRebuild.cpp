@@ -42,26 +42,30 @@ bool HasMarkedPages(const CSiteTree& tree)
     return false;
 }
 
-MarkedBuildResult BuildMarkedPages(const CString& webFolder, const CString& installFolder, CString styleName,
-                                   CDesignProgress* progress, CUserPrompt& prompt)
+CMarkedBuild BuildMarkedPages(const CString& webFolder, const CString& installFolder, CString styleName,
+                              CDesignProgress* progress)
 {
+    CMarkedBuild build;
     CSiteTree tree(webFolder);
+    CIndexRead read = tree.LoadIndex();
+    build.told.TakeNotices(std::move(read.told));
     // A damaged index is the designer's to report; building over it would lose the user's pages.
-    if (tree.LoadIndex(prompt) != IndexReadResult::Read || !HasMarkedPages(tree))
-        return MarkedBuildResult::NothingMarked;
+    if (read.outcome != IndexReadResult::Read || !HasMarkedPages(tree)) return build;
     if (styleName.IsEmpty()) {
         const CString styleFile = webFolder + "default.sty";
-        if (!FileExists(styleFile)) return MarkedBuildResult::NoStyle;
+        build.outcome = MarkedBuildResult::NoStyle;
+        if (!FileExists(styleFile)) return build;
         char name[kStyleValueSize] = {};
         CStyleFile style(styleFile, 0);
         style.GetName(name);
         styleName = name;
-        if (styleName.IsEmpty()) return MarkedBuildResult::NoStyle;
+        if (styleName.IsEmpty()) return build;
     }
-    CPageGenerator generator(tree, webFolder, installFolder, styleName, prompt);
+    CPageGenerator generator(tree, webFolder, installFolder, styleName);
     CStyleApplier applier(generator);
     applier.SetProgress(progress);
-    const CUserResult run = applier.Apply(TRUE, FALSE);
-    prompt.Tell(run);
-    return run.ok() ? MarkedBuildResult::Built : MarkedBuildResult::Cancelled;
+    CUserResult run = applier.Apply(TRUE, FALSE);
+    build.outcome = run.ok() ? MarkedBuildResult::Built : MarkedBuildResult::Cancelled;
+    build.told.TakeNotices(std::move(run));
+    return build;
 }

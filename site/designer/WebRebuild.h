@@ -9,7 +9,6 @@
 
 class CDesignProgress;
 class CStyleApplier;
-class CUserPrompt;
 
 // Inserts the home page of a new web (titled with the web's name) as the tree's root, prepares
 // its files from the style and builds it, as Build Web does for a web without pages. The result
@@ -26,10 +25,15 @@ enum class MarkedBuildResult {
     Cancelled,     // stopped between pages: every page is either as before or rebuilt
     NoStyle        // the web has no style to build with: nothing written
 };
+struct CMarkedBuild
+{
+    MarkedBuildResult outcome = MarkedBuildResult::NothingMarked;
+    CUserResult told; // what the index and the pages had to say, in order
+};
 
 // Reads the web's site index and, when a page is marked, applies the web's style to every page
 // as leaving Build Web does. `styleName` empty: the name stored in the web's "default.sty".
-// Folders end in "/". `progress` may be null. What the index and the pages have to say (a page
-// that cannot be saved) goes to `prompt`.
-MarkedBuildResult BuildMarkedPages(const CString& webFolder, const CString& installFolder, CString styleName,
-                                   CDesignProgress* progress, CUserPrompt& prompt);
+// Folders end in "/". `progress` may be null. What the index and the pages have to say (a
+// faulty line, a page that cannot be saved) comes back with the outcome.
+CMarkedBuild BuildMarkedPages(const CString& webFolder, const CString& installFolder, CString styleName,
+                              CDesignProgress* progress);

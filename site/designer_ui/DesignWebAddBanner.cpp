@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "site/designer_ui/DesignWebAddMenu.h"
 #include "site/designer/PagePropsRules.h"
@@ -134,12 +135,15 @@ BOOL CDesignWebAddBanner::OnKillActive()
 void CDesignWebAddBanner::OnOK()
 {
     m_rules.BannerOk(m_strEntryBannerText);
+    ShowUserResult(m_rules.TakeNotices());
 }
 
 void CDesignWebAddBanner::onAdvanced()
 {
     UpdateData(TRUE);
-    if (!m_rules.PrepareAdvancedBanner()) {
+    const BOOL prepared = m_rules.PrepareAdvancedBanner();
+    ShowUserResult(m_rules.TakeNotices());
+    if (!prepared) {
         AfxMessageBox("The banner image " + m_rules.m_strBannerFile + " could not be copied for editing.",
                       MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -149,4 +153,3 @@ void CDesignWebAddBanner::onAdvanced()
     UpdateData(FALSE);
     EnableControls();
 }
-

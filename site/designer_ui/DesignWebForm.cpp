@@ -39,8 +39,7 @@ CDesignWebForm::CDesignWebForm(wxWindow* parent, const CDesignerSetup& setup, CA
         m_pUi = ui.get();
         m_ownUi = std::move(ui);
     }
-    m_pGenerator = std::make_unique<CPageGenerator>(*m_pTree, setup.webFolder, setup.installFolder, setup.styleName,
-                                                    MessageBoxPrompt());
+    m_pGenerator = std::make_unique<CPageGenerator>(*m_pTree, setup.webFolder, setup.installFolder, setup.styleName);
     m_pApplier = std::make_unique<CStyleApplier>(*m_pGenerator);
     m_pApplier->SetProgress(this);
     m_pApplier->SetPageKinds(&m_arPageKinds);
@@ -141,8 +140,10 @@ DesignerStart CDesignWebForm::OnInitialUpdate()
         start = StartNewWeb();
     }
 
-    CWebIndex scanner(CString(), m_pTree.get(), this, FALSE, MessageBoxPrompt());
+    CUserResult scanned;
+    CWebIndex scanner(CString(), m_pTree.get(), this, FALSE, scanned);
     scanner.ScanWebFolders(m_setup.installFolder + "source");
+    ShowUserResult(scanned);
     FillPageTypeCombo();
     if (HSITEITEM root = m_pTree->GetRootItem()) m_pTree->EnsureVisible(root);
     HideProgress();
@@ -372,8 +373,10 @@ BOOL CDesignWebForm::DropPage(HSITEITEM dragged, HSITEITEM target, BOOL rightBut
         wxBell();
         return FALSE;
     }
-    CWebIndex mover(CString(), m_pTree.get(), this, FALSE, MessageBoxPrompt());
+    CUserResult moved;
+    CWebIndex mover(CString(), m_pTree.get(), this, FALSE, moved);
     mover.MovePages(dragged, target, rightButton);
+    ShowUserResult(moved);
     Enable(true);
     m_pApplier->SetModified();
     AfterCommand();

@@ -9,7 +9,6 @@ CDesignWebPageProps::CDesignWebPageProps(const char* caption, wxWindow* parent, 
 {
     // Cancel must be offered: it is how the user leaves the entry as it was.
     m_bOkOnly = 0;
-    m_rules.SetPrompt(&MessageBoxPrompt());
 }
 
 void CDesignWebPageProps::LoadFromPage()
@@ -33,5 +32,8 @@ void CDesignWebPageProps::LoadFromPage()
 
 BOOL CDesignWebPageProps::SaveToPage()
 {
-    return m_pPage ? m_rules.Save(*m_pPage) : FALSE;
+    if (!m_pPage) return FALSE;
+    const BOOL saved = m_rules.Save(*m_pPage);
+    ShowUserResult(m_rules.TakeNotices());
+    return saved;
 }

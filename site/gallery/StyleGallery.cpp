@@ -37,7 +37,7 @@ const char* const kDefaultImages[7] = {"default_banner.gif", "default_submenuon.
 
 BOOL CopyStyleFile(const CString& source, const CString& target)
 {
-    return CopyFileKeepStatus(source, target, FALSE, FALSE, COPY_KEEP_SOURCE_TIMES);
+    return CopyFileKeepStatus(source, target, FALSE, COPY_KEEP_SOURCE_TIMES).ok();
 }
 
 CString Formatted(unsigned id, const CString& arg)
@@ -276,7 +276,7 @@ CString CheckStyleFiles(const CResolvedPath& styleFile, const CResolvedPath& sty
 
 BOOL CopyStyleFile(const CResolvedPath& source, const CString& target)
 {
-    return CopyFileKeepStatus(source, CResolvedPath::ForCreate(target), FALSE, nullptr, COPY_KEEP_SOURCE_TIMES);
+    return CopyFileKeepStatus(source, CResolvedPath::ForCreate(target), FALSE, COPY_KEEP_SOURCE_TIMES).ok();
 }
 
 } // namespace
@@ -367,15 +367,13 @@ StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice, CUserResult& told
 
     if (choice.progress) choice.progress->ShowProgress(true);
     CSiteTree tree(web);
-    // The generator's own steps return what they tell; the index reader tells through a prompt.
-    CNoticesPrompt notices(told);
-    CPageGenerator generator(tree, web, choice.installFolder, choice.styleName, notices);
+    CPageGenerator generator(tree, web, choice.installFolder, choice.styleName);
     generator.SetGraphicsProgress(choice.progress);
     CStyleApplier applier(generator);
     CDesignToGraphics progress(choice.progress, choice.pages);
     applier.SetProgress(&progress);
     if (choice.progress) choice.progress->StepProgress();
-    tree.LoadIndex(notices);
+    told.TakeNotices(tree.LoadIndex().told);
     if (choice.progress) choice.progress->StepProgress();
     told.Take(applier.Apply(TRUE, TRUE));
     if (choice.progress) {

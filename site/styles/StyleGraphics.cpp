@@ -73,12 +73,11 @@ LOGFONT CStyleGraphics::BuildFont(const char* face, int size, WORD attributes)
 void CStyleGraphics::LoadPageList()
 {
     CSiteTree tree(m_strWebFolder);
-    // The index reader tells through a prompt: its faulty lines join the run's notices.
+    // The index's faulty lines join the run's notices.
     CUserResult read;
-    CNoticesPrompt notices(read);
-    CWebIndex index(CString(), &tree, nullptr, FALSE, notices);
+    CWebIndex index(CString(), &tree, nullptr, FALSE, read);
     index.ListPages(m_arPageNames, m_arPageFiles);
-    if (m_pTold) m_pTold->Take(std::move(read));
+    if (m_pTold) m_pTold->TakeNotices(std::move(read));
 }
 
 int CStyleGraphics::MakeStylePath(const CString& pagePath, CString& styleFile, CString& pageFolder)

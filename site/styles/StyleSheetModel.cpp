@@ -286,7 +286,7 @@ bool StageStyleFile(const CStyleSheetModel& model, const CString& name, const CS
         FillStyleFile(style, model, images);
     }
     const bool written =
-        FileExists(scratchSty) && CopyFileKeepStatus(scratchSty, staged.Add(target), FALSE, FALSE, COPY_NEW_TIMES);
+        FileExists(scratchSty) && CopyFileKeepStatus(scratchSty, staged.Add(target), FALSE, COPY_NEW_TIMES).ok();
     RemoveFile(scratchSty);
     ::rmdir(FsPath(scratch).c_str());
     return written;
@@ -546,7 +546,7 @@ StyleSaveResult CStyleSheetModel::SaveStyle()
         const CString target = styles + images.names[i];
         // Copied beside its name first: a style image saved over itself is read whole before
         // its file is replaced.
-        if (!CopyFileKeepStatus(images.sources[i], staged.Add(target), FALSE, FALSE, COPY_KEEP_SOURCE_TIMES))
+        if (!CopyFileKeepStatus(images.sources[i], staged.Add(target), FALSE, COPY_KEEP_SOURCE_TIMES).ok())
             return failed(target);
     }
     const CString base = styles + name;

@@ -114,7 +114,9 @@ void CSiteTreeCtrl::BuildImageList()
 IndexReadResult CSiteTreeCtrl::ReadIndex(const CString& path)
 {
     BuildImageList();
-    return m_pModel->ReadIndex(path, MessageBoxPrompt());
+    const CIndexRead read = m_pModel->ReadIndex(path);
+    ShowUserResult(read.told);
+    return read.outcome;
 }
 
 wxTreeItemId CSiteTreeCtrl::ItemOf(HSITEITEM item) const

@@ -34,7 +34,7 @@ public:
     // Creates the image list, then reads the file through the model; what the file has to say
     // is shown in message boxes.
     IndexReadResult ReadIndex(const CString& path);
-    bool SaveIndex() { return m_pModel->SaveIndex(MessageBoxPrompt()); }
+    bool SaveIndex() { return ShowUserResult(m_pModel->SaveIndex()); }
 
     bool OpenIndexForWrite(const CString& fileName) { return m_pModel->OpenIndexForWrite(fileName); }
     CIndexLineSource* OpenIndexForRead(const CString& path) { return m_pModel->OpenIndexForRead(path); }
@@ -46,7 +46,6 @@ public:
     void WriteCopyFile(const CString& file) { m_pModel->WriteCopyFile(file); }
     static int FindKeyword(const char* text) { return CSiteTree::FindKeyword(text); }
     static CString GetKeywordName(int id) { return CSiteTree::GetKeywordName(id); }
-    static void ReportIndexError(int line, int code) { CSiteTree::ReportIndexError(MessageBoxPrompt(), line, code); }
     int GetPageImage(int pageType) const { return m_pModel->GetPageImage(pageType); }
     int GetNextPageNumber() const { return m_pModel->GetNextPageNumber(); }
 

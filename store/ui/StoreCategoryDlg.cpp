@@ -128,7 +128,7 @@ CString CStoreCategoryDlg::ChooseStoreImage()
         if (AfxMessageBox(61494, MB_YESNO) != IDYES) return {};
         // A record naming a file that is not there would show a broken picture: a failed copy
         // is reported and nothing is taken.
-        if (!CopyFileKeepStatus(path, m_webFolder + reference, FALSE, &MessageBoxPrompt())) return {};
+        if (!ShowUserResult(CopyFileKeepStatus(path, m_webFolder + reference, FALSE))) return {};
         return reference;
     }
     return {};

@@ -26,8 +26,7 @@ protected:
     {
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
-        m_generator =
-            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", m_generatorPrompt);
+        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
         m_applier = std::make_unique<CStyleApplier>(*m_generator);
         m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui, m_requests);
         m_adder->SetDataFolder(m_web.web + "db/");
@@ -46,7 +45,7 @@ protected:
     std::unique_ptr<CSiteTree> ReadBack()
     {
         auto tree = std::make_unique<CSiteTree>(m_web.web);
-        EXPECT_EQ(tree->LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+        EXPECT_EQ(tree->LoadIndex().outcome, IndexReadResult::Read);
         return tree;
     }
     static std::vector<std::string> Files(const CSiteTree& tree)
@@ -121,7 +120,6 @@ protected:
     DesignerWeb m_web;
     FakeAddPageUi m_ui;
     ScriptedPageRequests m_requests;
-    ScriptedPrompt m_generatorPrompt;
     std::vector<std::unique_ptr<CWebPageKind>> m_kinds;
     std::unique_ptr<CPageGenerator> m_generator;
     std::unique_ptr<CStyleApplier> m_applier;
@@ -203,7 +201,7 @@ TEST_F(AddPageTest, AddPagePlaceChoosesTheParent)
         CSiteTree& tree = *web.tree;
         if (c.secureExists) tree.InsertItem("Secure", 0, MakePage(PAGE_LOGON, "Secure", "secure.html", 1), web.about);
         if (c.adminExists) tree.InsertItem("Admin", 0, MakePage(PAGE_ADMIN_HOME, "Admin", "admin.html", 1), web.home);
-        CPageGenerator generator(tree, web.web, web.install, "meadow", m_generatorPrompt);
+        CPageGenerator generator(tree, web.web, web.install, "meadow");
         CStyleApplier applier(generator);
         FakeAddPageUi ui;
         ui.place = c.place;

@@ -35,10 +35,11 @@ protected:
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
         // The page kinds of the shipped installation, read as the designer reads them.
-        CWebIndex scanner(CString(), m_web.tree.get(), &m_host, FALSE, DefaultAnswerPrompt());
+        CUserResult scannerTold;
+        CWebIndex scanner(CString(), m_web.tree.get(), &m_host, FALSE, scannerTold);
         scanner.ScanWebFolders(SourceDir() + "install/source");
-        m_generator =
-            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", m_generatorPrompt);
+        EXPECT_EQ(scannerTold.Texts(), std::vector<CString>{}) << "the shipped packages read cleanly";
+        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
         m_applier = std::make_unique<CStyleApplier>(*m_generator);
         m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui, m_requests);
         m_adder->SetDataFolder(m_web.web + "db/");
@@ -66,7 +67,6 @@ protected:
     KindsHost m_host;
     FakeAddPageUi m_ui;
     ScriptedPageRequests m_requests;
-    ScriptedPrompt m_generatorPrompt;
     std::unique_ptr<CPageGenerator> m_generator;
     std::unique_ptr<CStyleApplier> m_applier;
     std::unique_ptr<CPageAdder> m_adder;
@@ -165,7 +165,7 @@ TEST_F(SitePackagesAddPage, SitePackagesLogonIsAddedWithItsAdminPagesAndRemovedW
     EXPECT_TRUE(Offers(PAGE_LOGON));
     // The index written holds no entry of the module.
     CSiteTree back(m_web.web);
-    ASSERT_EQ(back.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+    ASSERT_EQ(back.LoadIndex().outcome, IndexReadResult::Read);
     for (HSITEITEM i = back.GetRootItem(); i; i = back.GetNextItemDepthFirst(i))
         EXPECT_NE(i->GetPage()->GetHtmlFile(), "secure.html");
 }

@@ -45,7 +45,6 @@ struct AdderWeb
     DesignerWeb web;
     FakeAddPageUi ui;
     ScriptedPageRequests requests;
-    ScriptedPrompt generatorPrompt;
     // What the last Add told.
     CUserResult told;
     std::unique_ptr<CPageGenerator> generator;
@@ -56,7 +55,7 @@ struct AdderWeb
     {
         // No page files: a name the tree lets go of can then be added again without a file in the way.
         if (!MakeDesignerWeb(folder, web, false)) return false;
-        generator = std::make_unique<CPageGenerator>(*web.tree, web.web, web.install, "meadow", generatorPrompt);
+        generator = std::make_unique<CPageGenerator>(*web.tree, web.web, web.install, "meadow");
         applier = std::make_unique<CStyleApplier>(*generator);
         adder = std::make_unique<CPageAdder>(*web.tree, *applier, ui, requests);
         adder->SetWebName("Acme");
@@ -116,14 +115,15 @@ TEST_F(SpeedPageNames, TreeCountsEveryChangeOfItsPagesAndFileNames)
         {"all items deleted", [](AdderWeb& w) { w.Tree().DeleteAllItems(); }, true},
         {"page moved",
          [](AdderWeb& w) {
-             CWebIndex mover(CString(), &w.Tree(), nullptr, FALSE, DefaultAnswerPrompt());
+             CUserResult moverTold;
+             CWebIndex mover(CString(), &w.Tree(), nullptr, FALSE, moverTold);
              mover.MovePages(w.web.widgets, w.web.about, FALSE);
          },
          true},
         {"index read again",
          [](AdderWeb& w) {
-             ASSERT_TRUE(w.Tree().SaveIndex(DefaultAnswerPrompt()));
-             ASSERT_EQ(w.Tree().LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+             ASSERT_TRUE(w.Tree().SaveIndex().ok());
+             ASSERT_EQ(w.Tree().LoadIndex().outcome, IndexReadResult::Read);
          },
          true},
         // What leaves the pages and their files alone leaves the count alone, so that the
@@ -221,7 +221,8 @@ TEST_F(SpeedPageNames, IndexAnswersAsTheWalkAfterEveryChange)
         {"deleted from the tree", [](AdderWeb& w) { w.Tree().DeleteItem(w.web.widgets); }, {{"widgets", false}}},
         {"moved below another page",
          [](AdderWeb& w) {
-             CWebIndex mover(CString(), &w.Tree(), nullptr, FALSE, DefaultAnswerPrompt());
+             CUserResult moverTold;
+             CWebIndex mover(CString(), &w.Tree(), nullptr, FALSE, moverTold);
              mover.MovePages(w.web.widgets, w.web.about, FALSE);
          },
          {{"widgets", true}}},
@@ -231,8 +232,8 @@ TEST_F(SpeedPageNames, IndexAnswersAsTheWalkAfterEveryChange)
          {{"guest", true}}},
         {"index read again",
          [](AdderWeb& w) {
-             ASSERT_TRUE(w.Tree().SaveIndex(DefaultAnswerPrompt()));
-             ASSERT_EQ(w.Tree().LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+             ASSERT_TRUE(w.Tree().SaveIndex().ok());
+             ASSERT_EQ(w.Tree().LoadIndex().outcome, IndexReadResult::Read);
          },
          {{"about", true}, {"first", true}}},
         {"all pages removed and a home page put back",

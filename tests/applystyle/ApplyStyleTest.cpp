@@ -49,7 +49,7 @@ protected:
     {
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, false));
-        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", m_unasked);
+        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
         m_applier = std::make_unique<CStyleApplier>(*m_generator);
         m_applier->SetProgress(&m_progress);
     }
@@ -73,8 +73,6 @@ protected:
     }
 
     DesignerWeb m_web;
-    // The applier returns what a run tells: the generator's prompt is never asked.
-    ScriptedPrompt m_unasked;
     std::unique_ptr<CPageGenerator> m_generator;
     std::unique_ptr<CStyleApplier> m_applier;
     RecordingProgress m_progress;
@@ -110,7 +108,7 @@ TEST_F(ApplyStyleTest, ApplyStyleBuildsANewWeb)
 
     // Index and profiles.
     CSiteTree reread(m_web.web);
-    ASSERT_EQ(reread.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+    ASSERT_EQ(reread.LoadIndex().outcome, IndexReadResult::Read);
     ASSERT_EQ(reread.GetCount(), 4);
     HSITEITEM widgets = reread.GetChildItem(reread.GetNextSiblingItem(reread.GetChildItem(reread.GetRootItem())));
     ASSERT_NE(widgets, nullptr);
@@ -486,8 +484,7 @@ TEST_F(StructureQuietStyleApplier, WorkerNoticesComeInPageOrder)
     SetDirty(0);
     for (const int workers : {1, 4}) {
         SCOPED_TRACE(workers);
-        ScriptedPrompt unasked;
-        CPageGenerator generator(*m_web.tree, m_web.web, m_web.install, "meadow", unasked);
+        CPageGenerator generator(*m_web.tree, m_web.web, m_web.install, "meadow");
         CStyleApplier applier(generator);
         applier.SetWorkerCount(workers);
         const CUserResult run = applier.Apply(TRUE, FALSE);
@@ -512,8 +509,7 @@ TEST_F(StructureQuietStyleApplier, NoticesOfAnEmptyWebAndAnEmptyPreparationComeI
         DesignerWeb web;
         ASSERT_TRUE(MakeDesignerWeb(TempDir() + c.name + "/", web, false));
         CSiteTree empty(web.web);
-        ScriptedPrompt unasked;
-        CPageGenerator generator(empty, web.web, web.install, "meadow", unasked);
+        CPageGenerator generator(empty, web.web, web.install, "meadow");
         CStyleApplier applier(generator);
         CUserResult told;
         if (c.copyOnly) {

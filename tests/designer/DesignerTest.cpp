@@ -119,7 +119,7 @@ protected:
 
 TEST_F(DesignerTest, DesignerShowsThePagesAndEnablesButtonsForTheSelection)
 {
-    ASSERT_TRUE(m_web.tree->SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(m_web.tree->SaveIndex().ok());
     ScriptedMessageBoxes boxes;
     CDesignWebForm* form = MakeForm();
     EXPECT_EQ(form->OnInitialUpdate(), DesignerStart::Opened);
@@ -179,7 +179,7 @@ TEST_F(DesignerTest, DesignerShowsThePagesAndEnablesButtonsForTheSelection)
 
 TEST_F(DesignerTest, DesignerAddWritesThePageAndTheIndex)
 {
-    ASSERT_TRUE(m_web.tree->SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(m_web.tree->SaveIndex().ok());
     ScriptedMessageBoxes boxes;
     CDesignWebForm* form = MakeForm();
     ASSERT_EQ(form->OnInitialUpdate(), DesignerStart::Opened);
@@ -204,7 +204,7 @@ TEST_F(DesignerTest, DesignerAddWritesThePageAndTheIndex)
 
     // The saved page list holds the new page where the tree has it.
     CSiteTree back(m_web.web);
-    ASSERT_EQ(back.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+    ASSERT_EQ(back.LoadIndex().outcome, IndexReadResult::Read);
     HSITEITEM contact = FindItem(back, "contact.html");
     ASSERT_NE(contact, nullptr);
     EXPECT_EQ(back.GetItemData(back.GetParentItem(contact))->GetHtmlFile(), "about.html");
@@ -213,7 +213,7 @@ TEST_F(DesignerTest, DesignerAddWritesThePageAndTheIndex)
 
 TEST_F(DesignerTest, DesignerRenameInTheTreeKeepsTheTitleAndKeysWork)
 {
-    ASSERT_TRUE(m_web.tree->SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(m_web.tree->SaveIndex().ok());
     CDesignWebForm* form = MakeForm();
     ASSERT_EQ(form->OnInitialUpdate(), DesignerStart::Opened);
     CSiteTree& tree = form->Tree();
@@ -239,7 +239,7 @@ TEST_F(DesignerTest, DesignerRenameInTheTreeKeepsTheTitleAndKeysWork)
     EXPECT_EQ(tree.GetItemData(about)->m_strTitle, "Who We Are");
     EXPECT_EQ(FromWx(ctrl->GetItemText(id)), "Who We Are");
     CSiteTree back(m_web.web);
-    ASSERT_EQ(back.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+    ASSERT_EQ(back.LoadIndex().outcome, IndexReadResult::Read);
     EXPECT_EQ(back.GetItemData(FindItem(back, "about.html"))->m_strTitle, "Who We Are");
 
     // Delete asks, as Remove does; No keeps the page.
@@ -263,7 +263,7 @@ TEST_F(DesignerTest, DesignerRenameInTheTreeKeepsTheTitleAndKeysWork)
 
 TEST_F(DesignerTest, DesignerDropRefusesTheHomePageAndDescendants)
 {
-    ASSERT_TRUE(m_web.tree->SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(m_web.tree->SaveIndex().ok());
     ScriptedMessageBoxes boxes;
     CDesignWebForm* form = MakeForm();
     ASSERT_EQ(form->OnInitialUpdate(), DesignerStart::Opened);
@@ -303,7 +303,7 @@ TEST_F(DesignerTest, DesignerDropRefusesTheHomePageAndDescendants)
 // The tree's own drag notifications: what may be dragged, and where the drop lands.
 TEST_F(DesignerTest, DesignerDragEventsMovePages)
 {
-    ASSERT_TRUE(m_web.tree->SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(m_web.tree->SaveIndex().ok());
     ScriptedMessageBoxes boxes;
     CDesignWebForm* form = MakeForm();
     ASSERT_EQ(form->OnInitialUpdate(), DesignerStart::Opened);
@@ -351,7 +351,7 @@ TEST_F(DesignerTest, DesignerStartsANewWebOnce)
     // Built once: the page file and the page list are there, and nothing waits to be applied.
     EXPECT_TRUE(FileExists(m_web.web + "home.html"));
     CSiteTree back(m_web.web);
-    ASSERT_EQ(back.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+    ASSERT_EQ(back.LoadIndex().outcome, IndexReadResult::Read);
     EXPECT_EQ(back.GetCount(), 1);
     EXPECT_FALSE(form->Applier().IsModified());
 }
@@ -419,7 +419,7 @@ TEST_F(DesignerTest, DesignerKeepsAPageListItCannotRead)
 // once, and not while the whole program closes.
 TEST_F(DesignerTest, DesignerViewLeavingWithChangesRegeneratesOnce)
 {
-    ASSERT_TRUE(m_web.tree->SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(m_web.tree->SaveIndex().ok());
     // A web's script template, which a new page's script file is copied from.
     ASSERT_TRUE(WriteWholeFile(m_web.web + "default.quib", std::string("script\n")));
     wxClassInfo* info = wxClassInfo::FindClass("CDesignWebFView");

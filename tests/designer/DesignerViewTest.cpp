@@ -71,7 +71,7 @@ TEST_F(DesignerView, DesignerOpensInTheMainFrameAndRebuildsWhenLeftChanged)
     EXPECT_NE(aboutAfter, aboutBefore);
     EXPECT_NE(aboutAfter.find("widgets.html"), std::string::npos);
     CSiteTree back(web.web);
-    ASSERT_EQ(back.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+    ASSERT_EQ(back.LoadIndex().outcome, IndexReadResult::Read);
     HSITEITEM moved = FindItem(back, "widgets.html");
     ASSERT_TRUE(moved);
     EXPECT_EQ(back.GetItemData(back.GetParentItem(moved))->GetHtmlFile(), "about.html");

@@ -38,13 +38,6 @@
 
 namespace {
 
-// The prompt of the generators here: their runs return what they tell, so nothing may reach it.
-CUserPrompt& Unasked()
-{
-    static ScriptedPrompt prompt;
-    return prompt;
-}
-
 // Whether a run was done; a run of these webs has nothing to tell.
 bool Done(const CUserResult& run)
 {
@@ -147,13 +140,13 @@ TEST_F(RegenTest, RegenRunGivesTheBytesOfPageByPageGeneration)
     MakeWeb("alone", alone);
     MakeWeb("run", inRun);
     for (BOOL force : {TRUE, TRUE, FALSE}) {
-        CPageGenerator single(*alone.tree, alone.web, alone.install, "meadow", Unasked());
+        CPageGenerator single(*alone.tree, alone.web, alone.install, "meadow");
         CStyleApplier(single).ReadImageSpacing();
         for (HSITEITEM item : Pages(*alone.tree))
             ASSERT_EQ(GeneratedAs(single.GeneratePage(item, alone.web + item->GetPage()->GetHtmlFile(), force)),
                       GenerateResult::Saved);
 
-        CPageGenerator batched(*inRun.tree, inRun.web, inRun.install, "meadow", Unasked());
+        CPageGenerator batched(*inRun.tree, inRun.web, inRun.install, "meadow");
         CStyleApplier(batched).ReadImageSpacing();
         CFolderListingScope listings;
         CSafeSaveBatch batch;
@@ -243,14 +236,14 @@ TEST_F(RegenTest, RegenCancelLeavesPagesOldOrNewAndMarksTheRest)
         item->GetPage()->m_nDirty = 1;
     for (HSITEITEM item : Pages(*whole.tree))
         item->GetPage()->m_nDirty = 1;
-    CPageGenerator wholeGenerator(*whole.tree, whole.web, whole.install, "meadow", Unasked());
+    CPageGenerator wholeGenerator(*whole.tree, whole.web, whole.install, "meadow");
     EXPECT_TRUE(Done(CStyleApplier(wholeGenerator).Apply(TRUE, FALSE)));
     auto same = [&](HSITEITEM item) {
         const CString file = item->GetPage()->GetHtmlFile();
         return FileBytes(cancelled.web + file) == FileBytes(whole.web + file);
     };
 
-    CPageGenerator generator(*cancelled.tree, cancelled.web, cancelled.install, "meadow", Unasked());
+    CPageGenerator generator(*cancelled.tree, cancelled.web, cancelled.install, "meadow");
     CStyleApplier applier(generator);
     StopAt stop(2);
     applier.SetProgress(&stop);
@@ -267,9 +260,8 @@ TEST_F(RegenTest, RegenCancelLeavesPagesOldOrNewAndMarksTheRest)
     EXPECT_EQ(HiddenFiles(cancelled.web), 0);
 
     // The marks are in the index: building them later gives what one whole run gives.
-    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr, Unasked()),
-              MarkedBuildResult::Built);
-    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr, Unasked()),
+    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr).outcome, MarkedBuildResult::Built);
+    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr).outcome,
               MarkedBuildResult::NothingMarked);
     for (HSITEITEM item : pages)
         EXPECT_TRUE(same(item)) << item->GetPage()->GetHtmlFile().str();
@@ -282,22 +274,22 @@ TEST_F(RegenTest, RegenMarkedPagesAreBuiltFromTheIndexAlone)
     // A page added and written to the index, but never built (the program closed first).
     const CString raw = "<html><head></head><body><!-- tagname=\"BODY\" -->\n<p>new</p></body></html>\n";
     {
-        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", Unasked());
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
         ASSERT_TRUE(Done(CStyleApplier(generator).Apply(TRUE, FALSE)));
     }
     auto page = MakePage(PAGE_BLANK, "Fresh", "fresh.html", 1);
     page->m_nDirty = 1;
     web.tree->InsertItem("Fresh", 0, std::move(page), web.home, SITE_LAST);
     ASSERT_TRUE(WriteWholeFile(web.web + "fresh.html", ToCrLf(raw.view())));
-    ASSERT_TRUE(web.tree->SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(web.tree->SaveIndex().ok());
     const std::string homeBefore = FileBytes(web.web + "home.html");
 
-    EXPECT_EQ(BuildMarkedPages(web.web, web.install, CString(), nullptr, Unasked()), MarkedBuildResult::Built);
+    EXPECT_EQ(BuildMarkedPages(web.web, web.install, CString(), nullptr).outcome, MarkedBuildResult::Built);
     EXPECT_NE(FileBytes(web.web + "fresh.html"), ToCrLf(raw.view()));
     EXPECT_NE(FileBytes(web.web + "fresh.html").find("MIRVAN: MENU BEGIN"), std::string::npos);
     EXPECT_NE(FileBytes(web.web + "home.html").find("fresh.html"), std::string::npos);
     EXPECT_NE(FileBytes(web.web + "home.html"), homeBefore);
-    EXPECT_EQ(BuildMarkedPages(web.web, web.install, CString(), nullptr, Unasked()), MarkedBuildResult::NothingMarked);
+    EXPECT_EQ(BuildMarkedPages(web.web, web.install, CString(), nullptr).outcome, MarkedBuildResult::NothingMarked);
 
     // A web without a style is not built over.
     const CString bare = TempDir() + "bare/";
@@ -305,7 +297,7 @@ TEST_F(RegenTest, RegenMarkedPagesAreBuiltFromTheIndexAlone)
     std::string index;
     ASSERT_TRUE(ReadWholeFile(web.web + "webindex.web", index));
     ASSERT_TRUE(WriteWholeFile(bare + "webindex.web", index));
-    EXPECT_NE(BuildMarkedPages(bare, web.install, CString(), nullptr, Unasked()), MarkedBuildResult::Built);
+    EXPECT_NE(BuildMarkedPages(bare, web.install, CString(), nullptr).outcome, MarkedBuildResult::Built);
 }
 
 // No file of this process may grow beyond the limit while the run builds its pages (from the
@@ -371,7 +363,7 @@ TEST_P(RegenFullDisk, FailedSaveStopsTheRunAndLeavesEveryPageWhole)
     }
     {
         // Built with the style's template, as a web's pages are.
-        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", Unasked());
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
         ASSERT_TRUE(Done(CStyleApplier(generator).Apply(TRUE, TRUE)));
     }
     const std::vector<HSITEITEM> pages = Pages(*web.tree);
@@ -394,7 +386,7 @@ TEST_P(RegenFullDisk, FailedSaveStopsTheRunAndLeavesEveryPageWhole)
     CUserResult result;
     CString error;
     {
-        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", Unasked());
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
         CStyleApplier applier(generator);
         applier.SetWorkerCount(GetParam());
         FullDiskWhileBuilding full((bareSize + before[0].size()) / 2);
@@ -422,7 +414,7 @@ TEST_P(RegenFullDisk, FailedSaveStopsTheRunAndLeavesEveryPageWhole)
     EXPECT_EQ(HiddenFiles(web.web), 0);
 
     // With room again the marked pages are built, and they come out as before.
-    EXPECT_EQ(BuildMarkedPages(web.web, web.install, "meadow", nullptr, Unasked()), MarkedBuildResult::Built);
+    EXPECT_EQ(BuildMarkedPages(web.web, web.install, "meadow", nullptr).outcome, MarkedBuildResult::Built);
     for (size_t i = 0; i < pages.size(); ++i)
         EXPECT_TRUE(FileBytes(web.web + pages[i]->GetPage()->GetHtmlFile()) == before[i])
             << pages[i]->GetPage()->GetHtmlFile().str();
@@ -502,11 +494,11 @@ TEST_P(RegenWorkers, SpeedParallelBuildGivesTheBytesOfTheOneThreadBuild)
     GrowWeb(one, shape);
     GrowWeb(four, shape);
     for (BOOL force : {FALSE, TRUE}) {
-        CPageGenerator g1(*one.tree, one.web, one.install, "meadow", Unasked());
+        CPageGenerator g1(*one.tree, one.web, one.install, "meadow");
         CStyleApplier a1(g1);
         a1.SetWorkerCount(1);
         EXPECT_TRUE(Done(a1.Apply(TRUE, force)));
-        CPageGenerator g4(*four.tree, four.web, four.install, "meadow", Unasked());
+        CPageGenerator g4(*four.tree, four.web, four.install, "meadow");
         CStyleApplier a4(g4);
         a4.SetWorkerCount(4);
         EXPECT_TRUE(Done(a4.Apply(TRUE, force)));
@@ -560,7 +552,7 @@ TEST_F(RegenTest, SpeedParallelBuildCountsPagesOnTheCallingThread)
     MakeWeb("count", web);
     GrowWeb(web, WebShape{"count", 8, 6, 10});
     const int total = static_cast<int>(Pages(*web.tree).size());
-    CPageGenerator generator(*web.tree, web.web, web.install, "meadow", Unasked());
+    CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
     CStyleApplier applier(generator);
     applier.SetWorkerCount(4);
     CountingProgress progress;
@@ -589,7 +581,7 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
     GrowWeb(whole, shape);
     GrowWeb(cancelled, shape);
     {
-        CPageGenerator generator(*whole.tree, whole.web, whole.install, "meadow", Unasked());
+        CPageGenerator generator(*whole.tree, whole.web, whole.install, "meadow");
         CStyleApplier applier(generator);
         applier.SetWorkerCount(1);
         ASSERT_TRUE(Done(applier.Apply(TRUE, FALSE)));
@@ -602,7 +594,7 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
         marked.push_back(item->GetPage()->m_nDirty != 0);
     }
 
-    CPageGenerator generator(*cancelled.tree, cancelled.web, cancelled.install, "meadow", Unasked());
+    CPageGenerator generator(*cancelled.tree, cancelled.web, cancelled.install, "meadow");
     CStyleApplier applier(generator);
     applier.SetWorkerCount(4);
     CountingProgress stop(10);
@@ -629,8 +621,7 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
     EXPECT_EQ(HiddenFiles(cancelled.web), 0);
 
     // The marked pages are built later, and the web is then the whole run's.
-    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr, Unasked()),
-              MarkedBuildResult::Built);
+    EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr).outcome, MarkedBuildResult::Built);
     for (HSITEITEM item : pages) {
         const CString file = item->GetPage()->GetHtmlFile();
         EXPECT_TRUE(FileBytes(cancelled.web + file) == FileBytes(whole.web + file)) << file.str();
@@ -654,8 +645,8 @@ int PagesWithFile(const CSiteTree& tree)
 int RebuildFromIndex(const DesignerWeb& web, int workers)
 {
     CSiteTree tree(web.web);
-    EXPECT_EQ(tree.LoadIndex(Unasked()), IndexReadResult::Read);
-    CPageGenerator generator(tree, web.web, web.install, "meadow", Unasked());
+    EXPECT_EQ(tree.LoadIndex().outcome, IndexReadResult::Read);
+    CPageGenerator generator(tree, web.web, web.install, "meadow");
     CStyleApplier applier(generator);
     applier.SetWorkerCount(workers);
     EXPECT_TRUE(Done(applier.Apply(TRUE, FALSE)));
@@ -680,7 +671,7 @@ protected:
     {
         MakeWeb(name, web);
         GrowWeb(web, WebShape{name, 8, 4, 3});
-        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", Unasked());
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
         CStyleApplier applier(generator);
         applier.SetWorkerCount(workers);
         ASSERT_TRUE(Done(applier.Apply(TRUE, FALSE)));
@@ -742,13 +733,13 @@ const InputChange kInputChanges[] = {
              section = web.tree->GetNextSiblingItem(section);
          ASSERT_NE(section, nullptr);
          section->GetPage()->m_nMenuItem = 2;
-         ASSERT_TRUE(web.tree->SaveIndex(DefaultAnswerPrompt()));
+         ASSERT_TRUE(web.tree->SaveIndex().ok());
      },
      nullptr},
     {"title",
      [](DesignerWeb& web) {
          web.widgets->GetPage()->m_strTitle = "Gadgets";
-         ASSERT_TRUE(web.tree->SaveIndex(DefaultAnswerPrompt()));
+         ASSERT_TRUE(web.tree->SaveIndex().ok());
      },
      nullptr},
     {"style",

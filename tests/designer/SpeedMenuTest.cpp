@@ -103,14 +103,6 @@ void ExpectSameFiles(const CString& expectedFolder, const CString& actualFolder)
     }
 }
 
-// The prompt of the generators here: the pages' notices come back in their results, so nothing
-// may reach it.
-CUserPrompt& Unasked()
-{
-    static ScriptedPrompt prompt;
-    return prompt;
-}
-
 // Keeps what the pages tell about the web's files (the web folder written as "WEB/"). The
 // graphics step's notices about drawing are told once per run in a run and on every page outside
 // one: they are not kept.
@@ -136,7 +128,7 @@ private:
 // What the pages tell goes to `notices` when given.
 void BuildAlone(SpeedWeb& web, BOOL force, Notices* notices = nullptr)
 {
-    CPageGenerator generator(*web.tree, web.web, web.install, "meadow", Unasked());
+    CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
     CStyleApplier(generator).ReadImageSpacing();
     for (HSITEITEM item : Pages(*web.tree)) {
         const CUserResult built = generator.GeneratePage(item, web.web + item->GetPage()->GetHtmlFile(), force);
@@ -179,7 +171,7 @@ const MenuCase kMenuCases[] = {
      [](SpeedWeb& w) {
          // The user's own images, of another size than the style's.
          for (const char* name : {"services_menu.gif", "about_menuon.gif"})
-             ASSERT_TRUE(CopyFileKeepStatus(w.web + "default_banner.gif", w.web + name, FALSE, &Unasked()));
+             ASSERT_TRUE(CopyFileKeepStatus(w.web + "default_banner.gif", w.web + name, FALSE).ok());
      },
      nullptr, true},
     {"text entries",
@@ -222,7 +214,7 @@ const MenuCase kMenuCases[] = {
          // The menu images are there but not drawn; the first pages of about's section draw no
          // graphics, history does (its own image is missing) and so draws the menu's too.
          for (const char* name : {"about_menuon.gif", "services_menu.gif", "home_menu.gif"})
-             ASSERT_TRUE(CopyFileKeepStatus(w.web + "default_menu.gif", w.web + name, FALSE, &Unasked()));
+             ASSERT_TRUE(CopyFileKeepStatus(w.web + "default_menu.gif", w.web + name, FALSE).ok());
          ASSERT_TRUE(RemoveFile(w.web + "history_submenuon.gif"));
      },
      true},
@@ -251,7 +243,7 @@ TEST_F(SpeedMenuTest, SpeedKeptMenusGiveTheBytesOfMenusBuiltPageByPage)
         for (BOOL force : {FALSE, TRUE}) {
             Notices aloneNotices(alone.web), runNotices(inRun.web);
             BuildAlone(alone, force, &aloneNotices);
-            CPageGenerator generator(*inRun.tree, inRun.web, inRun.install, "meadow", Unasked());
+            CPageGenerator generator(*inRun.tree, inRun.web, inRun.install, "meadow");
             int entryUses = 0;
             const int uses = BuildInRun(generator, inRun, force, &entryUses, &runNotices);
             EXPECT_EQ(uses > 0, c.kept) << "force " << force;
@@ -271,7 +263,7 @@ TEST_F(SpeedMenuTest, SpeedMenusKeptInOneRunAreBuiltAgainInTheNext)
     MakeSpeedWeb(TempDir() + "alone/", alone);
     MakeSpeedWeb(TempDir() + "run/", inRun);
     // One generator for both runs, as the designer keeps one.
-    CPageGenerator generator(*inRun.tree, inRun.web, inRun.install, "meadow", Unasked());
+    CPageGenerator generator(*inRun.tree, inRun.web, inRun.install, "meadow");
     BuildAlone(alone, FALSE);
     EXPECT_GT(BuildInRun(generator, inRun, FALSE), 0);
     ExpectSameFiles(alone.web, inRun.web);
@@ -304,7 +296,7 @@ TEST_F(SpeedMenuTest, SpeedPagesBuiltSideBySideShareTheirSectionsMenus)
     }
     // Not forced: a forced run would also give every page the style's header and footer.
     BuildAlone(alone, FALSE);
-    CPageGenerator generator(*parallel.tree, parallel.web, parallel.install, "meadow", Unasked());
+    CPageGenerator generator(*parallel.tree, parallel.web, parallel.install, "meadow");
     CStyleApplier applier(generator);
     applier.SetWorkerCount(4);
     const CUserResult run = applier.Apply(TRUE, FALSE);

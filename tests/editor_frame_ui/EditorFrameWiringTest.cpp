@@ -66,7 +66,7 @@ protected:
         // The products page has a server script beside its page.
         web.products->GetPage()->SetCgiFile("products.quib");
         ASSERT_TRUE(WriteWholeFile(web.web + "products.quib", kProductsScript));
-        ASSERT_TRUE(web.tree->SaveIndex(DefaultAnswerPrompt()));
+        ASSERT_TRUE(web.tree->SaveIndex().ok());
         GetAppEnvironment().m_serverMode = 0;
         m_cwd = wxGetCwd();
     }

@@ -63,8 +63,8 @@ protected:
     void GenerateHome()
     {
         const CString home = web.web + "home.html";
-        ASSERT_TRUE(CopyFileKeepStatus(web.web + "default_html.html", home, FALSE, &MessageBoxPrompt()));
-        CPageGenerator generator(*web.tree, web.web, web.install, "meadow", MessageBoxPrompt());
+        ASSERT_TRUE(CopyFileKeepStatus(web.web + "default_html.html", home, FALSE).ok());
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
         CStyleApplier applier(generator);
         applier.ReadImageSpacing();
         ASSERT_EQ(GeneratedAs(generator.GeneratePage(web.home, home, TRUE)), GenerateResult::Saved);

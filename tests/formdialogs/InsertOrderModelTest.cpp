@@ -153,19 +153,18 @@ TEST_F(EditorDialogsOrder, BrowsedImageIsCopiedIntoTheWebButNeverOntoItself)
     const CString outside = WriteTempFile("pictures/cart.gif", "GIF89a-outside");
     const CString inside = WriteTempFile("shop/basket.gif", "GIF89a-inside");
     CInsertOrderModel model(Web());
-    ScriptedPrompt prompt;
-    ASSERT_TRUE(model.TakeBrowsedImage(outside, prompt));
+    ASSERT_TRUE(model.TakeBrowsedImage(outside).ok());
     EXPECT_EQ(model.m_strImageFile, "cart.gif");
     EXPECT_EQ(ReadBytes(Web() + "cart.gif"), "GIF89a-outside");
     EXPECT_EQ(CInsertOrderModel::BrowseFolder(), TempDir() + "pictures/");
     // The web's own image, chosen again: it stays as it is.
-    ASSERT_TRUE(model.TakeBrowsedImage(inside, prompt));
+    ASSERT_TRUE(model.TakeBrowsedImage(inside).ok());
     EXPECT_EQ(model.m_strImageFile, "basket.gif");
     EXPECT_EQ(ReadBytes(inside), "GIF89a-inside");
     // A file that is gone leaves the image as it was.
     std::filesystem::remove(FsPath(outside));
-    prompt.Answer(IDOK);
-    EXPECT_FALSE(model.TakeBrowsedImage(outside, prompt));
-    EXPECT_EQ(prompt.Texts(), std::vector<CString>{"Copy failed: source file not found.\n" + outside + "\n"});
+    const CUserResult gone = model.TakeBrowsedImage(outside);
+    EXPECT_FALSE(gone.ok());
+    EXPECT_EQ(gone.Texts(), std::vector<CString>{"Copy failed: source file not found.\n" + outside + "\n"});
     EXPECT_EQ(model.m_strImageFile, "basket.gif");
 }

@@ -52,8 +52,7 @@ protected:
         ASSERT_TRUE(CreateFolder(styles));
         ASSERT_TRUE(CreateFolder(app->m_webFolder));
         for (const CString& file : ListFolder(SourceDir() + "install/styles/", "*"))
-            ASSERT_TRUE(
-                CopyFileKeepStatus(SourceDir() + "install/styles/" + file, styles + file, FALSE, &MessageBoxPrompt()));
+            ASSERT_TRUE(CopyFileKeepStatus(SourceDir() + "install/styles/" + file, styles + file, FALSE).ok());
 
         ASSERT_NO_FATAL_FAILURE(OpenMainFrame());
         frameClass = wxClassInfo::FindClass("CSplitterFrameStyle");
@@ -167,7 +166,7 @@ TEST_F(GalleryFrame, AnotherChoiceForAWebWithPagesAsksAndStaysInTheGallery)
 {
     DesignerWeb designer;
     ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", designer, true));
-    ASSERT_TRUE(designer.tree->SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(designer.tree->SaveIndex().ok());
     app->m_installFolder = designer.install;
     app->m_webFolder = designer.web;
     app->m_styleName = "meadow";

@@ -48,9 +48,10 @@ protected:
             }
         }
         for (const CString& file : ListFolder(FixturePath("gallery/spring/"), "*"))
-            ASSERT_TRUE(CopyFileKeepStatus(FixturePath("gallery/spring/") + file, styles + file, FALSE, nullptr));
-        ASSERT_TRUE(CopyFileKeepStatus(SourceDir() + "install/styles/style-error.html", styles + "style-error.html",
-                                       FALSE, nullptr));
+            ASSERT_TRUE(CopyFileKeepStatus(FixturePath("gallery/spring/") + file, styles + file, FALSE).ok());
+        ASSERT_TRUE(
+            CopyFileKeepStatus(SourceDir() + "install/styles/style-error.html", styles + "style-error.html", FALSE)
+                .ok());
     }
     void Put(const CString& path, const std::string& bytes = "x") { ASSERT_TRUE(WriteWholeFile(path, bytes)); }
     static std::string Bytes(const CString& path) { return FileBytes(path); }
@@ -350,7 +351,7 @@ TEST_F(GalleryTest, ChoosingAStyleRegeneratesAWebWithPages)
 {
     DesignerWeb designer;
     ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", designer, true));
-    ASSERT_TRUE(designer.tree->SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(designer.tree->SaveIndex().ok());
     const std::string before = Bytes(designer.web + "home.html");
     CUserResult told;
     ASSERT_EQ(ChooseStyleForWeb({designer.install, designer.web, "meadow", nullptr}, told),
@@ -373,7 +374,7 @@ TEST_F(StructureQuietStyleGallery, NoticesComeBackAndEachTakesItsPath)
 {
     DesignerWeb designer;
     ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", designer, true));
-    ASSERT_TRUE(designer.tree->SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(designer.tree->SaveIndex().ok());
     // A faulty line in the web's index: reported, and the web is still regenerated.
     std::string index = Bytes(designer.web + "webindex.web");
     const size_t at = index.find("END_PAGE");

@@ -31,15 +31,12 @@ bool MakeDesignerWeb(const CString& folder, DesignerWeb& out, bool pageFiles)
     if (!CopyShippedStyle(SourceDir() + "install/styles/", out.install, "meadow")) return false;
     if (!CreateFolder(out.web)) return false;
     const CString styles = out.install + "styles/";
-    if (!CopyFileKeepStatus(styles + "meadow.sty", out.web + "default.sty", FALSE, &MessageBoxPrompt())) return false;
-    if (!CopyFileKeepStatus(styles + "meadow.html", out.web + "default_html.html", FALSE, &MessageBoxPrompt()))
-        return false;
+    if (!CopyFileKeepStatus(styles + "meadow.sty", out.web + "default.sty", FALSE).ok()) return false;
+    if (!CopyFileKeepStatus(styles + "meadow.html", out.web + "default_html.html", FALSE).ok()) return false;
     for (const char* suffix : kStyleGraphicSuffixes)
-        if (!CopyFileKeepStatus(styles + "meadow" + suffix + ".gif", out.web + "default" + suffix + ".gif", FALSE,
-                                &MessageBoxPrompt()))
+        if (!CopyFileKeepStatus(styles + "meadow" + suffix + ".gif", out.web + "default" + suffix + ".gif", FALSE).ok())
             return false;
-    if (!CopyFileKeepStatus(styles + "meadow_background.gif", out.web + "default_background.gif", FALSE,
-                            &MessageBoxPrompt()))
+    if (!CopyFileKeepStatus(styles + "meadow_background.gif", out.web + "default_background.gif", FALSE).ok())
         return false;
 
     out.tree = std::make_unique<CSiteTree>(out.web);
@@ -72,8 +69,7 @@ bool MakeDesignerWeb(const CString& folder, DesignerWeb& out, bool pageFiles)
 
     if (pageFiles) {
         for (const char* name : {"home.html", "about.html", "products.html", "widgets.html"})
-            if (!CopyFileKeepStatus(FixturePath("generator/page.html"), out.web + name, FALSE, &MessageBoxPrompt()))
-                return false;
+            if (!CopyFileKeepStatus(FixturePath("generator/page.html"), out.web + name, FALSE).ok()) return false;
     }
     return true;
 }

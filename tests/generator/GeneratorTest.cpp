@@ -28,7 +28,7 @@ protected:
     {
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
-        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", m_unasked);
+        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
         // The spacing the style's page gives (read as applying the style reads it).
         CStyleApplier applier(*m_generator);
         ASSERT_TRUE(applier.ReadImageSpacing().notices.empty());
@@ -63,8 +63,6 @@ protected:
     }
 
     DesignerWeb m_web;
-    // The generator returns what a page tells: its prompt is never asked.
-    ScriptedPrompt m_unasked;
     std::unique_ptr<CPageGenerator> m_generator;
     std::vector<CString> m_told;
 };
@@ -560,13 +558,11 @@ TEST_F(StructureQuietPageGenerator, NoticesComeBackInThePagesResult)
         const CString path = WriteTempFile("web/about.html", c.page);
         CString text = c.text;
         text.Replace("<path>", path);
-        ScriptedPrompt own;
-        CPageGenerator generator(*m_web.tree, m_web.web, m_web.install, "meadow", own);
+        CPageGenerator generator(*m_web.tree, m_web.web, m_web.install, "meadow");
         const CUserResult built = generator.GeneratePage(m_web.about, path, FALSE);
         EXPECT_EQ(GeneratedAs(built), c.result);
         EXPECT_EQ(built.ok(), c.result == GenerateResult::Saved);
         EXPECT_EQ(built.Texts(), std::vector<CString>{text});
-        EXPECT_TRUE(own.Shown().empty());
         if (c.result == GenerateResult::MenuIncomplete) {
             EXPECT_EQ(FileBytes(path), c.page) << "left as it was";
         }

@@ -29,8 +29,7 @@ protected:
     {
         TwTest::SetUp();
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
-        m_generator =
-            std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow", m_generatorPrompt);
+        m_generator = std::make_unique<CPageGenerator>(*m_web.tree, m_web.web, m_web.install, "meadow");
         m_applier = std::make_unique<CStyleApplier>(*m_generator);
         m_adder = std::make_unique<CPageAdder>(*m_web.tree, *m_applier, m_ui, m_requests);
         m_importer = std::make_unique<CPageImporter>(*m_web.tree, *m_applier, *m_adder, m_ui);
@@ -39,7 +38,7 @@ protected:
         const CString fixture = FixturePath("addpage/import/");
         ASSERT_TRUE(CreateFolder(m_source + "images"));
         for (const char* name : {"catalogue.htm", "notes.txt", "sections.html", "images/logo.gif", "images/bg.gif"})
-            ASSERT_TRUE(CopyFileKeepStatus(fixture + name, m_source + name, FALSE, nullptr));
+            ASSERT_TRUE(CopyFileKeepStatus(fixture + name, m_source + name, FALSE).ok());
     }
 
     CSiteTree& Tree() { return *m_web.tree; }
@@ -87,7 +86,6 @@ protected:
     DesignerWeb m_web;
     FakeAddPageUi m_ui;
     ScriptedPageRequests m_requests;
-    ScriptedPrompt m_generatorPrompt;
     CString m_source;
     std::unique_ptr<CPageGenerator> m_generator;
     std::unique_ptr<CStyleApplier> m_applier;
@@ -115,7 +113,8 @@ TEST_F(ImportPageTest, ImportPageCopiesThePageAndItsImages)
     EXPECT_EQ(Web("bg.gif"), "GIF89a bg");
     EXPECT_FALSE(Exists("remote.gif"));
 
-    CWebAssets assets(DefaultAnswerPrompt());
+    CUserResult assetsTold;
+    CWebAssets assets(assetsTold);
     ASSERT_TRUE(assets.Read(WebAssetsPath(m_web.web)));
     ASSERT_NE(assets.Find("logo.gif"), nullptr);
     EXPECT_EQ(assets.Find("logo.gif")->m_nCount, 1) << "an image used twice is copied and counted once";
@@ -136,7 +135,7 @@ TEST_F(ImportPageTest, ImportPageCopiesThePageAndItsImages)
     EXPECT_EQ(m_importer->GetImportFolder(), m_source);
 
     CSiteTree back(m_web.web);
-    ASSERT_EQ(back.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+    ASSERT_EQ(back.LoadIndex().outcome, IndexReadResult::Read);
     EXPECT_EQ(back.GetCount(), 5);
 }
 
@@ -237,7 +236,7 @@ TEST_F(ImportPageTest, ImportPageImagesAlreadyInTheWeb)
     // an image whose source is missing.
     WriteTempFile("web/logo.gif", "GIF89a other logo");
     ASSERT_TRUE(
-        CopyFileKeepStatus(m_source + "images/bg.gif", m_web.web + "bg.gif", FALSE, nullptr, COPY_KEEP_SOURCE_TIMES));
+        CopyFileKeepStatus(m_source + "images/bg.gif", m_web.web + "bg.gif", FALSE, COPY_KEEP_SOURCE_TIMES).ok());
     WriteTempFile("web/lost.gif", "GIF89a lost");
     WriteTempFile("source/page.htm", "<html><head><title>P</title></head><body background=\"images/bg.gif\">"
                                      "<img src=\"images/logo.gif\"><img src=\"lost.gif\"><img src=\"..\">"
@@ -258,7 +257,8 @@ TEST_F(ImportPageTest, ImportPageImagesAlreadyInTheWeb)
     EXPECT_TRUE(Has(page, "src=\"lost.gif\"")) << page;
     EXPECT_TRUE(Has(page, "background=\"bg.gif\"")) << "the web holds this very file";
     EXPECT_TRUE(Has(page, "src=\"..\"")) << page;
-    CWebAssets assets(DefaultAnswerPrompt());
+    CUserResult assetsTold;
+    CWebAssets assets(assetsTold);
     assets.Read(WebAssetsPath(m_web.web));
     EXPECT_TRUE(assets.Assets().empty()) << "nothing was copied";
     assets.Clear();
@@ -303,7 +303,8 @@ TEST_F(ImportPageTest, ImportLeavesPicturesFromElsewhereAlone)
     }
     EXPECT_TRUE(Has(page, "background=\"https://example.com/bg.gif\"")) << page;
     EXPECT_TRUE(Has(page, "src=\"logo.gif\"")) << page;
-    CWebAssets assets(DefaultAnswerPrompt());
+    CUserResult assetsTold;
+    CWebAssets assets(assetsTold);
     assets.Read(WebAssetsPath(m_web.web));
     ASSERT_EQ(assets.Assets().size(), 1u) << "only the picture beside the page is copied";
     EXPECT_NE(assets.Find("logo.gif"), nullptr);

@@ -93,7 +93,7 @@ protected:
         TwTest::SetUp();
         ASSERT_TRUE(WxTestReady()) << "no display: window tests run under xvfb-run";
         ASSERT_TRUE(MakeDesignerWeb(TempDir(), m_web, true));
-        ASSERT_TRUE(m_web.tree->SaveIndex(DefaultAnswerPrompt()));
+        ASSERT_TRUE(m_web.tree->SaveIndex().ok());
         frame = new wxFrame(nullptr, wxID_ANY, "Build Web", wxDefaultPosition, wxSize(640, 480));
         CDesignerSetup setup;
         setup.installFolder = m_web.install;

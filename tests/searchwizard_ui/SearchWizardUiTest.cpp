@@ -283,7 +283,7 @@ TEST_F(SearchWizardUi, DesignerWizardButtonRunsTheWizard)
     ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", web, true));
     HSITEITEM find = web.tree->InsertItem("Find", 0, MakePage(PAGE_SEARCH, "Find", "find.html", 1), web.home);
     ASSERT_NE(find, nullptr);
-    ASSERT_TRUE(web.tree->SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(web.tree->SaveIndex().ok());
     ASSERT_TRUE(MakeSearchTable(web.web + "data/", "products", kProductFields));
     ASSERT_TRUE(MakeSearchTable(web.web + "data/", "orders", {{"TOTAL", "Total", "USER", "Currency"}}));
 
@@ -319,7 +319,7 @@ TEST_F(SearchWizardUi, DesignerWizardButtonRunsTheWizard)
     EXPECT_TRUE(form->Applier().IsModified());
 
     CSiteTree back(web.web);
-    ASSERT_EQ(back.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+    ASSERT_EQ(back.LoadIndex().outcome, IndexReadResult::Read);
     const CWebIndexPage* stored = nullptr;
     for (HSITEITEM i = back.GetRootItem(); i; i = back.GetNextItemDepthFirst(i))
         if (i->GetPage() && i->GetPage()->GetHtmlFile() == "find.html") stored = i->GetPage();

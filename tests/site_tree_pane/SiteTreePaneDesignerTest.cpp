@@ -78,7 +78,7 @@ protected:
         fixed->m_nRemovable = 0;
         tree.InsertItem("Terms", 0, std::move(fixed), m_web.home);
         tree.GetItemData(FindItem(tree, "partner.html"))->m_strLinkPage = "http://partner.example/";
-        ASSERT_TRUE(tree.SaveIndex(DefaultAnswerPrompt()));
+        ASSERT_TRUE(tree.SaveIndex().ok());
         // Two page kinds of the installation: the store (finished by its data step) and one
         // that needs nothing more.
         WriteTempFile(
@@ -213,7 +213,7 @@ TEST_F(SiteTreePaneDesigner, PageTypeListOffersOnlyKindsThatCanBeFinished)
     };
     // Kinds of which the web has a page are not offered again: here no store page yet.
     m_web.tree->DeleteItem(FindItem(*m_web.tree, "store.html"));
-    ASSERT_TRUE(m_web.tree->SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(m_web.tree->SaveIndex().ok());
     ChosenStepsUi none(frame, m_web.web, false, false);
     CDesignWebForm* form = OpenDesigner(&none);
     EXPECT_EQ(entries(*form), (std::vector<std::string>{"Blank Page", "Link To Page", "Newsletter"}));

@@ -136,7 +136,8 @@ TEST_F(SiteTreePane, PaneFollowsAddMoveAndRemoveInTheModel)
     EXPECT_EQ(ctrl.GetItemImage(ctrl.ItemOf(added)), CPageTree::IMAGE_PAGE);
 
     // Moved, with its subtree, the way the designer drops a page.
-    CWebIndex mover(CString(), &tree, nullptr, FALSE, DefaultAnswerPrompt());
+    CUserResult moverTold;
+    CWebIndex mover(CString(), &tree, nullptr, FALSE, moverTold);
     mover.MovePages(m_web.products, m_web.about);
     EXPECT_EQ(ShapeOf(ctrl), "Acme Trading(Partner,About Us(Contact,Products & <Services>(Widgets)))");
 
@@ -152,7 +153,7 @@ TEST_F(SiteTreePane, PaneFollowsAddMoveAndRemoveInTheModel)
 
 TEST_F(SiteTreePane, PaneReadsTheWebsPageListOrShowsTheHomePageAlone)
 {
-    ASSERT_TRUE(m_web.tree->SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(m_web.tree->SaveIndex().ok());
     CWebTreeView* pane = MakePane(nullptr, nullptr);
     EXPECT_EQ(ShapeOf(*pane->TreeCtrl()), "Acme Trading(About Us,Products & <Services>(Widgets))");
     EXPECT_TRUE(pane->IsOpenAsNew());
@@ -272,7 +273,7 @@ protected:
         ASSERT_EQ(symlink(FsPath(TempDir() + "elsewhere").c_str(), FsPath(m_web.web + "shared").c_str()), 0);
         auto stray = MakePage(PAGE_BLANK, "Stray", "shared/stray.html", 1);
         m_web.tree->InsertItem("Stray", CPageTree::IMAGE_PAGE, std::move(stray), m_web.home);
-        ASSERT_TRUE(m_web.tree->SaveIndex(DefaultAnswerPrompt()));
+        ASSERT_TRUE(m_web.tree->SaveIndex().ok());
         m_previousFolder = SetOpenWebFolderSource([this] { return m_web.web; });
         m_previousPicker = SetWebPagePicker(&RunBrowseWebDlg);
     }

@@ -258,7 +258,7 @@ TEST_F(SiteWizardsUi, DesignerDataButtonOpensTheTopicsAndTheLogonSwitches)
     HSITEITEM talk = web.tree->InsertItem("Talk", 0, MakePage(PAGE_DISCUSSION, "Talk", "talk.html", 1), web.home);
     HSITEITEM logon = web.tree->InsertItem("Logon", 0, MakePage(PAGE_LOGON, "Logon", "secure.html", 1), web.home);
     ASSERT_TRUE(talk && logon);
-    ASSERT_TRUE(web.tree->SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(web.tree->SaveIndex().ok());
     ASSERT_EQ(mkdir((web.web + "db").c_str(), 0755), 0);
     MakeTable(CDiscussionTopics::TablePathOf(web.web), {{"CATID", 'C', 6}, {"NAME", 'C', 31}}, {{"3", "Shoes"}});
 

@@ -42,13 +42,15 @@ TEST_F(SiteIndexCopy, CopiesAndStampsTheCopy)
     const CString dst = TempDir() + "b/logo.gif";
     CreateFolder(TempDir() + "b");
 
-    EXPECT_TRUE(CopyFileKeepStatus(src, dst, FALSE, &MessageBoxPrompt()));
+    const CUserResult copied = CopyFileKeepStatus(src, dst, FALSE);
+    EXPECT_TRUE(copied.ok());
+    EXPECT_TRUE(copied.notices.empty());
     EXPECT_EQ(ReadBytes(dst), "GIF89a-logo");
     EXPECT_GT(MTime(dst), std::time(nullptr) - 600) << "the copy gets the current time";
     EXPECT_EQ(::access(FsPath(dst).c_str(), W_OK), 0) << "the copy is not read-only";
 
     const CString kept = TempDir() + "b/kept.gif";
-    EXPECT_TRUE(CopyFileKeepStatus(src, kept, FALSE, &MessageBoxPrompt(), COPY_KEEP_SOURCE_TIMES));
+    EXPECT_TRUE(CopyFileKeepStatus(src, kept, FALSE, COPY_KEEP_SOURCE_TIMES).ok());
     EXPECT_EQ(MTime(kept), 1000000000);
 }
 
@@ -56,9 +58,11 @@ TEST_F(SiteIndexCopy, FailIfExistsLeavesTheTarget)
 {
     const CString src = WriteTempFile("src.txt", "new");
     const CString dst = WriteTempFile("dst.txt", "old");
-    EXPECT_FALSE(CopyFileKeepStatus(src, dst, TRUE, &MessageBoxPrompt()));
+    const CUserResult refused = CopyFileKeepStatus(src, dst, TRUE);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.notices.empty()) << "an existing target is left quietly";
     EXPECT_EQ(ReadBytes(dst), "old");
-    EXPECT_TRUE(CopyFileKeepStatus(src, dst, FALSE, &MessageBoxPrompt()));
+    EXPECT_TRUE(CopyFileKeepStatus(src, dst, FALSE).ok());
     EXPECT_EQ(ReadBytes(dst), "new");
 }
 
@@ -76,41 +80,41 @@ TEST_F(SiteIndexCopy, SameFileStaysIntact)
     };
     ::symlink(FsPath(TempDir() + "web").c_str(), FsPath(TempDir() + "link").c_str());
     for (const Case& c : cases) {
-        EXPECT_TRUE(CopyFileKeepStatus(src, c.target, FALSE, &MessageBoxPrompt())) << c.name;
+        EXPECT_TRUE(CopyFileKeepStatus(src, c.target, FALSE).ok()) << c.name;
         EXPECT_EQ(ReadBytes(src), "<html>precious</html>") << c.name;
     }
-    EXPECT_TRUE(CopyFileKeepStatus(TempDir() + "link/Page.html", src, FALSE, &MessageBoxPrompt()));
+    EXPECT_TRUE(CopyFileKeepStatus(TempDir() + "link/Page.html", src, FALSE).ok());
     EXPECT_EQ(ReadBytes(src), "<html>precious</html>");
 }
 
-TEST_F(SiteIndexCopy, MissingSourceIsReportedOnlyWithTheCheck)
+// A copy that cannot be made fails and says why, naming the file, in one plain notice (an OK box
+// when shown); the caller decides whether the user hears it.
+TEST_F(SiteIndexCopy, AFailedCopySaysWhyInItsResult)
 {
     const CString missing = TempDir() + "nothere.gif";
     const CString dst = TempDir() + "copy.gif";
+    const CString src = WriteTempFile("ok.gif", "x");
+    // The destination folder does not exist: the copy cannot be made.
+    const CString nowhere = TempDir() + "no/such/folder/ok.gif";
+    struct Case
     {
-        ScriptedMessageBoxes boxes; // the copy itself never shows a box
-        ScriptedPrompt prompt;
-        prompt.Answer(IDOK);
-        EXPECT_FALSE(CopyFileKeepStatus(missing, dst, FALSE, &prompt));
-        EXPECT_EQ(prompt.Texts(), std::vector<CString>{"Copy failed: source file not found.\n" + missing + "\n"});
-        ASSERT_EQ(prompt.Shown().size(), 1u);
-        EXPECT_EQ(prompt.Shown()[0].type, UINT(MB_OK));
-    }
-    {
-        ScriptedMessageBoxes boxes;
-        EXPECT_FALSE(CopyFileKeepStatus(missing, dst, FALSE, nullptr));
-    }
-    {
-        // The destination folder does not exist: the copy cannot be made.
-        const CString src = WriteTempFile("ok.gif", "x");
-        const CString nowhere = TempDir() + "no/such/folder/ok.gif";
-        ScriptedMessageBoxes boxes;
-        ScriptedPrompt prompt;
-        prompt.Answer(IDOK);
-        EXPECT_FALSE(CopyFileKeepStatus(src, nowhere, FALSE, &prompt));
-        EXPECT_EQ(prompt.Texts(), std::vector<CString>{"Copy failed: destination file not found.\n" + nowhere + "\n"});
+        const char* name;
+        CString source, target;
+        CString text;
+    } cases[] = {
+        {"source missing", missing, dst, "Copy failed: source file not found.\n" + missing + "\n"},
+        {"folder of the target missing", src, nowhere, "Copy failed: destination file not found.\n" + nowhere + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CUserResult copied = CopyFileKeepStatus(c.source, c.target, FALSE);
+        EXPECT_FALSE(copied.ok());
+        EXPECT_EQ(copied.Texts(), std::vector<CString>{c.text});
+        ASSERT_EQ(copied.notices.size(), 1u);
+        EXPECT_EQ(copied.notices[0].Box().type, UINT(MB_OK));
     }
     EXPECT_FALSE(FileExists(dst));
+    EXPECT_FALSE(FileExists(nowhere));
 }
 
 class SiteIndexAssets : public TwTest
@@ -121,7 +125,8 @@ protected:
 
 TEST_F(SiteIndexAssets, CountsAdditionsAndReleases)
 {
-    CWebAssets assets(DefaultAnswerPrompt());
+    CUserResult assetsTold;
+    CWebAssets assets(assetsTold);
     EXPECT_FALSE(assets.Read(ListPath()));
     assets.AddAsset("logo.gif", nullptr, 1);
     CWebAsset* a = assets.AddAsset("logo.gif", nullptr, 5);
@@ -145,7 +150,8 @@ TEST_F(SiteIndexAssets, ReadsAndWritesTheList)
                   "\"a.gif\",\"\",3,0\r\n\"a.gif\",\"x\",3,0\r\n\"db, old.dbf\",\"second, name\",0,7\r\n"
                   "\"b.gif\",,\"\",,2,0\r\n");
     {
-        CWebAssets assets(DefaultAnswerPrompt());
+        CUserResult assetsTold;
+        CWebAssets assets(assetsTold);
         ASSERT_TRUE(assets.Read(ListPath()));
         EXPECT_EQ(assets.Find("a.gif")->m_nCount, 4);
         EXPECT_FALSE(assets.Find("a.gif")->m_bOrphaned);
@@ -171,15 +177,14 @@ TEST_F(SiteIndexAssets, MalformedListIsDroppedAndKept)
     };
     for (const char* text : bad) {
         WriteTempFile("webassets.web", text);
+        CUserResult told;
         {
-            ScriptedPrompt boxes;
-            boxes.Answer(IDOK);
-            CWebAssets assets(boxes);
+            CWebAssets assets(told);
             EXPECT_FALSE(assets.Read(ListPath())) << text;
             EXPECT_TRUE(assets.Assets().empty()) << text;
-            EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Invalid WEBASSETS.WEB file!"});
             assets.AddAsset("new.gif", nullptr, 1);
         }
+        EXPECT_EQ(told.Texts(), std::vector<CString>{"Invalid WEBASSETS.WEB file!"}) << "told once, at the read";
         EXPECT_EQ(ReadBytes(ListPath()), text) << "the damaged list stays for repair";
     }
 }
@@ -190,14 +195,15 @@ TEST_F(SiteIndexAssets, NamesWithQuotesReadBack)
 {
     const char* names[] = {"say \"hi\".gif", "a\"b.gif", "end\".gif\"", "\"", "x, \"y\", z.gif"};
     {
-        CWebAssets assets(DefaultAnswerPrompt());
+        CUserResult assetsTold;
+        CWebAssets assets(assetsTold);
         assets.Read(ListPath());
         for (const char* name : names)
             assets.AddAsset(name, nullptr, 1);
     }
-    ScriptedPrompt boxes; // nothing to say expected
+    CUserResult told; // nothing to say expected
     {
-        CWebAssets assets(boxes);
+        CWebAssets assets(told);
         ASSERT_TRUE(assets.Read(ListPath())) << ReadBytes(ListPath());
         for (const char* name : names) {
             SCOPED_TRACE(name);
@@ -207,35 +213,37 @@ TEST_F(SiteIndexAssets, NamesWithQuotesReadBack)
         }
         EXPECT_EQ(assets.Assets().size(), std::size(names));
     }
-    CWebAssets again(boxes);
+    CWebAssets again(told);
     ASSERT_TRUE(again.Read(ListPath()));
     EXPECT_EQ(again.Find("a\"b.gif")->m_nCount, 2) << "the second addition was written back";
-    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_TRUE(told.notices.empty());
 }
 
 TEST_F(SiteIndexAssets, MissingListIsCreatedOnRelease)
 {
     {
-        CWebAssets assets(DefaultAnswerPrompt());
+        CUserResult assetsTold;
+        CWebAssets assets(assetsTold);
         assets.Read(ListPath());
         assets.AddAsset("x.gif", nullptr, 1);
     }
     EXPECT_EQ(ReadBytes(ListPath()), "\"x.gif\",\"\",1,0\r\n");
     {
         // An object that never read a list writes nothing.
-        CWebAssets assets(DefaultAnswerPrompt());
+        CUserResult assetsTold;
+        CWebAssets assets(assetsTold);
         assets.AddAsset("y.gif", nullptr, 1);
     }
     EXPECT_EQ(ReadBytes(ListPath()), "\"x.gif\",\"\",1,0\r\n");
 }
 
-// The asset list tells what goes wrong through the prompt it is handed: a list it cannot read
-// and one it cannot write, each once, and never in a box.
+// The asset list tells what goes wrong in the result it is handed: a list it cannot read and one
+// it cannot write (also when written back at its end), each once, and never in a box.
 class StructureQuietWebAssets : public SiteIndexAssets
 {
 };
 
-TEST_F(StructureQuietWebAssets, ListProblemsGoToThePrompt)
+TEST_F(StructureQuietWebAssets, ListProblemsAreNoticesOfTheStep)
 {
     struct Case
     {
@@ -257,16 +265,14 @@ TEST_F(StructureQuietWebAssets, ListProblemsGoToThePrompt)
         SCOPED_TRACE(c.name);
         RemoveFile(ListPath());
         if (c.list) WriteTempFile("webassets.web", c.list);
-        ScriptedMessageBoxes noBox;
-        ScriptedPrompt prompt;
-        for (size_t i = 0; i < c.texts.size(); ++i)
-            prompt.Answer(IDOK);
+        CUserResult told;
         {
-            CWebAssets assets(prompt);
+            CWebAssets assets(told);
             EXPECT_EQ(assets.Read(c.readFrom), c.read);
             assets.AddAsset("new.gif", nullptr, 1);
         } // written back here when the list was read or is new
-        EXPECT_EQ(prompt.Texts(), c.texts);
+        EXPECT_EQ(told.Texts(), c.texts);
+        EXPECT_TRUE(told.ok()) << "the list's trouble is told; the step it serves goes on";
         if (c.list && c.read) {
             EXPECT_EQ(ReadBytes(ListPath()), "\"a.gif\",\"\",1,0\r\n\"new.gif\",\"\",1,0\r\n");
         }

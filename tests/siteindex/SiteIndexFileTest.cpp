@@ -48,13 +48,16 @@ TEST_F(SiteIndexFile, FixtureRoundTripsByteForByte)
     const std::string original = ReadBytes(FixturePath("siteindex/full.web"));
     WriteTempFile("web/webindex.web", original);
     CSiteTree tree(Web());
-    ScriptedPrompt boxes;
-    ASSERT_EQ(tree.LoadIndex(boxes), IndexReadResult::Read);
+    const CIndexRead read = tree.LoadIndex();
+    ASSERT_EQ(read.outcome, IndexReadResult::Read);
+    EXPECT_TRUE(read.told.notices.empty());
     EXPECT_EQ(TreeShape(tree), "Acme Garden Supplies(Members Area(Seed Catalogue Link),Search),Admin Pages(Orders)");
 
     // Rewrite from another tree so that nothing of the file is merely passed through.
     RemoveFile(Web() + "webindex.web");
-    ASSERT_TRUE(tree.SaveIndex(boxes));
+    const CUserResult saved = tree.SaveIndex();
+    ASSERT_TRUE(saved.ok());
+    EXPECT_TRUE(saved.notices.empty());
     const std::string written = ReadBytes(Web() + "webindex.web");
     EXPECT_EQ(written, original) << FirstDifference(original, written);
 
@@ -66,7 +69,7 @@ TEST_F(SiteIndexFile, ReadsEveryFieldOfAnEntry)
 {
     WriteTempFile("web/webindex.web", ReadBytes(FixturePath("siteindex/full.web")));
     CSiteTree tree(Web());
-    ASSERT_EQ(tree.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+    ASSERT_EQ(tree.LoadIndex().outcome, IndexReadResult::Read);
 
     const CWebIndexPage* home = tree.GetItemData(FindByText(tree, "Acme Garden Supplies"));
     ASSERT_NE(home, nullptr);
@@ -249,12 +252,10 @@ TEST_F(SiteIndexFile, ReaderReportsLineErrors)
         SCOPED_TRACE(c.name);
         WriteIndex(c.text);
         CSiteTree tree(Web());
-        ScriptedPrompt boxes;
-        for (size_t i = 0; i < c.messages.size(); ++i)
-            boxes.Answer(IDOK);
-        EXPECT_EQ(tree.LoadIndex(boxes), c.result);
+        const CIndexRead read = tree.LoadIndex();
+        EXPECT_EQ(read.outcome, c.result);
         std::vector<std::string> texts;
-        for (const CString& t : boxes.Texts())
+        for (const CString& t : read.told.Texts())
             texts.push_back(t.str());
         EXPECT_EQ(texts, std::vector<std::string>(c.messages.begin(), c.messages.end()));
         EXPECT_EQ(TreeShape(tree), c.shape);
@@ -265,9 +266,7 @@ TEST_F(SiteIndexFile, SecondBeginPageKeepsFillingTheFirstEntry)
 {
     WriteIndex("BEGIN_PAGE: A\n\tPAGE_LEVEL: 1\nBEGIN_PAGE: B\n\tHTML_FILE: b.html\nEND_PAGE\n");
     CSiteTree tree(Web());
-    ScriptedPrompt boxes;
-    boxes.Answer(IDOK);
-    tree.LoadIndex(boxes);
+    EXPECT_EQ(tree.LoadIndex().told.Texts(), std::vector<CString>{"No END_PAGE was found before line 3"});
     ASSERT_NE(tree.GetRootItem(), nullptr);
     EXPECT_EQ(tree.GetItemData(tree.GetRootItem())->GetHtmlFile(), "b.html");
 }
@@ -279,21 +278,24 @@ TEST_F(SiteIndexFile, TruncatedIndexIsKeptUntouched)
     WriteTempFile("web/webindex.web", text);
     CSiteTree tree(Web());
     {
-        ScriptedPrompt boxes;
-        boxes.Answer(IDOK);
-        EXPECT_EQ(tree.LoadIndex(boxes), IndexReadResult::Invalid);
+        const CIndexRead read = tree.LoadIndex();
+        EXPECT_EQ(read.outcome, IndexReadResult::Invalid);
+        EXPECT_EQ(read.told.Texts(), std::vector<CString>{"Invalid webindex.web file!"});
         EXPECT_TRUE(tree.IsEmpty());
         EXPECT_TRUE(tree.IsIndexDamaged());
     }
-    // What a new web would do with an empty tree: a lone home page, then a save.
+    // What a new web would do with an empty tree: a lone home page, then a save, which refuses
+    // without a word (the damage was told when it was read).
     AddPage(tree, nullptr, "Home", 1001, 1, "home.html");
-    EXPECT_FALSE(tree.SaveIndex(DefaultAnswerPrompt()));
+    const CUserResult refused = tree.SaveIndex();
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.notices.empty());
     EXPECT_EQ(ReadBytes(Web() + "webindex.web"), text);
 
     // Once the file reads cleanly again, saving works.
     WriteIndex("BEGIN_PAGE: Home\n\tPAGE_LEVEL: 1\nEND_PAGE\n");
-    EXPECT_EQ(tree.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
-    EXPECT_TRUE(tree.SaveIndex(DefaultAnswerPrompt()));
+    EXPECT_EQ(tree.LoadIndex().outcome, IndexReadResult::Read);
+    EXPECT_TRUE(tree.SaveIndex().ok());
 }
 
 // A stray NUL byte in a text (a damaged disk block, a bad editor) must not cut the rest of its
@@ -306,26 +308,26 @@ TEST_F(SiteIndexFile, NulByteInATextDoesNotCutTheEntryOnSave)
         153);
     ASSERT_EQ(text.back(), '\n');
     WriteIndex(text);
-    ScriptedPrompt boxes; // nothing to say expected
     CSiteTree tree(Web());
-    ASSERT_EQ(tree.LoadIndex(boxes), IndexReadResult::Read);
+    const CIndexRead read = tree.LoadIndex();
+    ASSERT_EQ(read.outcome, IndexReadResult::Read);
+    EXPECT_TRUE(read.told.notices.empty());
     ASSERT_EQ(tree.GetCount(), 2);
-    ASSERT_TRUE(tree.SaveIndex(boxes));
+    ASSERT_TRUE(tree.SaveIndex().ok());
 
     CSiteTree reread(Web());
-    ASSERT_EQ(reread.LoadIndex(boxes), IndexReadResult::Read);
+    ASSERT_EQ(reread.LoadIndex().outcome, IndexReadResult::Read);
     ASSERT_EQ(reread.GetCount(), 2);
     const CWebIndexPage* home = reread.GetItemData(reread.GetRootItem());
     EXPECT_EQ(home->GetHtmlFile(), "home.html");
     EXPECT_EQ(home->m_strTitle.view(), std::string_view("Ho\0me", 5));
-    EXPECT_TRUE(boxes.Texts().empty());
 }
 
 TEST_F(SiteIndexFile, MissingFileLeavesTheTree)
 {
     CSiteTree tree(Web());
     AddPage(tree, nullptr, "Home", 1001);
-    EXPECT_EQ(tree.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::NotOpened);
+    EXPECT_EQ(tree.LoadIndex().outcome, IndexReadResult::NotOpened);
     EXPECT_EQ(TreeShape(tree), "Home");
 }
 
@@ -351,7 +353,7 @@ TEST_F(SiteIndexFile, LevelsPlaceItems)
         }
         WriteIndex(text);
         CSiteTree tree(Web());
-        EXPECT_EQ(tree.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+        EXPECT_EQ(tree.LoadIndex().outcome, IndexReadResult::Read);
         EXPECT_EQ(TreeShape(tree), c.shape) << c.levels;
     }
 }
@@ -366,7 +368,7 @@ TEST_F(SiteIndexFile, SavingRewritesStaleLevels)
     AddPage(tree, a, "D", 1004, 9);
     HSITEITEM e = AddPage(tree, nullptr, "E", 2012, 3);
     AddPage(tree, e, "F", 2010, 0);
-    ASSERT_TRUE(tree.SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(tree.SaveIndex().ok());
 
     const std::string text = FromCrLf(ReadBytes(Web() + "webindex.web"));
     std::string levels;
@@ -375,7 +377,7 @@ TEST_F(SiteIndexFile, SavingRewritesStaleLevels)
     EXPECT_EQ(levels, "123212");
 
     CSiteTree again(Web());
-    ASSERT_EQ(again.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+    ASSERT_EQ(again.LoadIndex().outcome, IndexReadResult::Read);
     EXPECT_EQ(TreeShape(again), "A(B(C),D),E(F)");
     EXPECT_EQ(TreeShape(again), TreeShape(tree));
 }
@@ -384,11 +386,9 @@ TEST_F(SiteIndexFile, SavingAnEmptyTreeSaysSo)
 {
     CSiteTree tree(Web());
     CreateFolder(Web());
-    ScriptedPrompt boxes;
-    boxes.Answer(IDOK);
-    EXPECT_FALSE(tree.SaveIndex(boxes));
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_EQ(boxes.Texts()[0], "There are no web pages defined.");
+    const CUserResult saved = tree.SaveIndex();
+    EXPECT_FALSE(saved.ok());
+    EXPECT_EQ(saved.Texts(), std::vector<CString>{"There are no web pages defined."});
     EXPECT_FALSE(FileExists(Web() + "webindex.web"));
 }
 
@@ -396,11 +396,9 @@ TEST_F(SiteIndexFile, SavingIntoAMissingFolderFailsWithTheMessage)
 {
     CSiteTree tree(TempDir() + "no/such/web/");
     AddPage(tree, nullptr, "Home", 1001);
-    ScriptedPrompt boxes;
-    boxes.Answer(IDOK);
-    EXPECT_FALSE(tree.SaveIndex(boxes));
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_EQ(boxes.Texts()[0], "Unable to open webindex.web file for writing");
+    const CUserResult saved = tree.SaveIndex();
+    EXPECT_FALSE(saved.ok());
+    EXPECT_EQ(saved.Texts(), std::vector<CString>{"Unable to open webindex.web file for writing"});
 }
 
 TEST_F(SiteIndexFile, AdminPagesBelowTheHomePageStayFolded)
@@ -411,7 +409,7 @@ TEST_F(SiteIndexFile, AdminPagesBelowTheHomePageStayFolded)
                "BEGIN_PAGE: P\n\tPAGE_TYPE: 1004\n\tPAGE_LEVEL: 2\nEND_PAGE\n"
                "BEGIN_PAGE: Q\n\tPAGE_TYPE: 1004\n\tPAGE_LEVEL: 3\nEND_PAGE\n");
     CSiteTree tree(Web());
-    ASSERT_EQ(tree.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+    ASSERT_EQ(tree.LoadIndex().outcome, IndexReadResult::Read);
     EXPECT_EQ(TreeShape(tree), "H(A(O),P(Q))");
     EXPECT_FALSE(tree.IsExpanded(FindByText(tree, "A")));
     EXPECT_TRUE(tree.IsExpanded(FindByText(tree, "P")));
@@ -426,7 +424,7 @@ TEST_F(SiteIndexFile, AppFlagsFollowThePageTypes)
     CSiteAppFlags flags;
     flags.bHasDiscussionGroups = TRUE; // set by an earlier web: only ever set, never cleared
     CSiteTree tree(Web());
-    ASSERT_EQ(tree.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+    ASSERT_EQ(tree.LoadIndex().outcome, IndexReadResult::Read);
     NoteSiteFeatures(tree, flags);
     EXPECT_TRUE(flags.bHasOnlineStore);
     EXPECT_TRUE(flags.bHasLogonPage);
@@ -543,14 +541,14 @@ TEST_F(SiteIndexFile, TreeOperations)
     EXPECT_EQ(tree.GetNextSiblingItem(FindByText(tree, "B")), dItem);
 }
 
-// The index's reader and writer say what they have to say through the prompt they are handed,
-// never in a box of their own: each notice reaches the prompt in order and the read or save
-// takes the path it takes without anyone to ask.
+// The index's reader and writer return what they have to say with their outcome, never in a box
+// of their own: the read's notices and the save's come back in order, each a plain notice (an OK
+// box when shown), and the read or save takes the path it takes without anyone to ask.
 class StructureQuietSiteTree : public SiteIndexFile
 {
 };
 
-TEST_F(StructureQuietSiteTree, ReadAndSaveNoticesGoToThePrompt)
+TEST_F(StructureQuietSiteTree, ReadAndSaveReturnTheirNotices)
 {
     struct Case
     {
@@ -597,42 +595,42 @@ TEST_F(StructureQuietSiteTree, ReadAndSaveNoticesGoToThePrompt)
         if (c.index) WriteIndex(c.index);
         CreateFolder(Web());
         CSiteTree tree(c.folder);
-        ScriptedMessageBoxes noBox; // nothing may reach a message box
-        ScriptedPrompt prompt;
-        for (size_t i = 0; i < c.texts.size(); ++i)
-            prompt.Answer(IDOK);
-        EXPECT_EQ(tree.LoadIndex(prompt), c.read);
+        CIndexRead read = tree.LoadIndex();
+        EXPECT_EQ(read.outcome, c.read);
         if (c.addPage) AddPage(tree, nullptr, "Home", 1001, 1, "home.html");
-        EXPECT_EQ(tree.SaveIndex(prompt), c.saved);
-        EXPECT_EQ(prompt.Texts(), c.texts);
-        for (const MessageBoxRequest& r : prompt.Shown())
-            EXPECT_EQ(r.type & MB_TYPEMASK, static_cast<UINT>(MB_OK)) << r.text.c_str();
+        CUserResult told = std::move(read.told);
+        const CUserResult saved = tree.SaveIndex();
+        EXPECT_EQ(saved.ok(), c.saved);
+        told.Take(saved);
+        EXPECT_EQ(told.Texts(), c.texts);
+        for (const CUserNotice& n : told.notices)
+            EXPECT_EQ(n.kind, NoticeKind::Plain) << n.Text().c_str();
         if (c.index && !c.saved) {
             // A damaged file stays as it was for repair.
             EXPECT_EQ(ReadBytes(Web() + "webindex.web"), ToCrLf(c.index));
         } else if (c.index) {
             // What was saved reads back without a word.
             CSiteTree back(Web());
-            ScriptedPrompt quiet;
-            EXPECT_EQ(back.LoadIndex(quiet), IndexReadResult::Read);
+            const CIndexRead again = back.LoadIndex();
+            EXPECT_EQ(again.outcome, IndexReadResult::Read);
+            EXPECT_TRUE(again.told.notices.empty());
         }
     }
 }
 
-// The line reader tells every faulty line of a package through the prompt, whoever reads it.
+// The line reader tells every faulty line of a package in the result it is handed, whoever reads it.
 TEST_F(StructureQuietSiteTree, EntryReaderTellsEachFaultyLine)
 {
     CIndexLineSource in;
     in.OpenText(ToCrLf("BEGIN_COPY\n\tMKDIR\nBEGIN_COPY\nEND_COPY\nBEGIN_PAGE: P\n\tHTML_FILE: ../x.html\nEND_PAGE\n"));
     CIndexEntryReader reader(IndexFileKind::Package);
-    ScriptedMessageBoxes noBox;
-    ScriptedPrompt prompt;
-    prompt.Answer(IDOK).Answer(IDOK).Answer(IDOK);
-    auto page = reader.Next(in, prompt);
+    CUserResult told;
+    auto page = reader.Next(in, told);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->m_strTitle, "P");
-    EXPECT_EQ(reader.Next(in, prompt), nullptr);
-    EXPECT_EQ(prompt.Texts(),
+    EXPECT_EQ(reader.Next(in, told), nullptr);
+    EXPECT_TRUE(told.ok());
+    EXPECT_EQ(told.Texts(),
               (std::vector<CString>{"No BEGIN_COPY was found before line 2", "No END_COPY was found before line 3",
                                     "Syntax error in file webindex.web at line 6"}));
 }

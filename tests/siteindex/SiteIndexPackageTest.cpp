@@ -87,7 +87,8 @@ protected:
 TEST_F(SiteIndexPackage, ReaderReturnsEntriesAndCollectsTheCopyList)
 {
     const CString path = WritePackage(kSearchPackage);
-    CWebIndex model(path, &Tree(), nullptr, FALSE, DefaultAnswerPrompt());
+    CUserResult modelTold;
+    CWebIndex model(path, &Tree(), nullptr, FALSE, modelTold);
     CIndexLineSource in;
     ASSERT_TRUE(in.Open(path));
     auto first = model.ReadIndex(in);
@@ -135,15 +136,13 @@ TEST_F(SiteIndexPackage, ReaderErrors)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CString path = WriteTempFile("pkg.web", c.text);
-        ScriptedPrompt boxes;
-        CWebIndex model(path, &Tree(), nullptr, FALSE, boxes);
-        for (size_t i = 0; i < c.messages.size(); ++i)
-            boxes.Answer(IDOK);
+        CUserResult told;
+        CWebIndex model(path, &Tree(), nullptr, FALSE, told);
         CIndexLineSource in;
         ASSERT_TRUE(in.Open(path));
         while (model.ReadIndex(in)) {}
         std::vector<std::string> texts;
-        for (const CString& t : boxes.Texts())
+        for (const CString& t : told.Texts())
             texts.push_back(t.str());
         EXPECT_EQ(texts, std::vector<std::string>(c.messages.begin(), c.messages.end()));
         EXPECT_EQ(model.CopyList(), c.copyList);
@@ -155,7 +154,8 @@ TEST_F(SiteIndexPackage, LoadPlacesPagesUnderTheHomePage)
     const CString path = WritePackage(kSearchPackage);
     Tree().SelectItem(home);
     Host host;
-    CWebIndex model(path, &Tree(), &host, TRUE, DefaultAnswerPrompt());
+    CUserResult modelTold;
+    CWebIndex model(path, &Tree(), &host, TRUE, modelTold);
     EXPECT_EQ(model.Load(TRUE), 3);
     EXPECT_EQ(TreeShape(Tree()), "Home(About(Team),Contact,Search(Results))");
 
@@ -175,7 +175,8 @@ TEST_F(SiteIndexPackage, LoadPlacesPagesUnderTheHomePage)
     EXPECT_EQ(ReadBytes(Web() + "db/orders.dbf"), "dbf bytes");
     EXPECT_FALSE(FileExists(Web() + "orders.dbf"));
 
-    CWebAssets assets(DefaultAnswerPrompt());
+    CUserResult assetsTold;
+    CWebAssets assets(assetsTold);
     ASSERT_TRUE(assets.Read(WebAssetsPath(Web())));
     ASSERT_NE(assets.Find("orders.dbf"), nullptr);
     EXPECT_EQ(assets.Find("orders.dbf")->m_nCount, 1);
@@ -187,12 +188,14 @@ TEST_F(SiteIndexPackage, LoadAfterADeeperPageLandsAsItsSibling)
 {
     const CString path = WritePackage(kSearchPackage);
     Tree().SelectItem(about);
-    CWebIndex model(path, &Tree(), nullptr, TRUE, DefaultAnswerPrompt());
+    CUserResult modelTold;
+    CWebIndex model(path, &Tree(), nullptr, TRUE, modelTold);
     EXPECT_EQ(model.Load(FALSE), 3);
     EXPECT_EQ(TreeShape(Tree()), "Home(About(Team),Search(Results),Contact)");
     // Without copying no file arrives, but the assets are still counted.
     EXPECT_FALSE(FileExists(Web() + "search.html"));
-    CWebAssets assets(DefaultAnswerPrompt());
+    CUserResult assetsTold;
+    CWebAssets assets(assetsTold);
     assets.Read(WebAssetsPath(Web()));
     EXPECT_NE(assets.Find("orders.dbf"), nullptr);
 }
@@ -201,10 +204,13 @@ TEST_F(SiteIndexPackage, LoadWithoutSelectionUsesTheFirstItem)
 {
     const CString path = WritePackage(kSearchPackage);
     Tree().SelectItem(about);
-    CWebIndex model(path, &Tree(), nullptr, FALSE, DefaultAnswerPrompt());
+    CUserResult modelTold;
+    CWebIndex model(path, &Tree(), nullptr, FALSE, modelTold);
     model.Load(FALSE);
     EXPECT_EQ(TreeShape(Tree()), "Home(About(Team),Contact,Search(Results))");
-    EXPECT_EQ(CWebIndex(TempDir() + "missing.web", &Tree(), nullptr, FALSE, DefaultAnswerPrompt()).Load(TRUE), -1);
+    CUserResult quiet;
+    EXPECT_EQ(CWebIndex(TempDir() + "missing.web", &Tree(), nullptr, FALSE, quiet).Load(TRUE), -1);
+    EXPECT_TRUE(quiet.notices.empty());
 }
 
 TEST_F(SiteIndexPackage, WizardPagesFollowTheAdminPages)
@@ -215,7 +221,8 @@ TEST_F(SiteIndexPackage, WizardPagesFollowTheAdminPages)
                                       "\tHTML_FILE: orders.html\nEND_PAGE\n"
                                       "BEGIN_PAGE: Order Detail\n\tPAGE_TYPE: 2015\n\tPAGE_LEVEL: 3\nEND_PAGE\n");
     Tree().SelectItem(home);
-    CWebIndex model(path, &Tree(), nullptr, TRUE, DefaultAnswerPrompt());
+    CUserResult modelTold;
+    CWebIndex model(path, &Tree(), nullptr, TRUE, modelTold);
     model.Load(FALSE);
     EXPECT_EQ(TreeShape(Tree()), "Home(About(Team),Contact),Admin(Old,Orders(Order Detail))");
     EXPECT_TRUE(model.ContainsWizardPages(path));
@@ -230,11 +237,10 @@ TEST_F(SiteIndexPackage, PackageNamesLeavingTheWebAreNotCopied)
                                       "\tHTML_FILE: ../../secret.html\n\tCGI_FILE: ok.quib\nEND_PAGE\n");
     WriteTempFile("source/search_20/ok.quib", "fine");
     Tree().SelectItem(home);
-    ScriptedPrompt boxes;
-    CWebIndex model(path, &Tree(), nullptr, TRUE, boxes);
-    boxes.Answer(IDOK);
+    CUserResult told;
+    CWebIndex model(path, &Tree(), nullptr, TRUE, told);
     model.Load(TRUE);
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Syntax error in file webindex.web at line 4"});
+    EXPECT_EQ(told.Texts(), std::vector<CString>{"Syntax error in file webindex.web at line 4"});
     EXPECT_EQ(Tree().GetItemData(FindByText(Tree(), "Evil"))->GetHtmlFile(), "");
     EXPECT_EQ(ReadBytes(Web() + "ok.quib"), "fine");
     EXPECT_EQ(ReadBytes(TempDir() + "secret.html"), "secret");
@@ -244,7 +250,9 @@ TEST_F(SiteIndexPackage, RemovePackageFilesAsksForEachFile)
 {
     const CString path = WritePackage(kSearchPackage);
     Tree().SelectItem(home);
-    CWebIndex(path, &Tree(), nullptr, TRUE, DefaultAnswerPrompt()).Load(TRUE);
+    CUserResult quiet;
+    CWebIndex(path, &Tree(), nullptr, TRUE, quiet).Load(TRUE);
+    EXPECT_TRUE(quiet.notices.empty());
 
     {
         // Keep for the logo; Delete removes the table and releases it.
@@ -254,7 +262,9 @@ TEST_F(SiteIndexPackage, RemovePackageFilesAsksForEachFile)
         // What the caller had told so far goes with the first question, once.
         CUserResult told;
         told.Tell("Told first.");
-        CWebIndex(path, &Tree(), nullptr, FALSE, DefaultAnswerPrompt()).RemovePackageFiles(requests, told);
+        CUserResult quiet;
+        CWebIndex(path, &Tree(), nullptr, FALSE, quiet).RemovePackageFiles(requests, told);
+        EXPECT_TRUE(quiet.notices.empty());
         EXPECT_TRUE(told.notices.empty());
         ASSERT_EQ(requests.Count(), 2u);
         const CKeepPackageFileRequest* logo = requests.Made<CKeepPackageFileRequest>(0);
@@ -268,7 +278,8 @@ TEST_F(SiteIndexPackage, RemovePackageFilesAsksForEachFile)
     }
     EXPECT_TRUE(FileExists(Web() + "search_logo.gif"));
     EXPECT_FALSE(FileExists(Web() + "db/orders.dbf"));
-    CWebAssets assets(DefaultAnswerPrompt());
+    CUserResult assetsTold;
+    CWebAssets assets(assetsTold);
     assets.Read(WebAssetsPath(Web()));
     EXPECT_EQ(assets.Find("search_logo.gif")->m_nCount, 1);
     EXPECT_FALSE(assets.Find("search_logo.gif")->m_bOrphaned);
@@ -279,8 +290,10 @@ TEST_F(SiteIndexPackage, RemovePackageFilesAsksForEachFile)
 TEST_F(SiteIndexPackage, RemoveWithTheDeleteOptionDoesNotAsk)
 {
     const CString path = WritePackage(kSearchPackage);
-    CWebIndex(path, &Tree(), nullptr, FALSE, DefaultAnswerPrompt()).Load(TRUE);
-    ScriptedPrompt nothingTold;
+    CUserResult quiet;
+    CWebIndex(path, &Tree(), nullptr, FALSE, quiet).Load(TRUE);
+    EXPECT_TRUE(quiet.notices.empty());
+    CUserResult nothingTold;
     ScriptedRequests nothingAsked; // a decision put to it fails the test
     CUserResult told;
     CWebIndex model(path, &Tree(), nullptr, FALSE, nothingTold);
@@ -291,7 +304,7 @@ TEST_F(SiteIndexPackage, RemoveWithTheDeleteOptionDoesNotAsk)
     // nothing to do, nothing asked
     CWebIndex(TempDir() + "missing.web", &Tree(), nullptr, FALSE, nothingTold).RemovePackageFiles(nothingAsked, told);
     EXPECT_EQ(nothingAsked.Count(), 0u);
-    EXPECT_TRUE(nothingTold.Shown().empty());
+    EXPECT_TRUE(nothingTold.notices.empty());
     EXPECT_TRUE(told.notices.empty());
 }
 
@@ -300,7 +313,8 @@ TEST_F(SiteIndexPackage, MovePages)
     HSITEITEM contact = FindByText(Tree(), "Contact");
     HSITEITEM team = FindByText(Tree(), "Team");
     Host host;
-    CWebIndex model(CString(), &Tree(), &host, FALSE, DefaultAnswerPrompt());
+    CUserResult modelTold;
+    CWebIndex model(CString(), &Tree(), &host, FALSE, modelTold);
 
     model.MovePages(about, home); // already its parent
     EXPECT_EQ(TreeShape(Tree()), "Home(About(Team),Contact)");
@@ -317,16 +331,17 @@ TEST_F(SiteIndexPackage, MovePages)
     EXPECT_EQ(Tree().GetItemData(moved)->GetHtmlFile(), "about.html");
     EXPECT_EQ(Tree().GetItemData(FindByText(Tree(), "Team"))->GetHtmlFile(), "team.html");
 
-    ASSERT_TRUE(Tree().SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(Tree().SaveIndex().ok());
     CSiteTree again(Web());
-    again.LoadIndex(DefaultAnswerPrompt());
+    again.LoadIndex();
     EXPECT_EQ(TreeShape(again), "Home(Contact(About(Team)))");
 }
 
 TEST_F(SiteIndexPackage, MovedPagesKeepTheirPackageNumber)
 {
     HSITEITEM contact = FindByText(Tree(), "Contact");
-    CWebIndex model(CString(), &Tree(), nullptr, FALSE, DefaultAnswerPrompt());
+    CUserResult modelTold;
+    CWebIndex model(CString(), &Tree(), nullptr, FALSE, modelTold);
     model.MovePages(contact, about);
     EXPECT_EQ(TreeShape(Tree()), "Home(About(Team,Contact))");
     EXPECT_EQ(Tree().GetItemData(FindByText(Tree(), "Contact"))->m_nPageNumber, 2);
@@ -334,9 +349,11 @@ TEST_F(SiteIndexPackage, MovedPagesKeepTheirPackageNumber)
 
 TEST_F(SiteIndexPackage, ListPagesAndScanWebFolders)
 {
-    ASSERT_TRUE(Tree().SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(Tree().SaveIndex().ok());
     std::vector<CString> titles, files;
-    CWebIndex(CString(), &Tree(), nullptr, FALSE, DefaultAnswerPrompt()).ListPages(titles, files);
+    CUserResult quiet;
+    CWebIndex(CString(), &Tree(), nullptr, FALSE, quiet).ListPages(titles, files);
+    EXPECT_TRUE(quiet.notices.empty());
     EXPECT_EQ(titles, (std::vector<CString>{"Home", "About", "Team", "Contact"}));
     EXPECT_EQ(files, (std::vector<CString>{"home.html", "about.html", "team.html", "contact.html"}));
 
@@ -345,7 +362,9 @@ TEST_F(SiteIndexPackage, ListPagesAndScanWebFolders)
     WriteTempFile("source/empty_20/empty_20.web", "");
     WriteTempFile("source/other/other.web", "BEGIN_PAGE: Other\n\tPAGE_TYPE: 1\nEND_PAGE\n");
     Host host;
-    CWebIndex(CString(), &Tree(), &host, FALSE, DefaultAnswerPrompt()).ScanWebFolders(TempDir() + "source");
+    CUserResult scanned;
+    CWebIndex(CString(), &Tree(), &host, FALSE, scanned).ScanWebFolders(TempDir() + "source");
+    EXPECT_TRUE(scanned.notices.empty());
     ASSERT_EQ(host.kinds.size(), 2u);
     EXPECT_EQ(host.kinds[0]->m_nPageType, 1002);
     EXPECT_EQ(host.kinds[0]->m_strTitle, "Search");
@@ -381,14 +400,14 @@ TEST_F(StructureQuietWebIndex, EachKeepAnswerTakesItsPath)
         RemoveFile(Web() + "db/orders.dbf");
         RemoveFile(WebAssetsPath(Web()));
         {
-            ScriptedPrompt nothingToSay;
+            CUserResult nothingToSay;
             Tree().SelectItem(home);
             CWebIndex(path, &Tree(), nullptr, TRUE, nothingToSay).Load(TRUE);
-            EXPECT_TRUE(nothingToSay.Shown().empty());
+            EXPECT_TRUE(nothingToSay.notices.empty());
         }
         ASSERT_TRUE(FileExists(Web() + "search_logo.gif"));
         ASSERT_TRUE(FileExists(Web() + "db/orders.dbf"));
-        ScriptedPrompt nothingTold;
+        CUserResult nothingTold;
         ScriptedRequests requests;
         requests.Answer<CKeepPackageFileRequest>(c.logo).Answer<CKeepPackageFileRequest>(c.table);
         CUserResult told;
@@ -399,7 +418,8 @@ TEST_F(StructureQuietWebIndex, EachKeepAnswerTakesItsPath)
         EXPECT_EQ(requests.Made<CKeepPackageFileRequest>(1)->file, "orders.dbf");
         EXPECT_EQ(FileExists(Web() + "search_logo.gif"), c.logoKept);
         EXPECT_EQ(FileExists(Web() + "db/orders.dbf"), c.tableKept);
-        CWebAssets assets(DefaultAnswerPrompt());
+        CUserResult assetsTold;
+        CWebAssets assets(assetsTold);
         assets.Read(WebAssetsPath(Web()));
         ASSERT_NE(assets.Find("search_logo.gif"), nullptr);
         ASSERT_NE(assets.Find("orders.dbf"), nullptr);

@@ -180,12 +180,13 @@ TEST_F(SitePackagesWeb, SitePackagesAddedAgainKeepTheWebsRecords)
         AppendRows(web + "db/dg_posts.dbf", {{"0123456789abcdef", "1", "0123456789abcdef", "Hi", "Bob", "Text"}}));
     ASSERT_EQ(std::remove((web + "db/ST_CART.dbf").c_str()), 0);
     CSiteTree tree(CString(web.c_str()));
-    ASSERT_EQ(tree.LoadIndex(DefaultAnswerPrompt()), IndexReadResult::Read);
+    ASSERT_EQ(tree.LoadIndex().outcome, IndexReadResult::Read);
     for (const char* package : {"store_20", "dg_20"}) {
         tree.SelectItem(tree.GetRootItem());
-        CWebIndex index(SourceDir() + "install/source/" + package + "/" + package + ".web", &tree, nullptr, TRUE,
-                        DefaultAnswerPrompt());
+        CUserResult told;
+        CWebIndex index(SourceDir() + "install/source/" + package + "/" + package + ".web", &tree, nullptr, TRUE, told);
         ASSERT_GE(index.Load(TRUE), 0);
+        EXPECT_EQ(told.Texts(), std::vector<CString>{}) << package;
     }
     EXPECT_EQ(DbfRecords(web + "db/ST_ORDER.dbf").size(), 1u);
     EXPECT_EQ(DbfRecords(web + "db/dg_posts.dbf").size(), 1u);

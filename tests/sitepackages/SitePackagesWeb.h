@@ -46,14 +46,15 @@ inline std::string BuildWeb(const std::string& web, const std::string& style)
         return "regen-web --new: " + out;
     {
         CSiteTree tree(CString(web.c_str()));
-        if (tree.LoadIndex(DefaultAnswerPrompt()) != IndexReadResult::Read) return "the new web's index does not read";
+        if (tree.LoadIndex().outcome != IndexReadResult::Read) return "the new web's index does not read";
         for (const char* package : {"admin_20", "logon_20", "store_20", "dg_20"}) {
             tree.SelectItem(tree.GetRootItem());
             const CString file = SourceDir() + "install/source/" + package + "/" + package + ".web";
-            CWebIndex index(file, &tree, nullptr, TRUE, DefaultAnswerPrompt());
+            CUserResult indexTold;
+            CWebIndex index(file, &tree, nullptr, TRUE, indexTold);
             if (index.Load(TRUE) < 0) return std::string("the package did not load: ") + package;
         }
-        if (!tree.SaveIndex(DefaultAnswerPrompt())) return "the index was not saved";
+        if (!tree.SaveIndex().ok()) return "the index was not saved";
     }
     if (RunCommand(home + "'" + Bin() + "regen-web' '" + folder + "' --force 2>&1", &out) != 0)
         return "regen-web: " + out;

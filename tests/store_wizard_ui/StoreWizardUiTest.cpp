@@ -42,7 +42,7 @@ protected:
         ASSERT_NE(m_web.tree->InsertItem("Online Store", 0, MakePage(PAGE_STORE, "Online Store", "store.html", 1),
                                          m_web.home),
                   nullptr);
-        ASSERT_TRUE(m_web.tree->SaveIndex(DefaultAnswerPrompt()));
+        ASSERT_TRUE(m_web.tree->SaveIndex().ok());
         CreateMissingStoreTables(m_web.web + "db/");
         ASSERT_TRUE(WriteWholeFile(m_web.web + kStoreSummaryPage,
                                    "<html><body><h1>Products</h1>\r\n<!-- MIRVAN: PRODUCT_SUMMARY_TABLE BEGIN -->\r\n"

@@ -44,7 +44,7 @@ protected:
         ASSERT_NE(m_web.tree->InsertItem("Online Store", 0, MakePage(PAGE_STORE, "Online Store", "store.html", 1),
                                          m_web.home),
                   nullptr);
-        ASSERT_TRUE(m_web.tree->SaveIndex(DefaultAnswerPrompt()));
+        ASSERT_TRUE(m_web.tree->SaveIndex().ok());
         WireProgram();
     }
     void TearDown() override

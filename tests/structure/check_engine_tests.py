@@ -19,11 +19,7 @@ USES_BOXES = re.compile(r"\b(ScriptedMessageBoxes|SetMessageBoxHandler\s*\(|Mess
 
 # Test files of window-free logic that still script boxes, with their counts; each is to script
 # the requests of the logic it tests and read its results instead.
-BOXES_LEFT = {
-    "tests/siteindex/SiteIndexCopyTest.cpp": 10,
-    "tests/siteindex/SiteIndexFileTest.cpp": 2,
-    "tests/styles/ShippedStylesTest.cpp": 2,
-}
+BOXES_LEFT = {}
 # The tests of the message box and of the prompt types themselves.
 HOME_OF_THE_BOX = {"tests/platform/core/MessageBoxTest.cpp", "tests/platform/core/UserPromptTest.cpp"}
 

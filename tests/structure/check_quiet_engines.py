@@ -33,11 +33,7 @@ HOME_OF_THE_BOX = {"platform/core/MessageBox.h", "platform/core/MessageBox.cpp",
                    "platform/core/UserPrompt.cpp", "platform/core/WinTypes.h"}
 # Files that still word their questions and notices as boxes (through CUserPrompt), with how many
 # flags and answers each has; each is to return its notices and put typed requests instead.
-FLAGS_LEFT = {
-    "site/IndexFormat.cpp": 1,
-    "site/SiteTree.cpp": 3,
-    "site/WebAssets.cpp": 2,
-}
+FLAGS_LEFT = {}
 # Compiled with the wxWidgets headers.
 WITH_WX = re.compile(r"(-D__WX|/wx-3\.|/wx/include/)")
 OBJECT_OF = re.compile(r"CMakeFiles/([^/\s]+)\.dir/")

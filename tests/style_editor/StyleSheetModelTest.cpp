@@ -51,7 +51,7 @@ protected:
         ASSERT_TRUE(CreateFolder(styles));
         ASSERT_TRUE(CreateFolder(pics));
         ASSERT_TRUE(
-            CopyFileKeepStatus(SourceDir() + "install/styles/template.htmp", styles + "template.htmp", FALSE, nullptr));
+            CopyFileKeepStatus(SourceDir() + "install/styles/template.htmp", styles + "template.htmp", FALSE).ok());
         // Chosen images of distinct sizes, from a folder whose name holds a ".".
         for (const auto& [file, w, h] : kPictures)
             ASSERT_EQ(SaveImageFile(pics + file, CRasterImage(w, h, RGB(20, 90, 160)), kImageFormatGif), 1);

@@ -42,11 +42,12 @@ protected:
         ASSERT_TRUE(g_registered && WxTestReady());
         styles = TempDir() + "styles/";
         ASSERT_TRUE(CreateFolder(styles));
-        ASSERT_TRUE(CopyFileKeepStatus(SourceDir() + "install/styles/template.htmp", styles + "template.htmp", FALSE,
-                                       &MessageBoxPrompt()));
+        ASSERT_TRUE(
+            CopyFileKeepStatus(SourceDir() + "install/styles/template.htmp", styles + "template.htmp", FALSE).ok());
         for (const char* graphic : {"banner", "menu", "menuon", "submenu", "submenuon", "ruler", "bullet"})
             ASSERT_TRUE(CopyFileKeepStatus(SourceDir() + "install/styles/harbour_" + graphic + ".gif",
-                                           TempDir() + "pick_" + graphic + ".gif", FALSE, &MessageBoxPrompt()));
+                                           TempDir() + "pick_" + graphic + ".gif", FALSE)
+                            .ok());
     }
     void ChooseAllImages(CStyleSheetModel& model)
     {

@@ -105,7 +105,6 @@ int IndexOf(const std::vector<CString>& texts, const char* text)
 void CheckStylePage(const CString& path, const CString& imagePrefix)
 {
     SCOPED_TRACE(path.c_str());
-    ScriptedMessageBoxes boxes; // any message fails the test
     CTagDocument doc(path.c_str());
     ASSERT_TRUE(doc.Load(FALSE));
     ASSERT_GT(doc.GetRecordCount(), 0);
@@ -306,9 +305,9 @@ TEST_F(StylesShippedTest, ChoosingAStyleDrawsThePageAndMenuTexts)
 {
     for (const CString& name : ShippedStyles()) {
         SCOPED_TRACE(name.c_str());
-        ScriptedMessageBoxes boxes; // the whole run shows no message
         StyleShowcase showcase;
         ASSERT_TRUE(BuildStyleShowcase(ShippedFolder(), TempDir() + name + "/", name, showcase));
+        EXPECT_EQ(showcase.told.Texts(), std::vector<CString>{}) << "the whole run has nothing to tell";
         ASSERT_GE(showcase.drawn.size(), 5u);
         for (const auto& image : showcase.drawn) {
             SCOPED_TRACE(image.file.c_str());

@@ -25,13 +25,9 @@ bool CopyShippedStyle(const CString& shippedFolder, const CString& installFolder
     if (!CreateFolder(styles)) return false;
     bool ok = true;
     for (const CString& name : ListFolder(shippedFolder, style + ".*"))
-        ok = CopyFileKeepStatus(shippedFolder + name, styles + name, FALSE, &MessageBoxPrompt(),
-                                COPY_KEEP_SOURCE_TIMES) &&
-             ok;
+        ok = CopyFileKeepStatus(shippedFolder + name, styles + name, FALSE, COPY_KEEP_SOURCE_TIMES).ok() && ok;
     for (const CString& name : ListFolder(shippedFolder, style + "_*"))
-        ok = CopyFileKeepStatus(shippedFolder + name, styles + name, FALSE, &MessageBoxPrompt(),
-                                COPY_KEEP_SOURCE_TIMES) &&
-             ok;
+        ok = CopyFileKeepStatus(shippedFolder + name, styles + name, FALSE, COPY_KEEP_SOURCE_TIMES).ok() && ok;
     return ok;
 }
 
@@ -62,16 +58,14 @@ bool BuildStyleShowcase(const CString& shippedFolder, const CString& installFold
 
     const CString styles = installFolder + "styles/";
     // What choosing the style for a web copies.
-    if (!CopyFileKeepStatus(styles + style + ".sty", out.webFolder + "default.sty", FALSE, &MessageBoxPrompt()))
-        return false;
-    if (!CopyFileKeepStatus(styles + style + ".html", out.webFolder + "default_html.html", FALSE, &MessageBoxPrompt()))
-        return false;
+    if (!CopyFileKeepStatus(styles + style + ".sty", out.webFolder + "default.sty", FALSE).ok()) return false;
+    if (!CopyFileKeepStatus(styles + style + ".html", out.webFolder + "default_html.html", FALSE).ok()) return false;
     for (const char* suffix : kStyleGraphicSuffixes)
-        if (!CopyFileKeepStatus(styles + style + suffix + ".gif", out.webFolder + "default" + suffix + ".gif", FALSE,
-                                &MessageBoxPrompt()))
+        if (!CopyFileKeepStatus(styles + style + suffix + ".gif", out.webFolder + "default" + suffix + ".gif", FALSE)
+                 .ok())
             return false;
-    CopyFileKeepStatus(styles + style + "_background.gif", out.webFolder + "default_background.gif", FALSE,
-                       &MessageBoxPrompt());
+    out.told.TakeNotices(
+        CopyFileKeepStatus(styles + style + "_background.gif", out.webFolder + "default_background.gif", FALSE));
 
     // The home page as the page generator leaves it before the graphics are drawn.
     CTagDocument page((styles + style + ".html").c_str());
@@ -97,12 +91,13 @@ bool BuildStyleShowcase(const CString& shippedFolder, const CString& installFold
         // Sizes come from the files the graphics step measures.
         img.m_nWidth = img.m_nHeight = -1;
         const CString blank = out.webFolder + "default" + suffix + ".gif";
-        if (!CopyFileKeepStatus(blank, out.webFolder + img.m_strSrc, FALSE, &MessageBoxPrompt())) return false;
+        if (!CopyFileKeepStatus(blank, out.webFolder + img.m_strSrc, FALSE).ok()) return false;
         out.drawn.push_back({suffix, img.m_strSrc, blank, img.m_strAlt});
     }
     if (!page.SaveAs(out.pagePath.c_str())) return false;
 
     CStyleGraphics graphics(out.webFolder, installFolder, style);
+    graphics.SetNotices(&out.told);
     graphics.m_arPageFiles.push_back("home.html");
     graphics.m_arPageNames.push_back("Home");
     graphics.CopyStyleGraphics(nullptr);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/UserPrompt.h"
 
 // The graphics of a style, in the order an image source is classified.
 extern const char* const kStyleGraphicSuffixes[7];
@@ -26,6 +27,8 @@ struct StyleShowcase
         CString text;
     };
     std::vector<DrawnImage> drawn;
+    // What building it told (a copy that failed, a picture the graphics step could not read).
+    CUserResult told;
 };
 
 // The graphic suffix of an image source ("_banner", "_submenuon", ...), or empty.

@@ -61,7 +61,7 @@ void AppWindowTest::ShowMainFrame(int width, int height)
 void AppWindowTest::OpenDesignerWeb()
 {
     ASSERT_TRUE(MakeDesignerWeb(TempDir(), web, true));
-    ASSERT_TRUE(web.tree->SaveIndex(DefaultAnswerPrompt()));
+    ASSERT_TRUE(web.tree->SaveIndex().ok());
     app->m_installFolder = web.install;
     app->m_webFolder = web.web;
     app->m_dataFolder = web.web + "data/";

@@ -38,6 +38,17 @@ TEST(PlatformUserPrompt, ResultsKeepTheirNoticesInOrderAndTheFirstFailure)
     CUserResult done;
     done.Take(CUserResult().Tell("told, and done"));
     EXPECT_TRUE(done.ok());
+    // A step that goes on after an inner failure takes only what it told.
+    CUserResult goesOn;
+    goesOn.Tell("before");
+    goesOn.TakeNotices(CUserResult().Tell("could not copy", NoticeKind::Warning).Fail(4));
+    EXPECT_TRUE(goesOn.ok());
+    EXPECT_EQ(goesOn.Texts(), (std::vector<CString>{"before", "could not copy"}));
+    EXPECT_EQ(goesOn.notices.back().kind, NoticeKind::Warning);
+    // ... and keeps its own failure when it had one.
+    CUserResult failedFirst;
+    failedFirst.Fail(2).TakeNotices(CUserResult().Fail(5));
+    EXPECT_EQ(failedFirst.code, 2);
 }
 
 TEST(PlatformUserPrompt, NoticesAreShownAsTheBoxesOfTheirKind)
@@ -80,9 +91,9 @@ TEST(PlatformUserPrompt, NoticesAreShownAsTheBoxesOfTheirKind)
     EXPECT_EQ(prompt.Texts(), all.Texts());
 }
 
-// A library still telling through a prompt, called from a step that returns a result: what it
-// tells becomes the result's notices, each shown later as the very box it asked for.
-TEST(PlatformUserPrompt, APromptOfNoticesKeepsEachBoxAsTheNoticeShowingIt)
+// A box a reader words itself (its kind by its icon), kept as a notice of a result: shown later
+// as the very box it was.
+TEST(PlatformUserPrompt, ABoxKeptAsANoticeIsShownAsTheSameBox)
 {
     const UINT id = 61544;
     struct Case
@@ -99,13 +110,10 @@ TEST(PlatformUserPrompt, APromptOfNoticesKeepsEachBoxAsTheNoticeShowingIt)
         {{LoadResString(id), CString(), MB_OK, id}, NoticeKind::Plain, id},
     };
     CUserResult told;
-    CNoticesPrompt prompt(told);
     for (const Case& c : cases)
-        EXPECT_EQ(prompt.Ask(c.box), IDOK) << c.box.text.c_str();
-    // Asked by its id, a string of the table gives the same notice.
-    prompt.AskString(id);
+        told.Tell(CUserNotice::OfBox(c.box));
     EXPECT_TRUE(told.ok());
-    ASSERT_EQ(told.notices.size(), std::size(cases) + 1);
+    ASSERT_EQ(told.notices.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const CUserNotice& n = told.notices[i];
@@ -118,11 +126,10 @@ TEST(PlatformUserPrompt, APromptOfNoticesKeepsEachBoxAsTheNoticeShowingIt)
         EXPECT_EQ(again.helpId, c.box.helpId) << c.box.text.c_str();
     }
     EXPECT_EQ(told.notices.back().stringId, id);
-    // A question put to it is not asked: it gets its default button.
-    CUserResult asked;
-    CNoticesPrompt questions(asked);
-    EXPECT_EQ(questions.AskText("Go on?", MB_YESNO), IDYES);
-    EXPECT_EQ(asked.Texts(), std::vector<CString>{"Go on?"});
+    // A text that only looks like a help id's string is kept as text.
+    const CUserNotice other = CUserNotice::OfBox({"not the string", CString(), MB_OK, id});
+    EXPECT_EQ(other.stringId, 0u);
+    EXPECT_EQ(other.Text(), CString("not the string"));
 }
 
 TEST(PlatformUserPrompt, DecisionsAreAnsweredByTypeAndKeepWhatWasToldBefore)

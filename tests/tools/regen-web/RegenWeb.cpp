@@ -96,7 +96,7 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     if (choiceResult == StyleChoiceResult::MenuIncomplete) return Failed("the style cannot be used");
 
     CSiteTree tree(web);
-    CPageGenerator generator(tree, web, install, style, MessageBoxPrompt());
+    CPageGenerator generator(tree, web, install, style);
     CStyleApplier applier(generator);
     MessageBoxPrompt().Tell(StartNewWebTree(tree, applier, name));
     HSITEITEM root = tree.GetRootItem();
@@ -128,7 +128,7 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
         if (newSection) section = tree.GetSelectedItem();
         applier.SetModified();
     }
-    tree.SaveIndex(MessageBoxPrompt());
+    tree.SaveIndex();
     const double addSeconds = SecondsSince(adding);
     const double addCpuSeconds = CpuSeconds() - addingCpu;
 
@@ -154,9 +154,8 @@ RegenResult RebuildRegenWeb(const CString& install, const CString& path, bool fo
         style.GetName(name);
     }
     CSiteTree tree(web);
-    if (tree.LoadIndex(MessageBoxPrompt()) != IndexReadResult::Read)
-        return Failed("the web's site index cannot be read");
-    CPageGenerator generator(tree, web, install, name, MessageBoxPrompt());
+    if (tree.LoadIndex().outcome != IndexReadResult::Read) return Failed("the web's site index cannot be read");
+    CPageGenerator generator(tree, web, install, name);
     CStyleApplier applier(generator);
     const auto start = std::chrono::steady_clock::now();
     const double cpu = CpuSeconds();
