@@ -104,14 +104,6 @@ void AssignField4Value(Field4* field, const char* text)
     }
 }
 
-double GetHighestFieldValue(const char* tableName, const char* fieldName, CUserPrompt& prompt)
-{
-    CUserResult told;
-    const double value = GetHighestFieldValue(tableName, fieldName, told);
-    prompt.Tell(told);
-    return value;
-}
-
 double GetHighestFieldValue(const char* tableName, const char* fieldName, CUserResult& told)
 {
     CString name(tableName);

@@ -32,8 +32,6 @@ void AssignField4Value(Field4* field, const char* text);
 // The next free number of a counter column: one more than the highest value the column holds
 // (1 for an empty table); 0 after a failure, which is added to the notices of the caller's step.
 double GetHighestFieldValue(const char* tableName, const char* fieldName, CUserResult& told);
-// The same, telling a failure to `prompt` (for callers still speaking through one).
-double GetHighestFieldValue(const char* tableName, const char* fieldName, CUserPrompt& prompt);
 
 // Replaces the characters of `name` outside `charSet` (inside it when the set is exactly "^") by
 // `replacement`, or by 'A' in the first position; 1 when anything changed.

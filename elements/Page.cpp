@@ -258,14 +258,6 @@ void CHTMLDoc::TellBuildMessages(CUserResult& told)
         told.Tell(CUserNotice::OfBox(message));
 }
 
-void CHTMLDoc::TellBuildMessages(CUserPrompt& prompt)
-{
-    // Taken first, so that each is told once even when telling one leads back here.
-    CUserResult told;
-    TellBuildMessages(told);
-    prompt.Tell(told);
-}
-
 void CHTMLDoc::InitEmpty()
 {
     Clear();

@@ -26,7 +26,6 @@ class CElementFactory;
 class CImageMap;
 class ILayoutHost;
 class CUndoHistory;
-class CUserPrompt;
 struct CUserResult;
 struct BodyRecord;
 struct HeadRecord;
@@ -182,7 +181,6 @@ public:
     void KeepBuildMessages(std::vector<MessageBoxRequest> messages);
     std::vector<MessageBoxRequest> TakeBuildMessages() { return std::exchange(m_buildMessages, {}); }
     void TellBuildMessages(CUserResult& told);
-    void TellBuildMessages(CUserPrompt& prompt);
 
     // --- Writing -----------------------------------------------------------------------------
     void WriteBody(CHtmlFormatter& out);

@@ -48,8 +48,7 @@ std::string Body(CPageView& view)
 void AcceptEverything(FuzzedDataProvider& input)
 {
     CViewDialogHooks& k = ViewDialogHooks();
-    // What is told reaches nobody; a row or column asked about goes.
-    k.prompt = nullptr;
+    // What is told reaches nobody (no `tell`); a row or column asked about goes.
     static CDeleteEverything deleteEverything;
     k.requests = &deleteEverything;
     const bool flag = input.ConsumeBool();

@@ -338,7 +338,7 @@ void ConnectEditorDialogs()
     ConnectStoreDialogs(hooks);
     ConnectAppletDialogs(hooks);
     ExchangePageText(hooks);
-    hooks.prompt = &MessageBoxPrompt();
+    hooks.tell = [](const CUserResult& told) { ShowUserResult(told); };
     hooks.requests = &EditorBoxes();
     hooks.pagePath = [](const CPageView&) {
         CEditorFrame* editor = CEditorFrame::GetActive();

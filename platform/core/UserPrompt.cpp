@@ -5,28 +5,6 @@
 #include <cstdio>
 #include <typeinfo>
 
-void CUserPrompt::Tell(const CUserResult& result)
-{
-    for (const CUserNotice& n : result.notices)
-        Ask(n.Box());
-}
-
-namespace {
-
-class CMessageBoxPrompt final : public CUserPrompt
-{
-public:
-    int Ask(const MessageBoxRequest& request) override { return ShowMessageBoxRequest(request); }
-};
-
-} // namespace
-
-CUserPrompt& MessageBoxPrompt()
-{
-    static CMessageBoxPrompt prompt;
-    return prompt;
-}
-
 CString CUserNotice::Text() const
 {
     return stringId ? CString(LoadResString(stringId)) : text;

@@ -3,8 +3,7 @@
 // step has to tell comes back as the notices of its CUserResult, and each decision it cannot take
 // alone is a typed request (a CUserDecision) put to the CUserRequests its caller hands in. The
 // window layer turns both into message boxes; a test answers the requests from a script and reads
-// the result. CUserPrompt is the older, untyped way (a box's flags and buttons), still used by the
-// libraries not yet moved over.
+// the result.
 
 #include <memory>
 #include <vector>
@@ -121,23 +120,6 @@ protected:
     // know (it then keeps its unanswered value).
     virtual bool Ask(CUserRequest& request) = 0;
 };
-
-// Puts a question or a notice to the user: the request carries the text, the caption, the
-// buttons and icon (MB_*) as a message box would; the answer is the button chosen (IDOK, IDYES,
-// IDNO, IDCANCEL ...).
-class CUserPrompt
-{
-public:
-    virtual ~CUserPrompt() = default;
-    virtual int Ask(const MessageBoxRequest& request) = 0;
-
-    // Tells a step's notices, in order (for callers still speaking through a prompt).
-    void Tell(const CUserResult& result);
-};
-
-// The window layer's prompt: each request becomes a message box (through the handler the
-// program installs), with the button pressed as the answer. Not for the window-free libraries.
-CUserPrompt& MessageBoxPrompt();
 
 // Shows a step's notices as message boxes, in their order; returns whether the step was done.
 // Not for the window-free libraries.

@@ -331,11 +331,6 @@ TEST_F(DictionaryRebuild, HighestFieldValue)
     EXPECT_EQ(GetHighestFieldValue(TempDir() + "absent", "ID", told), 0);
     EXPECT_EQ(GetHighestFieldValue(TempDir() + "numbers", "NOPE", told), 0);
     EXPECT_EQ(told.notices.size(), 2u);
-    // A caller still speaking through a prompt is told the same.
-    ScriptedPrompt prompt;
-    prompt.Answer(IDOK);
-    EXPECT_EQ(GetHighestFieldValue(TempDir() + "absent", "ID", prompt), 0);
-    EXPECT_EQ(prompt.Texts(), std::vector<CString>{told.Texts()[0]});
 }
 
 TEST_F(DictionaryRebuild, AssignField4ValueByType)

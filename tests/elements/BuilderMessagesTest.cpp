@@ -174,15 +174,14 @@ TEST_F(StructureQuietTreeBuilder, AnUnreadablePictureIsKeptInOrderByTheLoadedPag
         for (const char* text : c.dropped)
             EXPECT_EQ(written.find(text), std::string::npos) << text << " in " << written;
 
-        // Telling them asks the prompt once each, in order, and forgets them.
-        ScriptedPrompt prompt;
-        for (size_t i = 0; i < c.told.size(); ++i)
-            prompt.Answer(IDOK);
-        page.TellBuildMessages(prompt);
-        EXPECT_EQ(prompt.Texts(), std::vector<CString>(c.told.begin(), c.told.end()));
+        // Telling them gives one notice each, in order, and forgets them.
+        CUserResult told;
+        page.TellBuildMessages(told);
+        EXPECT_EQ(told.Texts(), std::vector<CString>(c.told.begin(), c.told.end()));
         EXPECT_TRUE(page.GetBuildMessages().empty());
-        ScriptedPrompt again; // a second telling asks nothing
+        CUserResult again; // a second telling tells nothing
         page.TellBuildMessages(again);
+        EXPECT_TRUE(again.notices.empty());
     }
 }
 

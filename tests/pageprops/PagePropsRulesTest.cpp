@@ -380,6 +380,25 @@ TEST_F(PagePropsRules, PagePropsAdvancedBannerWorksOnACopy)
     EXPECT_FALSE(rules.PrepareAdvancedBanner());
 }
 
+// A picture that cannot be copied is told by the rules (the window shows it after the step), once,
+// naming the file; a copy that succeeds tells nothing.
+TEST_F(PagePropsRules, PagePropsACopyThatFailsIsToldOnce)
+{
+    page.m_nBannerOptions = 1;
+    CPagePropsRules rules(web);
+    rules.Load(page);
+    const CString gone = TempDir() + "gone/banner.gif";
+    ASSERT_EQ(rules.ChooseBannerImage(gone), 0u);
+    EXPECT_FALSE(rules.PrepareAdvancedBanner());
+    EXPECT_EQ(rules.TakeNotices().Texts(),
+              std::vector<CString>{"Copy failed: source file not found.\n" + gone + "\n"});
+    EXPECT_TRUE(rules.TakeNotices().notices.empty()) << "each notice is handed over once";
+
+    ASSERT_EQ(rules.ChooseBannerImage(FixturePath("pageprops/banner.gif")), 0u);
+    EXPECT_TRUE(rules.PrepareAdvancedBanner());
+    EXPECT_TRUE(rules.TakeNotices().notices.empty());
+}
+
 TEST_F(PagePropsRules, PagePropsGeneratedTextNeedsTheDefaultBanner)
 {
     page.m_nBannerOptions = 1;

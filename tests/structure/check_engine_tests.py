@@ -17,8 +17,8 @@ from check_quiet_engines import code_only  # noqa: E402
 
 USES_BOXES = re.compile(r"\b(ScriptedMessageBoxes|SetMessageBoxHandler\s*\(|MessageBoxPrompt\s*\()")
 
-# Test files of window-free logic that still script boxes, with their counts; each is to script
-# the requests of the logic it tests and read its results instead.
+# Test files of window-free logic that may still script boxes, with their counts: none is left, so
+# any use in a test program of window-free logic is an offence.
 BOXES_LEFT = {}
 # The tests of the message box and of the prompt types themselves.
 HOME_OF_THE_BOX = {"tests/platform/core/MessageBoxTest.cpp", "tests/platform/core/UserPromptTest.cpp"}

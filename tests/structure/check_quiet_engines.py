@@ -31,8 +31,8 @@ BOX_FLAGS = re.compile(r"\b(MB_[A-Z]+|ID(?:YES|NO|OK|CANCEL|ABORT|RETRY|IGNORE))
 # The message box itself and the window layer's prompt are defined here (no call of their own).
 HOME_OF_THE_BOX = {"platform/core/MessageBox.h", "platform/core/MessageBox.cpp", "platform/core/UserPrompt.h",
                    "platform/core/UserPrompt.cpp", "platform/core/WinTypes.h"}
-# Files that still word their questions and notices as boxes (through CUserPrompt), with how many
-# flags and answers each has; each is to return its notices and put typed requests instead.
+# Files that may still word their questions and notices as boxes, with how many flags and answers
+# each has: none is left, so a flag or an answer in any window-free source is an offence.
 FLAGS_LEFT = {}
 # Compiled with the wxWidgets headers.
 WITH_WX = re.compile(r"(-D__WX|/wx-3\.|/wx/include/)")

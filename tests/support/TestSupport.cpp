@@ -172,39 +172,6 @@ std::vector<CString> ScriptedMessageBoxes::Texts() const
     return out;
 }
 
-ScriptedPrompt::~ScriptedPrompt()
-{
-    if (!m_allowUnused && !m_answers.empty()) {
-        ADD_FAILURE() << m_answers.size() << " scripted prompt answer(s) were not used";
-    }
-}
-
-ScriptedPrompt& ScriptedPrompt::Answer(int result)
-{
-    m_answers.push_back(result);
-    return *this;
-}
-
-int ScriptedPrompt::Ask(const MessageBoxRequest& request)
-{
-    m_shown.push_back(request);
-    if (m_answers.empty()) {
-        ADD_FAILURE() << "unexpected request: " << request.text.c_str();
-        return DefaultMessageBoxAnswer(request.type);
-    }
-    const int a = m_answers.front();
-    m_answers.pop_front();
-    return a;
-}
-
-std::vector<CString> ScriptedPrompt::Texts() const
-{
-    std::vector<CString> out;
-    for (const auto& r : m_shown)
-        out.push_back(r.text);
-    return out;
-}
-
 ScriptedRequests::~ScriptedRequests()
 {
     if (!m_allowUnused && !m_answers.empty()) {

@@ -64,25 +64,6 @@ private:
     bool m_allowUnused = false;
 };
 
-// The prompt a window-free step is handed in a test: answers its requests from a queue, in order,
-// and keeps every request. A request with no answer left fails the test (and gets the default
-// button); unused answers fail it too. No message box is involved.
-class ScriptedPrompt : public CUserPrompt
-{
-public:
-    ~ScriptedPrompt() override;
-    ScriptedPrompt& Answer(int result);
-    int Ask(const MessageBoxRequest& request) override;
-    const std::vector<MessageBoxRequest>& Shown() const { return m_shown; }
-    std::vector<CString> Texts() const;
-    void AllowUnused() { m_allowUnused = true; }
-
-private:
-    std::deque<int> m_answers;
-    std::vector<MessageBoxRequest> m_shown;
-    bool m_allowUnused = false;
-};
-
 // The request handler a window-free step is handed in a test: answers its typed decisions from
 // a script, in order, and keeps a copy of each. A decision of another type than the next answer,
 // or with no answer left, fails the test (and keeps its unanswered value); unused answers fail it

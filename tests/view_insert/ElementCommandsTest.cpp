@@ -173,9 +173,10 @@ TEST_F(ViewCommandsElement, PropertyAndNamingCommandsChangeOneElementInOneStep)
 
 TEST_F(ViewCommandsElement, AnEmptyAnchorNameIsRefusedWithAMessage)
 {
-    ScriptedPrompt prompt; // told through the prompt the window layer hands the commands
-    prompt.Answer(IDOK);
-    ViewDialogHooks().prompt = &prompt;
+    std::vector<CUserNotice> told; // what the window layer would show
+    ViewDialogHooks().tell = [&told](const CUserResult& result) {
+        told.insert(told.end(), result.notices.begin(), result.notices.end());
+    };
     ViewDialogHooks().anchor = [](CString& n) {
         n = "";
         return true;
@@ -186,10 +187,11 @@ TEST_F(ViewCommandsElement, AnEmptyAnchorNameIsRefusedWithAMessage)
     RunCmd(h, InsertAnchor);
     EXPECT_EQ(h.Html(), before);
     EXPECT_EQ(UndoCount(h.View()), 0);
-    ASSERT_EQ(prompt.Shown().size(), 1u);
-    EXPECT_EQ(prompt.Shown()[0].text, CString("Invalid Anchor name !"));
-    EXPECT_EQ(prompt.Shown()[0].caption, CString("Stavemark"));
-    EXPECT_EQ(prompt.Shown()[0].type, UINT(MB_OK | MB_ICONEXCLAMATION));
+    ASSERT_EQ(told.size(), 1u);
+    const MessageBoxRequest box = told[0].Box();
+    EXPECT_EQ(box.text, CString("Invalid Anchor name !"));
+    EXPECT_EQ(box.caption, CString("Stavemark"));
+    EXPECT_EQ(box.type, UINT(MB_OK | MB_ICONEXCLAMATION));
 }
 
 TEST_F(ViewCommandsElement, CancelInASheetChangesNothing)

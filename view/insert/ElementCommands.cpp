@@ -70,8 +70,8 @@ void RefuseEmptyName()
 {
     CString text;
     if (!text.LoadString(61344)) text = "Invalid Anchor name !";
-    if (ViewDialogHooks().prompt)
-        ViewDialogHooks().prompt->Tell(CUserResult().Tell(CUserNotice{NoticeKind::Warning, text, 0, "Stavemark"}));
+    if (ViewDialogHooks().tell)
+        ViewDialogHooks().tell(CUserResult().Tell(CUserNotice{NoticeKind::Warning, text, 0, "Stavemark"}));
 }
 
 // The anchor dialog for a name; false on Cancel or (with its message) on an empty name.

@@ -16,7 +16,7 @@
 
 class CApplet;
 class CPageView;
-class CUserPrompt;
+struct CUserResult;
 class CUserRequests;
 
 // Text Box Properties.
@@ -116,8 +116,8 @@ struct CViewDialogHooks
     std::function<bool(COrderButtonValues&)> orderButton;
     // The page's file path (the order wizard's source text, the print header's fallback title).
     std::function<CString(const CPageView&)> pagePath;
-    // Where the commands tell what they refuse (an empty anchor name); unset: nobody is told.
-    CUserPrompt* prompt = nullptr;
+    // Shows what a command tells when it refuses (an empty anchor name); unset: nobody is told.
+    std::function<void(const CUserResult&)> tell;
     // Who answers the commands' decisions (deleting a table's row or column); unset: nothing is
     // deleted.
     CUserRequests* requests = nullptr;

@@ -102,7 +102,9 @@ void CPageWindow::Sync()
         m_timer.Stop();
     // What the change read in (HTML pasted or dropped, an order button, a frame's page) may have
     // kept messages of its build: they are told now, once the change is done.
-    m_view.GetPage().TellBuildMessages(MessageBoxPrompt());
+    CUserResult built;
+    m_view.GetPage().TellBuildMessages(built);
+    ShowUserResult(built);
 }
 
 void CPageWindow::PlaceInputMethod()
@@ -356,7 +358,9 @@ bool CFormsDoc::OnOpenDocument(const wxString& path)
         AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    view->GetPageView().GetPage().TellBuildMessages(MessageBoxPrompt());
+    CUserResult built;
+    view->GetPageView().GetPage().TellBuildMessages(built);
+    ShowUserResult(built);
     SetFilename(path, true);
     Modify(false);
     if (view->GetWindow()) view->GetWindow()->Sync();

@@ -81,14 +81,10 @@ TEST(PlatformUserPrompt, NoticesAreShownAsTheBoxesOfTheirKind)
         boxes.Answer(IDOK);
     EXPECT_TRUE(ShowUserResult(all)); // a result with notices may still be done
     ASSERT_EQ(boxes.Shown().size(), std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i)
+    for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(boxes.Shown()[i].type, cases[i].type);
-    // A prompt is told the same notices, each as its box.
-    ScriptedPrompt prompt;
-    for (size_t i = 0; i < std::size(cases); ++i)
-        prompt.Answer(IDOK);
-    prompt.Tell(all);
-    EXPECT_EQ(prompt.Texts(), all.Texts());
+        EXPECT_EQ(boxes.Shown()[i].text, cases[i].text);
+    }
 }
 
 // A box a reader words itself (its kind by its icon), kept as a notice of a result: shown later

@@ -97,7 +97,9 @@ int main(int argc, char** argv)
     CString error;
     const bool read = doc.LoadFile(page, &error);
     // What the build kept to tell goes to standard error, as a tool's message boxes do.
-    doc.TellBuildMessages(MessageBoxPrompt());
+    CUserResult built;
+    doc.TellBuildMessages(built);
+    ShowUserResult(built);
     if (!read) {
         std::fprintf(stderr, "layout-dump: %s\n", static_cast<const char*>(error));
         return 1;

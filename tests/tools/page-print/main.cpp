@@ -49,7 +49,9 @@ int main(int argc, char** argv)
     CString error;
     const bool read = loaded->LoadFile(page, &error);
     // What the build kept to tell goes to standard error, as a tool's message boxes do.
-    loaded->TellBuildMessages(MessageBoxPrompt());
+    CUserResult built;
+    loaded->TellBuildMessages(built);
+    ShowUserResult(built);
     if (!read) {
         std::fprintf(stderr, "page-print: %s: %s\n", page, error.c_str());
         return 1;

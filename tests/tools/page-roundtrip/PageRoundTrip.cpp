@@ -23,7 +23,9 @@ int main(int argc, char** argv)
     CString error;
     const bool read = frames.LoadPage(page, argv[1], &error);
     // What the build kept to tell goes to standard error, as a tool's message boxes do.
-    page.TellBuildMessages(MessageBoxPrompt());
+    CUserResult built;
+    page.TellBuildMessages(built);
+    ShowUserResult(built);
     if (!read) {
         std::fprintf(stderr, "page-roundtrip: cannot read %s: %s\n", argv[1], error.c_str());
         return 1;

@@ -44,7 +44,7 @@ class CToolRequests : public CAddPageRequests
 {
 public:
     void Decide(CUserRequest&) override {}
-    void TellBeforeDialog(const CUserResult& told) override { MessageBoxPrompt().Tell(told); }
+    void TellBeforeDialog(const CUserResult& told) override { ShowUserResult(told); }
 };
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
@@ -92,13 +92,13 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     choice.styleName = style;
     CUserResult chosen;
     const StyleChoiceResult choiceResult = ChooseStyleForWeb(choice, chosen);
-    MessageBoxPrompt().Tell(chosen);
+    ShowUserResult(chosen);
     if (choiceResult == StyleChoiceResult::MenuIncomplete) return Failed("the style cannot be used");
 
     CSiteTree tree(web);
     CPageGenerator generator(tree, web, install, style);
     CStyleApplier applier(generator);
-    MessageBoxPrompt().Tell(StartNewWebTree(tree, applier, name));
+    ShowUserResult(StartNewWebTree(tree, applier, name));
     HSITEITEM root = tree.GetRootItem();
     if (!root) return Failed("the home page could not be made");
 
@@ -123,18 +123,18 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
         CUserResult told;
         const BOOL added =
             adder.AddPage(newSection ? PLACE_HOME : PLACE_CURRENT, PAGE_BLANK, CString(), CString(), told);
-        MessageBoxPrompt().Tell(told);
+        ShowUserResult(told);
         if (!added) return Failed("a page could not be added");
         if (newSection) section = tree.GetSelectedItem();
         applier.SetModified();
     }
-    tree.SaveIndex();
+    ShowUserResult(tree.SaveIndex());
     const double addSeconds = SecondsSince(adding);
     const double addCpuSeconds = CpuSeconds() - addingCpu;
 
     const auto start = std::chrono::steady_clock::now();
     const double cpu = CpuSeconds();
-    MessageBoxPrompt().Tell(applier.Apply(TRUE, FALSE));
+    ShowUserResult(applier.Apply(TRUE, FALSE));
     RegenResult result;
     result.seconds = SecondsSince(start);
     result.cpuSeconds = CpuSeconds() - cpu;
@@ -154,12 +154,14 @@ RegenResult RebuildRegenWeb(const CString& install, const CString& path, bool fo
         style.GetName(name);
     }
     CSiteTree tree(web);
-    if (tree.LoadIndex().outcome != IndexReadResult::Read) return Failed("the web's site index cannot be read");
+    const CIndexRead read = tree.LoadIndex();
+    ShowUserResult(read.told);
+    if (read.outcome != IndexReadResult::Read) return Failed("the web's site index cannot be read");
     CPageGenerator generator(tree, web, install, name);
     CStyleApplier applier(generator);
     const auto start = std::chrono::steady_clock::now();
     const double cpu = CpuSeconds();
-    MessageBoxPrompt().Tell(applier.Apply(TRUE, force ? TRUE : FALSE));
+    ShowUserResult(applier.Apply(TRUE, force ? TRUE : FALSE));
     RegenResult result;
     result.seconds = SecondsSince(start);
     result.cpuSeconds = CpuSeconds() - cpu;
