@@ -173,8 +173,8 @@ public:
     // The tree builder keeps its messages here instead of showing them (a walk without a
     // container, a file an element could not read), each a notice with its caption, in the order
     // they arose; the pages built inside this one (table cells, frames) hand theirs up to it.
-    // Whoever loaded the page tells them: telling them (as the notices of the step that loaded it,
-    // or to a prompt of the window layer) empties the list.
+    // Whoever loaded the page tells them: telling them (as notices of the step that loaded it, which
+    // the window layer shows) empties the list.
     const std::vector<MessageBoxRequest>& GetBuildMessages() const { return m_buildMessages; }
     void KeepBuildMessage(const CString& text, const CString& caption);
     // Appends another page's messages (taken from it) after this page's own.

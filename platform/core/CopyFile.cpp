@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/core/File.h"
@@ -56,15 +57,22 @@ CUserResult CopyResolved(const CResolvedPath& source, const CResolvedPath& desti
         if (ReadWholeFile(source, bytes) && WriteWholeFile(destination.Path(), bytes)) copied = TRUE;
     }
 
-    // A copy just made, or a file that was there and is kept, is there: only a failed copy
-    // needs a look.
-    struct stat after
-    {
-    };
-    const CResolvedPath made = !copied && !destExists ? CResolvedPath::Existing(destinationText) : CResolvedPath();
-    if (!copied && !destExists && !(made.Exists() && ::stat(made.Fs().c_str(), &after) == 0))
-        return copyFailure(3010, destinationText);
-    if (!copied) return CUserResult().Fail();
+    if (!copied) {
+        // A caller may name the system's reason for a failed copy (a full disk): the look at the
+        // destination below must leave it as the copy left it.
+        const int reason = errno;
+        // A file that was there and is kept is there: only a destination that was missing needs
+        // a look.
+        struct stat after
+        {
+        };
+        const CResolvedPath made = destExists ? CResolvedPath() : CResolvedPath::Existing(destinationText);
+        CUserResult failed;
+        if (!destExists && !(made.Exists() && ::stat(made.Fs().c_str(), &after) == 0))
+            failed = copyFailure(3010, destinationText);
+        errno = reason;
+        return failed.Fail();
+    }
 
     const std::string fs = WrittenFs(destination);
     if (options & COPY_KEEP_SOURCE_TIMES) {

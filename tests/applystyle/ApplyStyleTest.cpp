@@ -456,7 +456,7 @@ TEST_F(ApplyStyleTest, ApplyStyleCopiesManyPagesFilesInPageOrder)
     }
 }
 
-// The applier returns what the run has to say, never in a box nor to the generator's prompt:
+// The applier returns what the run has to say, never in a box:
 // pages built on worker threads keep their notices, which come in the order of the pages, as a
 // run on one thread tells them.
 class StructureQuietStyleApplier : public ApplyStyleTest

@@ -283,7 +283,7 @@ TEST_F(DictionaryLoad, CanOpenDbfTableRestoresTheOpenSwitch)
 }
 
 // The dictionary shows no box: what went wrong waits among its notices, in order, until its
-// caller tells them to the prompt it holds; Define Data's table design does so.
+// caller takes them into the result of its step; Define Data's table design does so.
 using StructureQuietDataDictionary = DictionaryLoad;
 
 const char* const kNoTableName = "Unable to locate internal filename for database modification. Severe";

@@ -531,8 +531,7 @@ TEST_F(GeneratorTest, GeneratorImageSizeFromFile)
     }
 }
 
-// What a page has to say comes back with what became of it, in one result: never to a box, nor
-// to the generator's prompt.
+// What a page has to say comes back with what became of it, in one result: never to a box.
 class StructureQuietPageGenerator : public GeneratorTest
 {
 };

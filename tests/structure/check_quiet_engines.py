@@ -8,7 +8,7 @@ wxWidgets headers, as the build's compile_commands.json records (a library that 
 its headers with the link), and a library compiled without them must be listed there. Every source
 of a listed library (and every header beside them) is searched, comments and string literals left
 out, for a call that shows a box or for the window layer's prompt: there may be none. The box
-flags and button answers (MB_*, IDYES ...) of the untyped prompt are counted too: the files that
+flags and button answers (MB_*, IDYES ...) that word a question as a box are counted too: the files that
 still use them are listed below with their counts, which only go down (a file with more fails, and
 so does a file with fewer until its entry is lowered). Prints each offence; exits 1 when there is
 one. Usage: check_quiet_engines.py SOURCE_DIR BUILD_DIR"""
