@@ -3,9 +3,8 @@
 request handler (ScriptedRequests) and read the results it returns, never the window layer's
 message boxes. A test program whose links reach no window library (window_free.py) may not script
 the global box queue (ScriptedMessageBoxes, SetMessageBoxHandler) nor hand an engine the window
-layer's prompt (MessageBoxPrompt()). The files that still do are listed below with their counts,
-which only go down (a file with more fails, and so does one with fewer until its entry is
-lowered). Prints each offence; exits 1 when there is one. Usage: check_engine_tests.py SOURCE_DIR"""
+layer's prompt (MessageBoxPrompt()). Prints each offence; exits 1 when there is one.
+Usage: check_engine_tests.py SOURCE_DIR"""
 
 import os
 import re
@@ -17,9 +16,6 @@ from check_quiet_engines import code_only  # noqa: E402
 
 USES_BOXES = re.compile(r"\b(ScriptedMessageBoxes|SetMessageBoxHandler\s*\(|MessageBoxPrompt\s*\()")
 
-# Test files of window-free logic that may still script boxes, with their counts: none is left, so
-# any use in a test program of window-free logic is an offence.
-BOXES_LEFT = {}
 # The tests of the message box and of the prompt types themselves.
 HOME_OF_THE_BOX = {"tests/platform/core/MessageBoxTest.cpp", "tests/platform/core/UserPromptTest.cpp"}
 
@@ -70,17 +66,9 @@ def main():
                 counts[source] = lines
     offences = []
     for source, lines in sorted(counts.items()):
-        allowed = BOXES_LEFT.get(source, 0)
-        if len(lines) > allowed:
-            where = ", ".join(str(n) for n in lines)
-            offences.append(f"{source}: {len(lines)} use(s) of the message boxes (lines {where}), {allowed} allowed: "
-                            "script the logic's requests (ScriptedRequests) and read its result")
-        elif len(lines) < allowed:
-            offences.append(f"{source}: {len(lines)} use(s) of the message boxes left, {allowed} allowed: "
-                            "lower its entry")
-    for source, allowed in sorted(BOXES_LEFT.items()):
-        if source not in counts:
-            offences.append(f"{source}: no use of the message boxes left, {allowed} allowed: remove its entry")
+        where = ", ".join(str(n) for n in lines)
+        offences.append(f"{source}: {len(lines)} use(s) of the message boxes (lines {where}): "
+                        "script the logic's requests (ScriptedRequests) and read its result")
     for offence in offences:
         print(offence)
     print(f"{sum(len(v) for v in counts.values())} use(s) of the message boxes in {len(counts)} file(s) of "

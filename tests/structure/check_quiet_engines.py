@@ -8,10 +8,8 @@ wxWidgets headers, as the build's compile_commands.json records (a library that 
 its headers with the link), and a library compiled without them must be listed there. Every source
 of a listed library (and every header beside them) is searched, comments and string literals left
 out, for a call that shows a box or for the window layer's prompt: there may be none. The box
-flags and button answers (MB_*, IDYES ...) that word a question as a box are counted too: the files that
-still use them are listed below with their counts, which only go down (a file with more fails, and
-so does a file with fewer until its entry is lowered). Prints each offence; exits 1 when there is
-one. Usage: check_quiet_engines.py SOURCE_DIR BUILD_DIR"""
+flags and button answers (MB_*, IDYES ...) that word a question as a box may not be used either.
+Prints each offence; exits 1 when there is one. Usage: check_quiet_engines.py SOURCE_DIR BUILD_DIR"""
 
 import json
 import os
@@ -31,9 +29,6 @@ BOX_FLAGS = re.compile(r"\b(MB_[A-Z]+|ID(?:YES|NO|OK|CANCEL|ABORT|RETRY|IGNORE))
 # The message box itself and the window layer's prompt are defined here (no call of their own).
 HOME_OF_THE_BOX = {"platform/core/MessageBox.h", "platform/core/MessageBox.cpp", "platform/core/UserPrompt.h",
                    "platform/core/UserPrompt.cpp", "platform/core/WinTypes.h"}
-# Files that may still word their questions and notices as boxes, with how many flags and answers
-# each has: none is left, so a flag or an answer in any window-free source is an offence.
-FLAGS_LEFT = {}
 # Compiled with the wxWidgets headers.
 WITH_WX = re.compile(r"(-D__WX|/wx-3\.|/wx/include/)")
 OBJECT_OF = re.compile(r"CMakeFiles/([^/\s]+)\.dir/")
@@ -116,19 +111,9 @@ def main():
                         "return the notices in the step's result or put a typed request")
     flags = count_in(top, searched, BOX_FLAGS)
     for source, lines in sorted(flags.items()):
-        allowed = FLAGS_LEFT.get(source, 0)
-        if len(lines) > allowed:
-            where = ", ".join(str(n) for n in lines)
-            offences.append(f"{source}: {len(lines)} box flag(s) or answer(s) (lines {where}), {allowed} allowed: "
-                            "return the notices in the step's result or put a typed request")
-        elif len(lines) < allowed:
-            offences.append(f"{source}: {len(lines)} box flag(s) or answer(s) left, {allowed} allowed: lower its entry")
-    for source, allowed in sorted(FLAGS_LEFT.items()):
-        if source not in flags:
-            if source in searched:
-                offences.append(f"{source}: no box flag left, {allowed} allowed: remove its entry")
-            else:
-                offences.append(f"{source}: listed but not a window-free library source: remove its entry")
+        where = ", ".join(str(n) for n in lines)
+        offences.append(f"{source}: {len(lines)} box flag(s) or answer(s) (lines {where}): "
+                        "return the notices in the step's result or put a typed request")
     for offence in offences:
         print(offence)
     print(f"{sum(len(v) for v in boxes.values())} message box call(s) and {sum(len(v) for v in flags.values())} "
