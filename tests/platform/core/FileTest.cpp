@@ -2,7 +2,10 @@
 
 #include <fstream>
 #include <iterator>
+#include <cctype>
 #include <memory>
+#include <set>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -267,4 +270,87 @@ TEST_F(PlatformFile, BatchPutsEverySaveInPlaceWhateverItsSize)
         EXPECT_EQ(ListFolder(folder, ".*", ListKind::Files).size(), 0u) << "no temporary file left";
         EXPECT_EQ(ListFolder(folder, "*", ListKind::Files).size(), static_cast<size_t>(files));
     }
+}
+
+// A saved file that did not exist gets the permissions of any new file (0666 less the creation
+// mask in force), saved alone or in a batch; one that did keeps its own.
+TEST_F(PlatformFile, SavedFileTakesTheCreationMaskOrKeepsItsMode)
+{
+    struct Case
+    {
+        mode_t mask;
+        bool batched;
+    };
+    const Case cases[] = {{022, false}, {077, false}, {002, true}, {027, true}};
+    const mode_t before = ::umask(022);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mask " + std::to_string(c.mask) + (c.batched ? " batched" : " alone"));
+        ::umask(c.mask);
+        const CString fresh = TempDir() + CString("fresh" + std::to_string(n) + ".htm");
+        const CString kept = TempDir() + CString("kept" + std::to_string(n) + ".htm");
+        ++n;
+        ASSERT_TRUE(WriteWholeFile(kept, "old"));
+        ASSERT_EQ(::chmod(FsPath(kept).c_str(), 0604), 0);
+        {
+            std::unique_ptr<CSafeSaveBatch> batch;
+            if (c.batched) batch = std::make_unique<CSafeSaveBatch>();
+            ASSERT_TRUE(WriteWholeFile(fresh, "new"));
+            ASSERT_TRUE(WriteWholeFile(kept, "newer"));
+        }
+        struct stat st;
+        ASSERT_EQ(::stat(FsPath(fresh).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666u & ~c.mask);
+        ASSERT_EQ(::stat(FsPath(kept).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0604u);
+        EXPECT_EQ(DiskBytes(fresh), "new");
+        EXPECT_EQ(DiskBytes(kept), "newer");
+    }
+    ::umask(before);
+}
+
+// While a save is being written its temporary file sits beside the target under the name the
+// clean-up of stale saves knows: "." + the name + "." + six letters or digits.
+TEST_F(PlatformFile, SaveWritesBesideTheTargetUnderAHiddenName)
+{
+    const CString target = TempDir() + "page.htm";
+    std::set<std::string> names;
+    for (int i = 0; i < 3; ++i) {
+        CSafeFile f;
+        ASSERT_TRUE(f.Open(target, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+        const std::vector<CString> temps = ListFolder(TempDir(), ".page.htm.*", ListKind::Files);
+        ASSERT_EQ(temps.size(), 1u);
+        const std::string name = FsPath(temps[0]);
+        ASSERT_EQ(name.size(), std::string(".page.htm.").size() + 6) << name;
+        for (size_t k = name.size() - 6; k < name.size(); ++k)
+            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(name[k]))) << name;
+        names.insert(name);
+        f.Write("x", 1);
+        f.Close();
+        EXPECT_TRUE(ListFolder(TempDir(), ".page.htm.*", ListKind::Files).empty()) << "renamed into place";
+    }
+    EXPECT_EQ(names.size(), 3u) << "each save names its temporary file anew";
+}
+
+// FileExists answers the same inside a batch, for saves still waiting and files on the disk,
+// whatever the case the name is given in.
+TEST_F(PlatformFile, FileExistsSeesWaitingSavesAndOtherCases)
+{
+    ASSERT_TRUE(WriteWholeFile(TempDir() + "Disk.htm", "on disk"));
+    ASSERT_TRUE(CreateFolder(TempDir() + "sub/"));
+    struct Case
+    {
+        const char* name;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"Disk.htm", true},     {"DISK.HTM", true}, {"waiting.htm", true}, {"Disk.htm/", false},
+        {"missing.htm", false}, {"sub", false},     {"SUB", false},        {"sub/none.htm", false},
+    };
+    CSafeSaveBatch batch;
+    ASSERT_TRUE(WriteWholeFile(TempDir() + "waiting.htm", "waiting"));
+    ASSERT_TRUE(WriteWholeFile(TempDir() + "Disk.htm", "replaced"));
+    for (const Case& c : cases)
+        EXPECT_EQ(FileExists(TempDir() + c.name), c.exists) << c.name;
+    EXPECT_EQ(DiskBytes(TempDir() + "waiting.htm"), "") << "still waiting for the batch";
 }
