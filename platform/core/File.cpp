@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -502,6 +503,101 @@ std::FILE* CreateSaveTemporary(const std::string& prefix, std::string& tempFs, i
     return nullptr;
 }
 
+// A new target's temporary file keeps the permissions it was made with; one that replaces a
+// file takes that file's.
+void KeepTargetMode(bool targetExists, const std::string& targetFs, int fd)
+{
+    struct stat st;
+    if (targetExists && ::stat(targetFs.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+}
+
+// A stream on a file that lives in memory only; null when the system has none to give.
+std::FILE* OpenMemoryFile()
+{
+    const int fd = ::memfd_create("tradewyn-save", MFD_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::FILE* fp = ::fdopen(fd, "w+b");
+    if (!fp) ::close(fd);
+    return fp;
+}
+
+// Writes the whole of `from` (from its start) over the file `to`; 0 or the error.
+int CopyWholeFile(int from, int to)
+{
+    constexpr size_t kBlock = 64 * 1024;
+    std::unique_ptr<char[]> block(new char[kBlock]);
+    for (off_t offset = 0;;) {
+        const ssize_t got = ReadBlockAt(from, block.get(), kBlock, offset);
+        if (got < 0) return errno ? errno : EIO;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t n = ::write(to, block.get() + done, static_cast<size_t>(got - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return n < 0 && errno ? errno : EIO;
+            done += n;
+        }
+        offset += got;
+        if (static_cast<size_t>(got) < kBlock) return 0;
+    }
+}
+
+// What became of a save written in memory when it closed.
+enum class MemorySave { Done, NotWaiting };
+
+// Puts the bytes of the memory file `fd` in the save waiting for `targetFs` (the lock held):
+// nothing when they are the waiting bytes, the waiting save dropped when they are the bytes on
+// the disk, else written over the waiting save's temporary file. A write that fails puts the
+// waiting bytes back (or, failing that too, drops the waiting save: the target keeps the bytes
+// it has on the disk) and throws. NotWaiting when no save is waiting for the target any more.
+MemorySave PutInWaitingSave(PendingSaves& p, int fd, const std::string& targetFs, const CString& target)
+{
+    const auto found = p.tempOf.find(PathKey(targetFs));
+    if (p.scopes == 0 || found == p.tempOf.end()) return MemorySave::NotWaiting;
+    const std::string waiting = found->second;
+    const auto drop = [&] {
+        ::unlink(waiting.c_str());
+        p.targetOf.erase(waiting);
+        p.tempOf.erase(found);
+        p.count = p.tempOf.size();
+    };
+    if (SameContent(fd, waiting)) return MemorySave::Done;
+    if (SameContent(fd, targetFs)) {
+        drop();
+        return MemorySave::Done;
+    }
+    std::string before;
+    const int to = ::open(waiting.c_str(), O_RDWR | O_CLOEXEC);
+    if (to < 0) return MemorySave::NotWaiting;
+    int err = 0;
+    for (char block[4096];;) {
+        const ssize_t n = ::read(to, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno ? errno : EIO;
+        if (n <= 0) break;
+        before.append(block, static_cast<size_t>(n));
+    }
+    if (!err && ::ftruncate(to, 0) != 0) err = errno ? errno : EIO;
+    if (!err && ::lseek(to, 0, SEEK_SET) != 0) err = errno ? errno : EIO;
+    if (!err) err = CopyWholeFile(fd, to);
+    if (err) {
+        bool restored = ::ftruncate(to, 0) == 0 && ::lseek(to, 0, SEEK_SET) == 0;
+        for (size_t done = 0; restored && done < before.size();) {
+            const ssize_t n = ::write(to, before.data() + done, before.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            restored = n > 0;
+            if (restored) done += static_cast<size_t>(n);
+        }
+        ::close(to);
+        if (!restored) drop();
+        throw CFileException(CFileException::CauseFromErrno(err), err, target);
+    }
+    if (::close(to) != 0) {
+        err = errno ? errno : EIO;
+        drop();
+        throw CFileException(CFileException::CauseFromErrno(err), err, target);
+    }
+    return MemorySave::Done;
+}
+
 } // namespace
 
 BOOL CSafeFile::Open(const char* path, UINT flags, CFileException* error)
@@ -520,15 +616,21 @@ BOOL CSafeFile::Open(const char* path, UINT flags, CFileException* error)
     const std::string prefix = FsPath(folder) + "." + FsPath(FileNameOf(m_target)) + ".";
     // A new target's temporary file is made with the usual permissions straight away; one that
     // replaces a file takes that file's permissions from it.
-    struct stat st;
-    const bool keepMode = target.Exists() && ::stat(m_targetFs.c_str(), &st) == 0;
-    int err = 0;
-    m_fp = CreateSaveTemporary(prefix, m_tempFs, err);
+    // A target whose save is waiting for its batch is saved again in memory, and the bytes go
+    // into the waiting save's temporary file when this save closes: no second file is made in
+    // the folder and removed again (every file made waits for the folder's lock, and on some
+    // file systems each removed one slows the next file made).
+    m_tempFs.clear();
+    if (std::string waiting; HasPendingSaves() && FindPendingSave(m_targetFs, waiting)) m_fp = OpenMemoryFile();
     if (!m_fp) {
-        if (error) *error = CFileException(CFileException::CauseFromErrno(err), err, m_target);
-        return FALSE;
+        int err = 0;
+        m_fp = CreateSaveTemporary(prefix, m_tempFs, err);
+        if (!m_fp) {
+            if (error) *error = CFileException(CFileException::CauseFromErrno(err), err, m_target);
+            return FALSE;
+        }
+        KeepTargetMode(target.Exists(), m_targetFs, ::fileno(m_fp));
     }
-    if (keepMode) ::fchmod(::fileno(m_fp), st.st_mode & 07777);
     m_path = m_target;
     m_text = (flags & typeText) != 0;
     if ((flags & modeNoTruncate) != 0) {
@@ -558,7 +660,45 @@ void CSafeFile::Close()
     int err = 0;
     if (m_failed || std::ferror(fp)) err = EIO;
     if (std::fflush(fp) != 0 && !err) err = errno ? errno : EIO;
-    const int fd = ::fileno(fp);
+    int fd = ::fileno(fp);
+    if (m_tempFs.empty()) {
+        // Written in memory: into the waiting save, or (when its batch has committed since) to a
+        // temporary file of its own like any other save.
+        if (err) {
+            std::fclose(fp);
+            throw CFileException(CFileException::CauseFromErrno(err), err, m_target);
+        }
+        {
+            PendingSaves& p = Pending();
+            std::lock_guard<std::mutex> guard(p.lock);
+            try {
+                if (PutInWaitingSave(p, fd, m_targetFs, m_target) == MemorySave::Done) {
+                    std::fclose(fp);
+                    return;
+                }
+            } catch (...) {
+                std::fclose(fp);
+                throw;
+            }
+        }
+        std::string tempFs;
+        std::FILE* file =
+            CreateSaveTemporary(FsPath(FolderOf(m_target)) + "." + FsPath(FileNameOf(m_target)) + ".", tempFs, err);
+        if (file) {
+            m_tempFs = tempFs;
+            KeepTargetMode(FileExists(m_target), m_targetFs, ::fileno(file));
+            if (std::fflush(file) != 0 || (err = CopyWholeFile(fd, ::fileno(file))) != 0) err = err ? err : EIO;
+        }
+        std::fclose(fp);
+        if (!file || err) {
+            if (file) std::fclose(file);
+            if (!m_tempFs.empty()) ::unlink(m_tempFs.c_str());
+            m_tempFs.clear();
+            throw CFileException(CFileException::CauseFromErrno(err ? err : EIO), err ? err : EIO, m_target);
+        }
+        fp = file;
+        fd = ::fileno(fp);
+    }
     std::string waiting;
     const bool isWaiting = FindPendingSave(m_targetFs, waiting);
     // The same bytes again: the file on disk (or the save waiting for it) is already the new one.

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <cctype>
@@ -232,6 +233,16 @@ std::string DiskBytes(const CString& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The hidden files of a folder, counted straight from the disk (a listing through the program
+// would put waiting saves in place).
+size_t TemporaryFilesIn(const CString& folder)
+{
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(FsPath(folder)))
+        if (entry.path().filename().string().front() == '.') ++count;
+    return count;
+}
+
 // A batch puts every save in place when it ends, whether it holds a few (each synced on its own)
 // or many (synced with their file system): until then each target keeps its old bytes on the disk
 // while reading it through the program gives the new ones; afterwards every target has its new
@@ -353,4 +364,73 @@ TEST_F(PlatformFile, FileExistsSeesWaitingSavesAndOtherCases)
     for (const Case& c : cases)
         EXPECT_EQ(FileExists(TempDir() + c.name), c.exists) << c.name;
     EXPECT_EQ(DiskBytes(TempDir() + "waiting.htm"), "") << "still waiting for the batch";
+}
+
+// A target saved again while its first save waits for the batch ends with the last save's bytes,
+// longer or shorter than the waiting ones, back to the bytes on the disk or the same again; no
+// second temporary file is left beside it, and the disk keeps the old bytes until the commit.
+TEST_F(PlatformFile, SavingAgainInABatchEndsWithTheLastBytes)
+{
+    struct Case
+    {
+        const char* name;
+        const char* onDisk; // null: no file before the batch
+        std::vector<std::string> saves;
+    };
+    const std::string longer(200000, 'x');
+    const Case cases[] = {
+        {"grows", "old", {"first", longer}},    {"shrinks", "old", {longer, "short"}},
+        {"again", nullptr, {"blank", "built"}}, {"same", "old", {"same bytes", "same bytes"}},
+        {"back", "old", {"changed", "old"}},    {"thrice", nullptr, {"a", "bb", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString folder = TempDir() + c.name + "/";
+        ASSERT_TRUE(CreateFolder(folder));
+        const CString target = folder + "page.htm";
+        if (c.onDisk) {
+            ASSERT_TRUE(WriteWholeFile(target, c.onDisk));
+            ASSERT_EQ(::chmod(FsPath(target).c_str(), 0640), 0);
+        }
+        {
+            CSafeSaveBatch batch;
+            for (const std::string& bytes : c.saves) {
+                ASSERT_TRUE(WriteWholeFile(target, bytes));
+                std::string seen;
+                ASSERT_TRUE(ReadWholeFile(target, seen));
+                EXPECT_EQ(seen, bytes) << "read back within the batch";
+                EXPECT_LE(TemporaryFilesIn(folder), 1u);
+            }
+            EXPECT_EQ(DiskBytes(target), c.onDisk ? c.onDisk : "") << "the disk waits for the commit";
+        }
+        EXPECT_EQ(DiskBytes(target), c.saves.back());
+        EXPECT_EQ(TemporaryFilesIn(folder), 0u) << "no temporary file left";
+        if (c.onDisk) {
+            struct stat st;
+            ASSERT_EQ(::stat(FsPath(target).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+        }
+    }
+}
+
+// A save begun while an earlier save of its target waits, and closed after the batch has
+// committed, still puts its bytes in place.
+TEST_F(PlatformFile, SaveOutlivingItsBatchCommitStillLands)
+{
+    const CString target = TempDir() + "page.htm";
+    {
+        CSafeSaveBatch batch;
+        ASSERT_TRUE(WriteWholeFile(target, "first"));
+        CSafeFile f;
+        ASSERT_TRUE(f.Open(target, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+        f.Write("second", 6);
+        ASSERT_TRUE(CSafeSaveBatch::Commit());
+        EXPECT_EQ(DiskBytes(target), "first");
+        f.Close();
+        std::string seen;
+        ASSERT_TRUE(ReadWholeFile(target, seen));
+        EXPECT_EQ(seen, "second");
+    }
+    EXPECT_EQ(DiskBytes(target), "second");
+    EXPECT_EQ(TemporaryFilesIn(TempDir()), 0u) << "no temporary file left";
 }
