@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +13,11 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <random>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -74,7 +78,8 @@ ssize_t ReadBlockAt(int fd, char* buffer, size_t size, off_t offset)
 bool SameContent(int fd, const std::string& otherFs)
 {
     struct stat mine, other;
-    if (::fstat(fd, &mine) != 0 || ::stat(otherFs.c_str(), &other) != 0) return false;
+    // The other file is looked at first: for a new file it is missing, and the look is all.
+    if (::stat(otherFs.c_str(), &other) != 0 || ::fstat(fd, &mine) != 0) return false;
     if (!S_ISREG(other.st_mode) || mine.st_size != other.st_size) return false;
     const int otherFd = ::open(otherFs.c_str(), O_RDONLY | O_CLOEXEC);
     if (otherFd < 0) return false;
@@ -161,11 +166,20 @@ bool CSafeSaveBatch::Commit()
     std::map<std::string, dev_t> deviceOf;       // temporary file -> its file system, where known
     std::map<dev_t, const std::string*> devices; // each file system -> one file on it
     std::set<dev_t> failed;
+    // A temporary file lies on its folder's file system: each folder is looked at once, not each
+    // of the thousands of files a build leaves in the same few folders.
+    std::unordered_map<std::string, std::optional<dev_t>> folderDevice;
     for (const auto& [target, temp] : p.tempOf) {
-        struct stat st;
-        if (::stat(temp.c_str(), &st) != 0) continue;
-        deviceOf.emplace(temp, st.st_dev);
-        devices.emplace(st.st_dev, &temp);
+        const size_t slash = temp.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? std::string(".") : temp.substr(0, slash + 1);
+        auto [known, added] = folderDevice.try_emplace(folder);
+        if (added) {
+            struct stat st;
+            if (::stat(folder.c_str(), &st) == 0) known->second = st.st_dev;
+        }
+        if (!known->second) continue;
+        deviceOf.emplace(temp, *known->second);
+        devices.emplace(*known->second, &temp);
     }
     for (const auto& [device, temp] : devices) {
         const int fd = ::open(temp->c_str(), O_RDONLY | O_CLOEXEC);
@@ -463,26 +477,125 @@ CSafeFile::~CSafeFile()
 
 namespace {
 
-// The process's file-creation mask, read once. Reading it by setting it (umask(0), then back)
-// would leave it cleared for a moment, in which a file another thread makes gets no mask at
-// all; the kernel tells it in /proc. The program never changes its mask.
-mode_t CreationMask()
+// Makes a new temporary file `prefix` + six letters or digits (as mkstemp names them, so that
+// the clean-up of stale saves knows it) and opens it for writing. It is created with the
+// permissions a new file gets (0666 less the creation mask), so a new target needs no change of
+// mode afterwards, and opened as a stream directly, without the descriptor's flags being read
+// back. Null when no name could be made; `err` then says why.
+std::FILE* CreateSaveTemporary(const std::string& prefix, std::string& tempFs, int& err)
 {
-    static const mode_t mask = [] {
-        if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            unsigned value = 0;
-            bool found = false;
-            while (!found && std::fgets(line, sizeof line, status))
-                found = std::sscanf(line, "Umask: %o", &value) == 1;
-            std::fclose(status);
-            if (found) return static_cast<mode_t>(value);
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}() ^
+                                        std::hash<std::thread::id>{}(std::this_thread::get_id())};
+    std::string name = prefix + "XXXXXX";
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::uint64_t bits = random();
+        for (size_t i = name.size() - 6; i < name.size(); ++i, bits /= 62)
+            name[i] = kLetters[bits % 62];
+        // "x": the file must not exist yet; "e": not handed to programs the process starts.
+        if (std::FILE* fp = std::fopen(name.c_str(), "w+bxe")) {
+            tempFs = std::move(name);
+            return fp;
         }
-        const mode_t old = ::umask(022);
-        ::umask(old);
-        return old;
-    }();
-    return mask;
+        if (errno != EEXIST) break;
+    }
+    err = errno;
+    return nullptr;
+}
+
+// A new target's temporary file keeps the permissions it was made with; one that replaces a
+// file takes that file's.
+void KeepTargetMode(bool targetExists, const std::string& targetFs, int fd)
+{
+    struct stat st;
+    if (targetExists && ::stat(targetFs.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+}
+
+// A stream on a file that lives in memory only; null when the system has none to give.
+std::FILE* OpenMemoryFile()
+{
+    const int fd = ::memfd_create("tradewyn-save", MFD_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::FILE* fp = ::fdopen(fd, "w+b");
+    if (!fp) ::close(fd);
+    return fp;
+}
+
+// Writes the whole of `from` (from its start) over the file `to`; 0 or the error.
+int CopyWholeFile(int from, int to)
+{
+    constexpr size_t kBlock = 64 * 1024;
+    std::unique_ptr<char[]> block(new char[kBlock]);
+    for (off_t offset = 0;;) {
+        const ssize_t got = ReadBlockAt(from, block.get(), kBlock, offset);
+        if (got < 0) return errno ? errno : EIO;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t n = ::write(to, block.get() + done, static_cast<size_t>(got - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return n < 0 && errno ? errno : EIO;
+            done += n;
+        }
+        offset += got;
+        if (static_cast<size_t>(got) < kBlock) return 0;
+    }
+}
+
+// What became of a save written in memory when it closed.
+enum class MemorySave { Done, NotWaiting };
+
+// Puts the bytes of the memory file `fd` in the save waiting for `targetFs` (the lock held):
+// nothing when they are the waiting bytes, the waiting save dropped when they are the bytes on
+// the disk, else written over the waiting save's temporary file. A write that fails puts the
+// waiting bytes back (or, failing that too, drops the waiting save: the target keeps the bytes
+// it has on the disk) and throws. NotWaiting when no save is waiting for the target any more.
+MemorySave PutInWaitingSave(PendingSaves& p, int fd, const std::string& targetFs, const CString& target)
+{
+    const auto found = p.tempOf.find(PathKey(targetFs));
+    if (p.scopes == 0 || found == p.tempOf.end()) return MemorySave::NotWaiting;
+    const std::string waiting = found->second;
+    const auto drop = [&] {
+        ::unlink(waiting.c_str());
+        p.targetOf.erase(waiting);
+        p.tempOf.erase(found);
+        p.count = p.tempOf.size();
+    };
+    if (SameContent(fd, waiting)) return MemorySave::Done;
+    if (SameContent(fd, targetFs)) {
+        drop();
+        return MemorySave::Done;
+    }
+    std::string before;
+    const int to = ::open(waiting.c_str(), O_RDWR | O_CLOEXEC);
+    if (to < 0) return MemorySave::NotWaiting;
+    int err = 0;
+    for (char block[4096];;) {
+        const ssize_t n = ::read(to, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno ? errno : EIO;
+        if (n <= 0) break;
+        before.append(block, static_cast<size_t>(n));
+    }
+    if (!err && ::ftruncate(to, 0) != 0) err = errno ? errno : EIO;
+    if (!err && ::lseek(to, 0, SEEK_SET) != 0) err = errno ? errno : EIO;
+    if (!err) err = CopyWholeFile(fd, to);
+    if (err) {
+        bool restored = ::ftruncate(to, 0) == 0 && ::lseek(to, 0, SEEK_SET) == 0;
+        for (size_t done = 0; restored && done < before.size();) {
+            const ssize_t n = ::write(to, before.data() + done, before.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            restored = n > 0;
+            if (restored) done += static_cast<size_t>(n);
+        }
+        ::close(to);
+        if (!restored) drop();
+        throw CFileException(CFileException::CauseFromErrno(err), err, target);
+    }
+    if (::close(to) != 0) {
+        err = errno ? errno : EIO;
+        drop();
+        throw CFileException(CFileException::CauseFromErrno(err), err, target);
+    }
+    return MemorySave::Done;
 }
 
 } // namespace
@@ -500,32 +613,23 @@ BOOL CSafeFile::Open(const char* path, UINT flags, CFileException* error)
         m_target = PathFromFs(waiting);
     }
     const CString folder = FolderOf(m_target);
-    std::string tmpl = FsPath(folder) + "." + FsPath(FileNameOf(m_target)) + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        const int err = errno;
-        if (error) *error = CFileException(CFileException::CauseFromErrno(err), err, m_target);
-        return FALSE;
-    }
-    m_tempFs.assign(name.data());
-    // Keep the target's permissions; a new file gets the usual ones.
-    // (A name the look-up did not find is new: there is nothing to look at.)
-    struct stat st;
-    if (target.Exists() && ::stat(m_targetFs.c_str(), &st) == 0) {
-        ::fchmod(fd, st.st_mode & 07777);
-    } else {
-        ::fchmod(fd, 0666 & ~CreationMask());
-    }
-    m_fp = ::fdopen(fd, "w+b");
+    const std::string prefix = FsPath(folder) + "." + FsPath(FileNameOf(m_target)) + ".";
+    // A new target's temporary file is made with the usual permissions straight away; one that
+    // replaces a file takes that file's permissions from it.
+    // A target whose save is waiting for its batch is saved again in memory, and the bytes go
+    // into the waiting save's temporary file when this save closes: no second file is made in
+    // the folder and removed again (every file made waits for the folder's lock, and on some
+    // file systems each removed one slows the next file made).
+    m_tempFs.clear();
+    if (std::string waiting; HasPendingSaves() && FindPendingSave(m_targetFs, waiting)) m_fp = OpenMemoryFile();
     if (!m_fp) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(m_tempFs.c_str());
-        m_tempFs.clear();
-        if (error) *error = CFileException(CFileException::CauseFromErrno(err), err, m_target);
-        return FALSE;
+        int err = 0;
+        m_fp = CreateSaveTemporary(prefix, m_tempFs, err);
+        if (!m_fp) {
+            if (error) *error = CFileException(CFileException::CauseFromErrno(err), err, m_target);
+            return FALSE;
+        }
+        KeepTargetMode(target.Exists(), m_targetFs, ::fileno(m_fp));
     }
     m_path = m_target;
     m_text = (flags & typeText) != 0;
@@ -556,7 +660,45 @@ void CSafeFile::Close()
     int err = 0;
     if (m_failed || std::ferror(fp)) err = EIO;
     if (std::fflush(fp) != 0 && !err) err = errno ? errno : EIO;
-    const int fd = ::fileno(fp);
+    int fd = ::fileno(fp);
+    if (m_tempFs.empty()) {
+        // Written in memory: into the waiting save, or (when its batch has committed since) to a
+        // temporary file of its own like any other save.
+        if (err) {
+            std::fclose(fp);
+            throw CFileException(CFileException::CauseFromErrno(err), err, m_target);
+        }
+        {
+            PendingSaves& p = Pending();
+            std::lock_guard<std::mutex> guard(p.lock);
+            try {
+                if (PutInWaitingSave(p, fd, m_targetFs, m_target) == MemorySave::Done) {
+                    std::fclose(fp);
+                    return;
+                }
+            } catch (...) {
+                std::fclose(fp);
+                throw;
+            }
+        }
+        std::string tempFs;
+        std::FILE* file =
+            CreateSaveTemporary(FsPath(FolderOf(m_target)) + "." + FsPath(FileNameOf(m_target)) + ".", tempFs, err);
+        if (file) {
+            m_tempFs = tempFs;
+            KeepTargetMode(FileExists(m_target), m_targetFs, ::fileno(file));
+            if (std::fflush(file) != 0 || (err = CopyWholeFile(fd, ::fileno(file))) != 0) err = err ? err : EIO;
+        }
+        std::fclose(fp);
+        if (!file || err) {
+            if (file) std::fclose(file);
+            if (!m_tempFs.empty()) ::unlink(m_tempFs.c_str());
+            m_tempFs.clear();
+            throw CFileException(CFileException::CauseFromErrno(err ? err : EIO), err ? err : EIO, m_target);
+        }
+        fp = file;
+        fd = ::fileno(fp);
+    }
     std::string waiting;
     const bool isWaiting = FindPendingSave(m_targetFs, waiting);
     // The same bytes again: the file on disk (or the save waiting for it) is already the new one.
@@ -633,15 +775,21 @@ bool ReadWholeFile(const CString& path, std::string& bytes)
 bool ReadWholeFile(const CResolvedPath& path, std::string& bytes)
 {
     if (!path.Exists()) return false;
-    std::FILE* fp = std::fopen(path.Fs().c_str(), "rb");
-    if (!fp) return false;
+    // Read straight from the descriptor: a stream would look the file up once more (fstat) to
+    // size a buffer it only copies through.
+    const int fd = ::open(path.Fs().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     std::string out;
     char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0)
-        out.append(buf, n);
-    const bool bad = std::ferror(fp) != 0;
-    std::fclose(fp);
+    bool bad = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) bad = true;
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
     if (bad) return false;
     bytes.swap(out);
     return true;

@@ -261,7 +261,8 @@ void NoteCreatedFsPath(const std::string& fsPath)
 
 namespace {
 
-bool ResolveOnDisk(const CString& path, CString& resolved, std::string* folderFound = nullptr);
+bool ResolveOnDisk(const CString& path, CString& resolved, std::string* folderFound = nullptr,
+                   bool wholeMissing = false);
 
 // No component of the path is empty or "." (a leading "/" aside).
 bool PlainPath(const std::string& fs)
@@ -331,11 +332,12 @@ size_t ExistingPrefix(const std::string& fs, std::string& current, bool& nextMis
 // `folderFound` (when given) receives, on failure, the folder the walk found the missing name's
 // folder to be (file system form, ending in "/"), or stays empty when a folder on the way is
 // missing too: a file about to be made then needs no second walk for its folder.
-bool ResolveOnDisk(const CString& path, CString& resolved, std::string* folderFound)
+// `wholeMissing`: the caller has just seen the path missing as spelt; it is not looked at again.
+bool ResolveOnDisk(const CString& path, CString& resolved, std::string* folderFound, bool wholeMissing)
 {
     if (path.IsEmpty()) return false;
     const std::string fs = FsPath(path);
-    if (lexists(fs)) {
+    if (!wholeMissing && lexists(fs)) {
         resolved = path;
         return true;
     }
@@ -420,15 +422,22 @@ CResolvedPath CResolvedPath::ForCreate(const CString& path)
 
 bool FileExists(const CString& path)
 {
-    // A file there under the exact name is what the lookup would find: one look at the disk.
-    if (!HasPendingSaves()) {
-        struct stat st;
-        if (::stat(FsPath(path).c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    const std::string fs = FsPath(path);
+    std::string temp;
+    // A save waiting for its batch is a file this program has just written: it is there.
+    if (HasPendingSaves() && FindPendingSave(fs, temp)) {
+        NotePathLookup(path);
+        return true;
     }
-    CString r;
-    if (!ResolvePath(path, r)) return false;
+    // A file there under the exact name is what the lookup would find: one look at the disk.
     struct stat st;
-    return ::stat(FsPath(r).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::stat(fs.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    // Missing as spelt: only another case of it may be there (or be waiting for its batch).
+    NotePathLookup(path);
+    CString onDisk;
+    if (!ResolveOnDisk(path, onDisk, nullptr, true)) return false;
+    if (HasPendingSaves() && FindPendingSave(FsPath(onDisk), temp)) return true;
+    return ::stat(FsPath(onDisk).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool FolderExists(const CString& path)

@@ -1,8 +1,12 @@
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cctype>
 #include <memory>
+#include <set>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -229,6 +233,16 @@ std::string DiskBytes(const CString& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The hidden files of a folder, counted straight from the disk (a listing through the program
+// would put waiting saves in place).
+size_t TemporaryFilesIn(const CString& folder)
+{
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(FsPath(folder)))
+        if (entry.path().filename().string().front() == '.') ++count;
+    return count;
+}
+
 // A batch puts every save in place when it ends, whether it holds a few (each synced on its own)
 // or many (synced with their file system): until then each target keeps its old bytes on the disk
 // while reading it through the program gives the new ones; afterwards every target has its new
@@ -267,4 +281,156 @@ TEST_F(PlatformFile, BatchPutsEverySaveInPlaceWhateverItsSize)
         EXPECT_EQ(ListFolder(folder, ".*", ListKind::Files).size(), 0u) << "no temporary file left";
         EXPECT_EQ(ListFolder(folder, "*", ListKind::Files).size(), static_cast<size_t>(files));
     }
+}
+
+// A saved file that did not exist gets the permissions of any new file (0666 less the creation
+// mask in force), saved alone or in a batch; one that did keeps its own.
+TEST_F(PlatformFile, SavedFileTakesTheCreationMaskOrKeepsItsMode)
+{
+    struct Case
+    {
+        mode_t mask;
+        bool batched;
+    };
+    const Case cases[] = {{022, false}, {077, false}, {002, true}, {027, true}};
+    const mode_t before = ::umask(022);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mask " + std::to_string(c.mask) + (c.batched ? " batched" : " alone"));
+        ::umask(c.mask);
+        const CString fresh = TempDir() + CString("fresh" + std::to_string(n) + ".htm");
+        const CString kept = TempDir() + CString("kept" + std::to_string(n) + ".htm");
+        ++n;
+        ASSERT_TRUE(WriteWholeFile(kept, "old"));
+        ASSERT_EQ(::chmod(FsPath(kept).c_str(), 0604), 0);
+        {
+            std::unique_ptr<CSafeSaveBatch> batch;
+            if (c.batched) batch = std::make_unique<CSafeSaveBatch>();
+            ASSERT_TRUE(WriteWholeFile(fresh, "new"));
+            ASSERT_TRUE(WriteWholeFile(kept, "newer"));
+        }
+        struct stat st;
+        ASSERT_EQ(::stat(FsPath(fresh).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666u & ~c.mask);
+        ASSERT_EQ(::stat(FsPath(kept).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0604u);
+        EXPECT_EQ(DiskBytes(fresh), "new");
+        EXPECT_EQ(DiskBytes(kept), "newer");
+    }
+    ::umask(before);
+}
+
+// While a save is being written its temporary file sits beside the target under the name the
+// clean-up of stale saves knows: "." + the name + "." + six letters or digits.
+TEST_F(PlatformFile, SaveWritesBesideTheTargetUnderAHiddenName)
+{
+    const CString target = TempDir() + "page.htm";
+    std::set<std::string> names;
+    for (int i = 0; i < 3; ++i) {
+        CSafeFile f;
+        ASSERT_TRUE(f.Open(target, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+        const std::vector<CString> temps = ListFolder(TempDir(), ".page.htm.*", ListKind::Files);
+        ASSERT_EQ(temps.size(), 1u);
+        const std::string name = FsPath(temps[0]);
+        ASSERT_EQ(name.size(), std::string(".page.htm.").size() + 6) << name;
+        for (size_t k = name.size() - 6; k < name.size(); ++k)
+            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(name[k]))) << name;
+        names.insert(name);
+        f.Write("x", 1);
+        f.Close();
+        EXPECT_TRUE(ListFolder(TempDir(), ".page.htm.*", ListKind::Files).empty()) << "renamed into place";
+    }
+    EXPECT_EQ(names.size(), 3u) << "each save names its temporary file anew";
+}
+
+// FileExists answers the same inside a batch, for saves still waiting and files on the disk,
+// whatever the case the name is given in.
+TEST_F(PlatformFile, FileExistsSeesWaitingSavesAndOtherCases)
+{
+    ASSERT_TRUE(WriteWholeFile(TempDir() + "Disk.htm", "on disk"));
+    ASSERT_TRUE(CreateFolder(TempDir() + "sub/"));
+    struct Case
+    {
+        const char* name;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"Disk.htm", true},     {"DISK.HTM", true}, {"waiting.htm", true}, {"Disk.htm/", false},
+        {"missing.htm", false}, {"sub", false},     {"SUB", false},        {"sub/none.htm", false},
+    };
+    CSafeSaveBatch batch;
+    ASSERT_TRUE(WriteWholeFile(TempDir() + "waiting.htm", "waiting"));
+    ASSERT_TRUE(WriteWholeFile(TempDir() + "Disk.htm", "replaced"));
+    for (const Case& c : cases)
+        EXPECT_EQ(FileExists(TempDir() + c.name), c.exists) << c.name;
+    EXPECT_EQ(DiskBytes(TempDir() + "waiting.htm"), "") << "still waiting for the batch";
+}
+
+// A target saved again while its first save waits for the batch ends with the last save's bytes,
+// longer or shorter than the waiting ones, back to the bytes on the disk or the same again; no
+// second temporary file is left beside it, and the disk keeps the old bytes until the commit.
+TEST_F(PlatformFile, SavingAgainInABatchEndsWithTheLastBytes)
+{
+    struct Case
+    {
+        const char* name;
+        const char* onDisk; // null: no file before the batch
+        std::vector<std::string> saves;
+    };
+    const std::string longer(200000, 'x');
+    const Case cases[] = {
+        {"grows", "old", {"first", longer}},    {"shrinks", "old", {longer, "short"}},
+        {"again", nullptr, {"blank", "built"}}, {"same", "old", {"same bytes", "same bytes"}},
+        {"back", "old", {"changed", "old"}},    {"thrice", nullptr, {"a", "bb", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CString folder = TempDir() + c.name + "/";
+        ASSERT_TRUE(CreateFolder(folder));
+        const CString target = folder + "page.htm";
+        if (c.onDisk) {
+            ASSERT_TRUE(WriteWholeFile(target, c.onDisk));
+            ASSERT_EQ(::chmod(FsPath(target).c_str(), 0640), 0);
+        }
+        {
+            CSafeSaveBatch batch;
+            for (const std::string& bytes : c.saves) {
+                ASSERT_TRUE(WriteWholeFile(target, bytes));
+                std::string seen;
+                ASSERT_TRUE(ReadWholeFile(target, seen));
+                EXPECT_EQ(seen, bytes) << "read back within the batch";
+                EXPECT_LE(TemporaryFilesIn(folder), 1u);
+            }
+            EXPECT_EQ(DiskBytes(target), c.onDisk ? c.onDisk : "") << "the disk waits for the commit";
+        }
+        EXPECT_EQ(DiskBytes(target), c.saves.back());
+        EXPECT_EQ(TemporaryFilesIn(folder), 0u) << "no temporary file left";
+        if (c.onDisk) {
+            struct stat st;
+            ASSERT_EQ(::stat(FsPath(target).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+        }
+    }
+}
+
+// A save begun while an earlier save of its target waits, and closed after the batch has
+// committed, still puts its bytes in place.
+TEST_F(PlatformFile, SaveOutlivingItsBatchCommitStillLands)
+{
+    const CString target = TempDir() + "page.htm";
+    {
+        CSafeSaveBatch batch;
+        ASSERT_TRUE(WriteWholeFile(target, "first"));
+        CSafeFile f;
+        ASSERT_TRUE(f.Open(target, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+        f.Write("second", 6);
+        ASSERT_TRUE(CSafeSaveBatch::Commit());
+        EXPECT_EQ(DiskBytes(target), "first");
+        f.Close();
+        std::string seen;
+        ASSERT_TRUE(ReadWholeFile(target, seen));
+        EXPECT_EQ(seen, "second");
+    }
+    EXPECT_EQ(DiskBytes(target), "second");
+    EXPECT_EQ(TemporaryFilesIn(TempDir()), 0u) << "no temporary file left";
 }
