@@ -72,6 +72,31 @@ ssize_t ReadBlockAt(int fd, char* buffer, size_t size, off_t offset)
     return static_cast<ssize_t>(got);
 }
 
+// Appends the rest of `fd` (from its position to its end) to `out`; 0 or the error.
+int ReadToEnd(int fd, std::string& out)
+{
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno ? errno : EIO;
+        if (n == 0) return 0;
+        out.append(block, static_cast<size_t>(n));
+    }
+}
+
+// Writes all `size` bytes at `fd`'s position; 0 or the error.
+int WriteAll(int fd, const char* data, size_t size)
+{
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 && errno ? errno : EIO;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
 // True when the file at `otherFs` holds exactly the bytes of the open file `fd`. Compared a
 // block at a time, stopping at the first difference: a save that changes a page near its top
 // reads little of the old file, and neither file is held whole.
@@ -529,12 +554,7 @@ int CopyWholeFile(int from, int to)
     for (off_t offset = 0;;) {
         const ssize_t got = ReadBlockAt(from, block.get(), kBlock, offset);
         if (got < 0) return errno ? errno : EIO;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t n = ::write(to, block.get() + done, static_cast<size_t>(got - done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return n < 0 && errno ? errno : EIO;
-            done += n;
-        }
+        if (const int err = WriteAll(to, block.get(), static_cast<size_t>(got))) return err;
         offset += got;
         if (static_cast<size_t>(got) < kBlock) return 0;
     }
@@ -567,25 +587,13 @@ MemorySave PutInWaitingSave(PendingSaves& p, int fd, const std::string& targetFs
     std::string before;
     const int to = ::open(waiting.c_str(), O_RDWR | O_CLOEXEC);
     if (to < 0) return MemorySave::NotWaiting;
-    int err = 0;
-    for (char block[4096];;) {
-        const ssize_t n = ::read(to, block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) err = errno ? errno : EIO;
-        if (n <= 0) break;
-        before.append(block, static_cast<size_t>(n));
-    }
+    int err = ReadToEnd(to, before);
     if (!err && ::ftruncate(to, 0) != 0) err = errno ? errno : EIO;
     if (!err && ::lseek(to, 0, SEEK_SET) != 0) err = errno ? errno : EIO;
     if (!err) err = CopyWholeFile(fd, to);
     if (err) {
-        bool restored = ::ftruncate(to, 0) == 0 && ::lseek(to, 0, SEEK_SET) == 0;
-        for (size_t done = 0; restored && done < before.size();) {
-            const ssize_t n = ::write(to, before.data() + done, before.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            restored = n > 0;
-            if (restored) done += static_cast<size_t>(n);
-        }
+        const bool restored =
+            ::ftruncate(to, 0) == 0 && ::lseek(to, 0, SEEK_SET) == 0 && WriteAll(to, before.data(), before.size()) == 0;
         ::close(to);
         if (!restored) drop();
         throw CFileException(CFileException::CauseFromErrno(err), err, target);
@@ -780,15 +788,7 @@ bool ReadWholeFile(const CResolvedPath& path, std::string& bytes)
     const int fd = ::open(path.Fs().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     std::string out;
-    char buf[65536];
-    bool bad = false;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) bad = true;
-        if (n <= 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
+    const bool bad = ReadToEnd(fd, out) != 0;
     ::close(fd);
     if (bad) return false;
     bytes.swap(out);

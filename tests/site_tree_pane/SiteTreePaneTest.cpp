@@ -101,7 +101,10 @@ protected:
         TwTest::TearDown();
     }
 
-    CWebTreeSetup TreeSetup() const { return {m_web.web, m_web.install, ":7011"}; }
+    // The preview links carry the port the setup names, not the program's default: a port of its
+    // own shows that. Only the links' text uses it; nothing listens there.
+    static constexpr const char* kPortSuffix = ":8123";
+    CWebTreeSetup TreeSetup() const { return {m_web.web, m_web.install, kPortSuffix}; }
 
     CWebTreeView* MakePane(IPageTreeFrame* editor, CSiteTree* model)
     {
@@ -160,7 +163,7 @@ TEST_F(SiteTreePane, PaneReadsTheWebsPageListOrShowsTheHomePageAlone)
 
     // A folder without a page list: the placeholder stays, without a page behind it.
     CSiteTree empty(TempDir() + "nothing/");
-    auto* other = new CWebTreeView(frame, {TempDir() + "nothing/", m_web.install, ":7011"}, nullptr, &empty);
+    auto* other = new CWebTreeView(frame, {TempDir() + "nothing/", m_web.install, kPortSuffix}, nullptr, &empty);
     other->OnInitialUpdate();
     EXPECT_EQ(ShapeOf(*other->TreeCtrl()), "Home Page");
     EXPECT_EQ(empty.GetItemData(empty.GetRootItem()), nullptr);
@@ -211,7 +214,7 @@ TEST_F(SiteTreePane, ChoosingAPageOpensItOrShowsWhyNot)
         {m_web.products,
          P::Preview,
          1,
-         {"go http://127.0.0.1:7011/cgi-bin/isapiquib/web/products.html?cat=1&sort=\"a\"", "title products.html",
+         {"go http://127.0.0.1:8123/cgi-bin/isapiquib/web/products.html?cat=1&sort=\"a\"", "title products.html",
           "preview"},
          "",
          2},
