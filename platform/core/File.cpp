@@ -34,7 +34,43 @@ struct PendingSaves
     std::atomic<size_t> count{0};
     std::unordered_map<std::string, std::string> tempOf;   // target -> temporary file
     std::unordered_map<std::string, std::string> targetOf; // temporary file -> target
+    // A sync of the file system started while the batch goes on; the next one starts when this
+    // many more saves are waiting.
+    std::thread early;
+    std::atomic<bool> earlyBusy{false};
+    size_t earlyAt = 0;
+    ~PendingSaves()
+    {
+        if (early.joinable()) early.join();
+    }
 };
+
+// Saves of a batch between syncs started while it goes on.
+constexpr size_t kEarlySyncEvery = 256;
+
+// Starts writing a large batch's files to the disk while more are being made (the lock held):
+// the sync that ends the batch then finds little left to write, instead of all of it.
+void StartEarlySync(PendingSaves& p, const std::string& tempFs)
+{
+    if (p.tempOf.size() < p.earlyAt + kEarlySyncEvery || p.earlyBusy) return;
+    p.earlyAt = p.tempOf.size();
+    if (p.early.joinable()) p.early.join();
+    const size_t slash = tempFs.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : tempFs.substr(0, slash + 1);
+    p.earlyBusy = true;
+    try {
+        p.early = std::thread([&p, folder = std::move(folder)] {
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::syncfs(fd);
+                ::close(fd);
+            }
+            p.earlyBusy = false;
+        });
+    } catch (...) {
+        p.earlyBusy = false; // no thread to spare: the batch's own sync writes everything
+    }
+}
 
 PendingSaves& Pending()
 {
@@ -174,6 +210,8 @@ bool CSafeSaveBatch::Commit()
 {
     PendingSaves& p = Pending();
     std::lock_guard<std::mutex> guard(p.lock);
+    if (p.early.joinable()) p.early.join();
+    p.earlyAt = 0;
     if (p.tempOf.empty()) return true;
     bool all = true;
     if (p.tempOf.size() <= kSyncEachUpTo) {
@@ -560,6 +598,14 @@ int CopyWholeFile(int from, int to)
     }
 }
 
+// Ends the file `fd` at its position; 0 or the error.
+int CutAtPosition(int fd)
+{
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end < 0 || ::ftruncate(fd, end) != 0) return errno ? errno : EIO;
+    return 0;
+}
+
 // What became of a save written in memory when it closed.
 enum class MemorySave { Done, NotWaiting };
 
@@ -588,12 +634,15 @@ MemorySave PutInWaitingSave(PendingSaves& p, int fd, const std::string& targetFs
     const int to = ::open(waiting.c_str(), O_RDWR | O_CLOEXEC);
     if (to < 0) return MemorySave::NotWaiting;
     int err = ReadToEnd(to, before);
-    if (!err && ::ftruncate(to, 0) != 0) err = errno ? errno : EIO;
+    // Written over from its start and then cut to the new length, never emptied first: ext4
+    // pushes a file that was emptied and written again to the disk when it is closed, a wait
+    // per page that the batch's one sync is there to spare.
     if (!err && ::lseek(to, 0, SEEK_SET) != 0) err = errno ? errno : EIO;
     if (!err) err = CopyWholeFile(fd, to);
+    if (!err) err = CutAtPosition(to);
     if (err) {
-        const bool restored =
-            ::ftruncate(to, 0) == 0 && ::lseek(to, 0, SEEK_SET) == 0 && WriteAll(to, before.data(), before.size()) == 0;
+        const bool restored = ::lseek(to, 0, SEEK_SET) == 0 && WriteAll(to, before.data(), before.size()) == 0 &&
+                              CutAtPosition(to) == 0;
         ::close(to);
         if (!restored) drop();
         throw CFileException(CFileException::CauseFromErrno(err), err, target);
@@ -749,6 +798,7 @@ void CSafeFile::Close()
         }
         p.targetOf[m_tempFs] = key;
         p.count = p.tempOf.size();
+        StartEarlySync(p, m_tempFs);
         m_tempFs.clear();
         return;
     }

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/core/CodePage.h"
 
@@ -139,6 +142,22 @@ std::string FontKey(const LOGFONT& font)
     key += '\0';
     return key;
 }
+
+// Canvases on pictures all measure alike (one resolution, the same options, an untransformed
+// surface): what one of them worked out for a font serves the others, so a build drawing
+// thousands of buttons, each on a canvas of its own, asks Pango once per font.
+struct PictureFonts
+{
+    std::mutex lock;
+    std::unordered_map<std::string, std::pair<double, TEXTMETRIC>> known;
+};
+
+PictureFonts& SharedPictureFonts()
+{
+    static PictureFonts fonts;
+    return fonts;
+}
+
 } // namespace
 
 void CCanvas::SelectFont(const LOGFONT& font)
@@ -149,34 +168,21 @@ void CCanvas::SelectFont(const LOGFONT& font)
     std::string key = FontKey(m_font);
     auto known = m_fonts.find(key);
     if (known == m_fonts.end()) {
-        PangoLanguage* language = pango_context_get_language(m_context);
-        double em = kDefaultEmPixels;
-        if (font.lfHeight < 0)
-            em = -double(font.lfHeight);
-        else if (font.lfHeight > 0) {
-            // A positive height is the cell height: find the character height that gives it.
-            PangoFontDescription* probe = Describe(m_font, font.lfHeight);
-            PangoFontMetrics* pm = pango_context_get_metrics(m_context, probe, language);
-            double cell = double(pango_font_metrics_get_ascent(pm) + pango_font_metrics_get_descent(pm)) / PANGO_SCALE;
-            pango_font_metrics_unref(pm);
-            pango_font_description_free(probe);
-            if (cell > 0) em = double(font.lfHeight) * font.lfHeight / cell;
+        std::optional<std::pair<double, TEXTMETRIC>> shared;
+        if (m_target) {
+            PictureFonts& fonts = SharedPictureFonts();
+            std::lock_guard<std::mutex> guard(fonts.lock);
+            if (const auto found = fonts.known.find(key); found != fonts.known.end()) shared = found->second;
         }
-        PangoFontDescription* desc = Describe(m_font, em);
-        PangoFontMetrics* pm = pango_context_get_metrics(m_context, desc, language);
-        TEXTMETRIC metrics{};
-        metrics.tmAscent = RoundUnits(pango_font_metrics_get_ascent(pm));
-        metrics.tmDescent = RoundUnits(pango_font_metrics_get_descent(pm));
-        metrics.tmHeight = metrics.tmAscent + metrics.tmDescent;
-        metrics.tmInternalLeading = std::max(0, int(metrics.tmHeight - std::lround(em)));
-        metrics.tmAveCharWidth = RoundUnits(pango_font_metrics_get_approximate_char_width(pm));
-        metrics.tmWeight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : font.lfWeight;
-        metrics.tmItalic = font.lfItalic ? 1 : 0;
-        metrics.tmUnderlined = font.lfUnderline ? 1 : 0;
-        metrics.tmStruckOut = font.lfStrikeOut ? 1 : 0;
-        pango_font_metrics_unref(pm);
-        pango_font_description_free(desc);
-        known = m_fonts.emplace(std::move(key), KnownFont{em, metrics}).first;
+        if (!shared) {
+            shared = MeasureFont(font);
+            if (m_target) {
+                PictureFonts& fonts = SharedPictureFonts();
+                std::lock_guard<std::mutex> guard(fonts.lock);
+                fonts.known.emplace(key, *shared);
+            }
+        }
+        known = m_fonts.emplace(std::move(key), KnownFont{shared->first, shared->second}).first;
     }
     m_metrics = known->second.metrics;
     PangoFontDescription* desc = Describe(m_font, known->second.em);
@@ -189,6 +195,38 @@ void CCanvas::SelectFont(const LOGFONT& font)
     if (font.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
     pango_layout_set_attributes(m_layout, attrs);
     pango_attr_list_unref(attrs);
+}
+
+std::pair<double, TEXTMETRIC> CCanvas::MeasureFont(const LOGFONT& font) const
+{
+    PangoLanguage* language = pango_context_get_language(m_context);
+    double em = kDefaultEmPixels;
+    if (font.lfHeight < 0)
+        em = -double(font.lfHeight);
+    else if (font.lfHeight > 0) {
+        // A positive height is the cell height: find the character height that gives it.
+        PangoFontDescription* probe = Describe(m_font, font.lfHeight);
+        PangoFontMetrics* pm = pango_context_get_metrics(m_context, probe, language);
+        double cell = double(pango_font_metrics_get_ascent(pm) + pango_font_metrics_get_descent(pm)) / PANGO_SCALE;
+        pango_font_metrics_unref(pm);
+        pango_font_description_free(probe);
+        if (cell > 0) em = double(font.lfHeight) * font.lfHeight / cell;
+    }
+    PangoFontDescription* desc = Describe(m_font, em);
+    PangoFontMetrics* pm = pango_context_get_metrics(m_context, desc, language);
+    TEXTMETRIC metrics{};
+    metrics.tmAscent = RoundUnits(pango_font_metrics_get_ascent(pm));
+    metrics.tmDescent = RoundUnits(pango_font_metrics_get_descent(pm));
+    metrics.tmHeight = metrics.tmAscent + metrics.tmDescent;
+    metrics.tmInternalLeading = std::max(0, int(metrics.tmHeight - std::lround(em)));
+    metrics.tmAveCharWidth = RoundUnits(pango_font_metrics_get_approximate_char_width(pm));
+    metrics.tmWeight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : font.lfWeight;
+    metrics.tmItalic = font.lfItalic ? 1 : 0;
+    metrics.tmUnderlined = font.lfUnderline ? 1 : 0;
+    metrics.tmStruckOut = font.lfStrikeOut ? 1 : 0;
+    pango_font_metrics_unref(pm);
+    pango_font_description_free(desc);
+    return {em, metrics};
 }
 
 void CCanvas::GetTextMetrics(TEXTMETRIC& metrics) const

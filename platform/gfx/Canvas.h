@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/CString.h"
 #include "platform/gfx/GdiTypes.h"
@@ -135,6 +136,8 @@ private:
         TEXTMETRIC metrics;
     };
     std::unordered_map<std::string, KnownFont> m_fonts;
+    // The character height and metrics `font` gets on this canvas, asked of Pango.
+    std::pair<double, TEXTMETRIC> MeasureFont(const LOGFONT& font) const;
     mutable std::unordered_map<std::string, LONG> m_widths;
     mutable TextWork m_work;
 };

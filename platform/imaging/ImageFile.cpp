@@ -3,6 +3,7 @@
 #include <gd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -404,15 +405,51 @@ GdImage TrueColourCopy(const CRasterImage& image)
     return im;
 }
 
+// True when the picture shows more than `most` colours, leaving out the pixels `skip` names.
+// A small table of its own answers without allocating: a button whose smoothed text lies over
+// a shaded face has more colours than a palette holds, and finding that out in a map of every
+// colour cost more than drawing the button.
+template <typename Skip>
+bool MoreColoursThan(const CRasterImage& image, std::size_t most, Skip skip)
+{
+    constexpr std::size_t kSlots = 1024; // a quarter full at most: the probes stay short
+    static_assert(gdMaxColors * 4 <= kSlots);
+    constexpr std::uint32_t kEmpty = 0xFFFFFFFFu; // no colour: the alpha byte is masked off
+    std::uint32_t slots[kSlots];
+    std::fill(std::begin(slots), std::end(slots), kEmpty);
+    std::size_t seen = 0;
+    for (int y = 0; y < image.Height(); ++y) {
+        const std::uint32_t* row = image.Row(y);
+        std::uint32_t before = kEmpty;
+        for (int x = 0; x < image.Width(); ++x) {
+            const std::uint32_t colour = row[x] & 0xFFFFFF;
+            if (colour == before || skip(x, y)) continue;
+            before = colour;
+            std::size_t at = (colour * 0x9E3779B1u) >> 22;
+            while (slots[at] != kEmpty && slots[at] != colour)
+                at = (at + 1) & (kSlots - 1);
+            if (slots[at] == colour) continue;
+            if (++seen > most) return true;
+            slots[at] = colour;
+        }
+    }
+    return false;
+}
+
 // An image of at most 256 colours keeps them exactly; a richer one gets a palette chosen for
 // it by median cut, without dithering (which would speckle the flat areas of buttons).
-GdImage PaletteCopy(const CRasterImage& image, gdImagePtr trueColour)
+GdImage PaletteCopy(const CRasterImage& image)
 {
+    if (MoreColoursThan(image, gdMaxColors, [](int, int) { return false; })) {
+        GdImage trueColour = TrueColourCopy(image);
+        if (!trueColour) return trueColour;
+        gdImageTrueColorToPaletteSetMethod(trueColour.get(), GD_QUANT_JQUANT, 0);
+        return GdImage(gdImageCreatePaletteFromTrueColor(trueColour.get(), 0, gdMaxColors));
+    }
     // Pictures are mostly runs of one colour: a pixel like the one before it needs no lookup.
     // The palette's order is the table's, so the table is filled in the same order as ever.
     std::unordered_map<std::uint32_t, int> colours;
-    bool exact = true;
-    for (int y = 0; y < image.Height() && exact; ++y) {
+    for (int y = 0; y < image.Height(); ++y) {
         const std::uint32_t* row = image.Row(y);
         std::uint32_t before = ~0u;
         for (int x = 0; x < image.Width(); ++x) {
@@ -420,35 +457,27 @@ GdImage PaletteCopy(const CRasterImage& image, gdImagePtr trueColour)
             if (colour == before) continue;
             before = colour;
             colours.try_emplace(colour, 0);
-            if (colours.size() > gdMaxColors) {
-                exact = false;
-                break;
-            }
         }
     }
-    if (exact) {
-        GdImage pal(gdImageCreate(image.Width(), image.Height()));
-        if (!pal) return pal;
-        for (auto& [colour, index] : colours)
-            index = gdImageColorAllocate(pal.get(), int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF),
-                                         int(colour & 0xFF));
-        for (int y = 0; y < image.Height(); ++y) {
-            const std::uint32_t* row = image.Row(y);
-            std::uint32_t before = ~0u;
-            int index = 0;
-            for (int x = 0; x < image.Width(); ++x) {
-                const std::uint32_t colour = row[x] & 0xFFFFFF;
-                if (colour != before) {
-                    before = colour;
-                    index = colours.find(colour)->second;
-                }
-                pal->pixels[y][x] = static_cast<unsigned char>(index);
+    GdImage pal(gdImageCreate(image.Width(), image.Height()));
+    if (!pal) return pal;
+    for (auto& [colour, index] : colours)
+        index = gdImageColorAllocate(pal.get(), int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF),
+                                     int(colour & 0xFF));
+    for (int y = 0; y < image.Height(); ++y) {
+        const std::uint32_t* row = image.Row(y);
+        std::uint32_t before = ~0u;
+        int index = 0;
+        for (int x = 0; x < image.Width(); ++x) {
+            const std::uint32_t colour = row[x] & 0xFFFFFF;
+            if (colour != before) {
+                before = colour;
+                index = colours.find(colour)->second;
             }
+            pal->pixels[y][x] = static_cast<unsigned char>(index);
         }
-        return pal;
     }
-    gdImageTrueColorToPaletteSetMethod(trueColour, GD_QUANT_JQUANT, 0);
-    return GdImage(gdImageCreatePaletteFromTrueColor(trueColour, 0, gdMaxColors));
+    return pal;
 }
 
 // A GIF palette picture in which every pixel less than half opaque takes one transparent
@@ -460,18 +489,13 @@ GdImage PaletteCopyWithClear(const CRasterImage& colours, const std::vector<std:
     auto isClear = [&](int x, int y) {
         return opacity[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + std::size_t(x)] < 128;
     };
+    // One entry is kept for the clear pixels.
+    const bool exact = !MoreColoursThan(colours, gdMaxColors - 1, isClear);
     std::unordered_map<std::uint32_t, int> visible;
-    bool exact = true;
     for (int y = 0; y < height && exact; ++y) {
         const std::uint32_t* row = colours.Row(y);
-        for (int x = 0; x < width; ++x) {
-            if (isClear(x, y)) continue;
-            visible.try_emplace(row[x] & 0xFFFFFF, 0);
-            if (visible.size() > gdMaxColors - 1) {
-                exact = false;
-                break;
-            }
-        }
+        for (int x = 0; x < width; ++x)
+            if (!isClear(x, y)) visible.try_emplace(row[x] & 0xFFFFFF, 0);
     }
     GdImage pal;
     if (exact) {
@@ -660,14 +684,14 @@ bool EncodeImage(const CRasterImage& image, const ImageTransparency& transparenc
         GdImage im = AlphaCopy(colours, opacity);
         if (!im) return false;
         data = gdImagePngPtr(im.get(), &size);
+    } else if (format == kImageFormatGif) {
+        GdImage pal = PaletteCopy(image);
+        if (!pal) return false;
+        data = gdImageGifPtr(pal.get(), &size);
     } else {
         GdImage trueColour = TrueColourCopy(image);
         if (!trueColour) return false;
-        if (format == kImageFormatGif) {
-            GdImage pal = PaletteCopy(image, trueColour.get());
-            if (!pal) return false;
-            data = gdImageGifPtr(pal.get(), &size);
-        } else if (format == kImageFormatJpeg)
+        if (format == kImageFormatJpeg)
             data = gdImageJpegPtr(trueColour.get(), &size, std::clamp(jpegQuality, 0, 100));
         else
             data = gdImagePngPtr(trueColour.get(), &size);

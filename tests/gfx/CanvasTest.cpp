@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/Canvas.h"
 #include "tests/gfx/GfxTestUtil.h"
@@ -162,6 +163,48 @@ TEST(GfxCanvas, FontHeightsFollowTheWindowsRules)
         EXPECT_EQ(tm.tmAscent, c.ascent) << c.height;
         EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
     }
+}
+
+// Canvases on pictures share what they measured of a font; each font must still get its own
+// metrics, the same as a canvas measuring for itself (one on a drawing context) gets.
+TEST(GfxCanvas, PictureCanvasesGiveEachFontItsOwnMetrics)
+{
+    std::vector<LOGFONT> fonts = {Font("Arial", -20), Font("Arial", 20), Font("Times New Roman", 36, FW_BOLD),
+                                  Font("Courier New", -13), Font("Arial", -20, FW_BOLD)};
+    fonts.push_back(Font("Arial", -20));
+    fonts.back().lfItalic = TRUE;
+    fonts.push_back(Font("Arial", -20));
+    fonts.back().lfUnderline = TRUE;
+    auto same = [](const TEXTMETRIC& a, const TEXTMETRIC& b) {
+        return a.tmHeight == b.tmHeight && a.tmAscent == b.tmAscent && a.tmDescent == b.tmDescent &&
+               a.tmInternalLeading == b.tmInternalLeading && a.tmAveCharWidth == b.tmAveCharWidth &&
+               a.tmWeight == b.tmWeight && a.tmItalic == b.tmItalic && a.tmUnderlined == b.tmUnderlined;
+    };
+    std::vector<TEXTMETRIC> own;
+    for (const LOGFONT& font : fonts) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
+        cairo_t* cr = cairo_create(surface);
+        {
+            CCanvas canvas(cr);
+            canvas.SelectFont(font);
+            own.emplace_back();
+            canvas.GetTextMetrics(own.back());
+        }
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    // Forwards, then backwards: the second round is answered from what the first measured.
+    for (int round = 0; round < 2; ++round)
+        for (size_t k = 0; k < fonts.size(); ++k) {
+            const size_t i = round == 0 ? k : fonts.size() - 1 - k;
+            CRasterImage image(10, 10);
+            CCanvas canvas(image);
+            canvas.SelectFont(fonts[i]);
+            TEXTMETRIC tm;
+            canvas.GetTextMetrics(tm);
+            EXPECT_TRUE(same(tm, own[i])) << "font " << i << " round " << round << ": height " << tm.tmHeight
+                                          << " against " << own[i].tmHeight;
+        }
 }
 
 TEST(GfxCanvas, BoldChoosesTheBoldFace)

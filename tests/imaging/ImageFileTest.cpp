@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "platform/core/File.h"
@@ -166,6 +167,71 @@ TEST_F(ImagingFiles, SavedImagesReloadWithTheirSizeInTheirFormat)
             unsigned char packed = static_cast<unsigned char>(bytes[10]);
             EXPECT_TRUE(packed & 0x80);
             EXPECT_LE((packed & 7) + 1, 8);
+        }
+    }
+}
+
+// `count` different colours, each in runs and met again further on, and where `clear` the
+// key colour in every fourth pixel.
+CRasterImage Colours(int count, bool clear, COLORREF key)
+{
+    CRasterImage image(48, 40);
+    int pixel = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x, ++pixel) {
+            const int i = (pixel / 3) % count;
+            // Red and green tell the colours apart; blue spreads them over the cube.
+            const COLORREF colour = RGB(i & 0xFF, (i >> 8) * 128, (i * 37) & 0xFF);
+            image.SetPixel(x, y, clear && pixel % 4 == 0 ? key : colour);
+        }
+    return image;
+}
+
+TEST_F(ImagingFiles, AGifKeepsEveryColourUpToAFullPaletteAndChoosesOneBeyond)
+{
+    const COLORREF key = RGB(255, 0, 255);
+    struct Case
+    {
+        const char* name;
+        int colours;
+        bool clear; // one palette entry goes to the clear pixels
+        bool exact;
+    } cases[] = {
+        {"full.gif", 256, false, true},
+        {"over.gif", 257, false, false},
+        {"clearfull.gif", 255, true, true},
+        {"clearover.gif", 256, true, false},
+    };
+    for (const Case& c : cases) {
+        const CRasterImage image = Colours(c.colours, c.clear, key);
+        ImageTransparency transparency;
+        transparency.keyed = c.clear;
+        transparency.key = key;
+        const CString path = TempDir() + c.name;
+        ASSERT_EQ(SaveImageFile(path, image, transparency, kImageFormatGif), 1) << c.name;
+        CRasterImage back;
+        ImageTransparency read;
+        ASSERT_TRUE(LoadImageFile(path, back, read)) << c.name;
+        EXPECT_EQ(read.keyed, c.clear) << c.name;
+        std::set<COLORREF> shown;
+        int differing = 0;
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x) {
+                const bool clearPixel = c.clear && image.GetPixel(x, y) == key;
+                if (clearPixel) {
+                    EXPECT_EQ(back.GetPixel(x, y), read.key) << c.name << " " << x << "," << y;
+                    continue;
+                }
+                shown.insert(back.GetPixel(x, y));
+                if (back.GetPixel(x, y) != image.GetPixel(x, y)) ++differing;
+            }
+        if (c.exact) {
+            EXPECT_EQ(differing, 0) << c.name;
+            EXPECT_EQ(shown.size(), static_cast<size_t>(c.colours)) << c.name;
+        } else {
+            EXPECT_GT(differing, 0) << c.name;
+            EXPECT_LE(shown.size(), c.clear ? 255u : 256u) << c.name;
+            EXPECT_LE(MeanDifference(back, image), 4.0) << c.name;
         }
     }
 }

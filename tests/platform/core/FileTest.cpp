@@ -249,7 +249,9 @@ size_t TemporaryFilesIn(const CString& folder)
 // bytes and its old permissions, and no temporary file is left.
 TEST_F(PlatformFile, BatchPutsEverySaveInPlaceWhateverItsSize)
 {
-    for (const int files : {1, 16, 17, 300}) {
+    // The largest batches have their files written to the disk while they go on; in the last
+    // one every file is saved twice, so saves again meet files already being written.
+    for (const int files : {1, 16, 17, 300, 700}) {
         SCOPED_TRACE(std::to_string(files) + " files");
         const CString folder = TempDir() + CString("batch" + std::to_string(files) + "/");
         ASSERT_TRUE(CreateFolder(folder));
@@ -261,6 +263,10 @@ TEST_F(PlatformFile, BatchPutsEverySaveInPlaceWhateverItsSize)
         }
         {
             CSafeSaveBatch batch;
+            if (files > 300) {
+                for (int i = 0; i < files; ++i)
+                    ASSERT_TRUE(WriteWholeFile(name(i), "blank " + std::string(size_t(i), 'x')));
+            }
             for (int i = 0; i < files; ++i)
                 ASSERT_TRUE(WriteWholeFile(name(i), "new " + std::to_string(i)));
             for (int i = 0; i < files; ++i) {
