@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times the first build of a new web of PAGES pages against Hugo's first build of a site of the
-# same shape (hugo-shape.sh), interleaved, each run pinned to the same processors:
+# same shape (hugo-shape.sh), interleaved, each run pinned to the same processors. As Hugo's
+# content is written before its timed build, the web is made and its pages added before ours
+# ("make", timed apart), and the timed run builds it, from the start of the program:
 #   bench/regen/first-build-vs-hugo.sh [PAGES] [RUNS] [CPUS] [REGEN-WEB...]
 # e.g. bench/regen/first-build-vs-hugo.sh 1000 5 4-7 build/bin/regen-web /tmp/old-regen-web
 # Prints each run's wall and processor seconds and the medians; the load is printed with them,
@@ -27,7 +29,8 @@ for ((run = 1; run <= runs; ++run)); do
   timed hugo hugo --quiet -s "$work/hugo" -d "$work/hugo/public"
   for ((p = 0; p < ${#programs[@]}; ++p)); do
     rm -rf "$work/web$p"
-    timed "ours$p" "${programs[$p]}" --new "$work/web$p" --style meadow --pages "$pages"
+    timed "make$p" "${programs[$p]}" --new "$work/web$p" --style meadow --pages "$pages" --unbuilt
+    timed "ours$p" "${programs[$p]}" "$work/web$p"
   done
   echo "run $run: $(uptime | sed 's/.*load/load/')"
 done

@@ -175,10 +175,17 @@ bool PlaceOne(const std::string& target, const std::string& temp, bool synced)
             return false;
         }
     }
+    // The file being replaced is held open across the rename: the rename then only moves names,
+    // and the old file is let go of afterwards, outside the folder's lock. Letting go of a file
+    // can wait on the disk (freeing its blocks, which some file systems tell the device at
+    // once); inside the rename it held up every other rename in the folder.
+    const int replaced = ::open(target.c_str(), O_PATH | O_CLOEXEC);
     if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        if (replaced >= 0) ::close(replaced);
         ::unlink(temp.c_str());
         return false;
     }
+    if (replaced >= 0) ::close(replaced);
     NoteCreatedFsPath(target);
     return true;
 }

@@ -190,3 +190,21 @@ void CImageSurface::GetImageFileSize(const CString& path, SIZE& size)
     else
         size = {0, 0};
 }
+
+void PrepareImageDrawing()
+{
+    CRasterImage image(4, 4, RGB(255, 255, 255));
+    {
+        CCanvas canvas(image);
+        LOGFONT font;
+        font.lfHeight = CCanvas::HeightFromPoints(10);
+        font.lfWeight = FW_NORMAL;
+        font.lfPitchAndFamily = FF_SWISS;
+        SetFaceName(font, "Arial");
+        canvas.SelectFont(font);
+        canvas.SetBkMode(TRANSPARENT);
+        canvas.DrawText("x", RECT{0, 0, 4, 4}, DT_SINGLELINE | DT_NOPREFIX);
+    }
+    std::string bytes;
+    EncodeImage(image, kImageFormatGif, bytes);
+}

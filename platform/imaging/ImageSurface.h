@@ -94,3 +94,8 @@ private:
     LOGFONT* m_pFont = nullptr;
     LOGFONT m_defaultFont;
 };
+
+// Loads what the first picture drawn in a process would otherwise wait for (the image library,
+// the font configuration, a font): a run that is about to draw many starts this beside its other
+// work.
+void PrepareImageDrawing();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "platform/core/File.h"
@@ -704,10 +705,20 @@ void CPageGenerator::BeginRun()
 {
     m_pRunCache = std::make_unique<CStyleRunCache>();
     m_pMenuBlocks = std::make_unique<CMenuBlockCache>();
+    // The first page drawn would wait alone for the image library and the fonts, while the pages
+    // below it wait for it: they are made ready beside the run's first steps instead.
+    if (!m_preparing.valid()) {
+        try {
+            m_preparing = std::async(std::launch::async, PrepareImageDrawing);
+        } catch (const std::system_error&) {
+            // No thread to spare: the first picture loads them itself.
+        }
+    }
 }
 
 void CPageGenerator::EndRun()
 {
+    if (m_preparing.valid()) m_preparing.wait();
     m_pRunCache.reset();
     m_pMenuBlocks.reset();
 }

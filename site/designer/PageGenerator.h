@@ -6,6 +6,7 @@
 // it; the folders and the style name are the application's.
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -105,5 +106,6 @@ private:
     CStyleGraphicsProgress* m_pGraphicsProgress = nullptr;
     std::unique_ptr<CStyleRunCache> m_pRunCache;
     std::unique_ptr<CMenuBlockCache> m_pMenuBlocks; // the run's top menus, as written
+    std::future<void> m_preparing;                  // the image library and fonts made ready
     std::atomic<int> m_nPagesBuilt{0};
 };

@@ -71,6 +71,17 @@ HSITEITEM NextInSubtree(const CSiteTree& tree, HSITEITEM item, HSITEITEM top)
 constexpr size_t kParallelCopiesFrom = 32;
 constexpr int kMostCopiers = 16;
 
+// Two pages naming one file would race for it: such a tree is copied page by page.
+template <typename Pages>
+bool CopiesApart(const Pages& pages)
+{
+    std::unordered_set<std::string> targets;
+    for (const auto& page : pages)
+        for (const auto& step : page.steps)
+            if (!targets.insert(CaseFoldedKey(step.target)).second) return false;
+    return true;
+}
+
 } // namespace
 
 CStyleApplier::CStyleApplier(CPageGenerator& generator) : m_generator(generator), m_pProgress(&m_silentProgress) {}
@@ -122,14 +133,8 @@ void CStyleApplier::MakeCopies(PageCopies& copies, const CResolvedPath& template
 
 void CStyleApplier::MakeCopiesSideBySide(std::vector<PageCopies>& pages, const CResolvedPath& templateFile)
 {
-    // Two pages naming one file would race for it: such a tree is copied page by page.
-    std::unordered_set<std::string> targets;
-    bool apart = true;
-    for (const PageCopies& page : pages)
-        for (const CopyStep& step : page.steps)
-            apart = apart && targets.insert(CaseFoldedKey(step.target)).second;
     int workers = m_nWorkers > 0 ? m_nWorkers : UsableProcessorCount();
-    if (!apart || pages.size() < kParallelCopiesFrom) workers = 1;
+    if (!CopiesApart(pages) || pages.size() < kParallelCopiesFrom) workers = 1;
     RunSideBySide(pages.size(), std::clamp(workers, 1, kMostCopiers),
                   [&](size_t i) { MakeCopies(pages[i], templateFile); });
 }
@@ -199,6 +204,7 @@ CUserResult CStyleApplier::CopyStyleFiles()
         if (!page || !page->m_nDirty) continue;
         Show(IDS_DESIGNER_UPDATING_MENUS, PageDetail(*page));
         PageCopies copies;
+        copies.item = item;
         // A page of a kind takes its files from the kind's package; the style's page only stands
         // in for a page file the package does not bring.
         if (const CWebPageKind* kind = FindPageKind(page->m_nPageType)) {
@@ -228,9 +234,15 @@ CUserResult CStyleApplier::CopyStyleFiles()
         }
         page->m_nDirty = 0;
     }
-    MakeCopiesSideBySide(later, templateFile);
-    for (PageCopies& copies : later)
-        told.Take(std::move(copies.told));
+    if (m_pCopiesWithBuild && CopiesApart(later)) {
+        // Made on the build's threads, each page's before the page is built.
+        m_pCopiesWithBuild->pages = std::move(later);
+        m_pCopiesWithBuild->templateFile = templateFile;
+    } else {
+        MakeCopiesSideBySide(later, templateFile);
+        for (PageCopies& copies : later)
+            told.Take(std::move(copies.told));
+    }
     m_pStartItem = nullptr;
     return told;
 }
@@ -263,27 +275,50 @@ struct CStyleApplier::PageJob
     bool withTemplate = false;
     bool outsideLink = false;
     int parent = -1;           // the job of the page's parent, built first; -1 none
+    int waiting = 0;           // its parent's build and its own copies, while not done
     std::vector<int> children; // the jobs waiting for this one
     bool ran = false;
     CUserResult result; // built on the worker, told afterwards in page order
 };
 
-bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int skipped, int total, BOOL force,
-                                    const std::string* header, const std::string* footer)
+bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, LaterCopies& copies, int workers, int skipped,
+                                    int total, BOOL force, const std::string* header, const std::string* footer)
 {
     const CString web = m_generator.GetWebFolder();
     std::mutex lock;
     std::condition_variable changed;
     std::deque<int> ready;
-    int running = 0;
+    int running = 0; // builds and copies being made
     int finished = 0;
     bool stop = false;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        if (jobs[i].parent >= 0)
-            jobs[static_cast<size_t>(jobs[i].parent)].children.push_back(static_cast<int>(i));
-        else
-            ready.push_back(static_cast<int>(i));
+    // The copies wait in page order, so the first page's are made first: the pages below it
+    // wait for its build, and the other threads make the rest of the copies meanwhile.
+    std::deque<size_t> copying;
+    std::vector<int> copiesFor(copies.pages.size(), -1); // the job waiting for each page's copies
+    {
+        std::unordered_map<HSITEITEM, int> jobOf;
+        for (size_t i = 0; i < jobs.size(); ++i)
+            jobOf.emplace(jobs[i].item, static_cast<int>(i));
+        for (size_t c = 0; c < copies.pages.size(); ++c) {
+            copying.push_back(c);
+            const auto job = jobOf.find(copies.pages[c].item);
+            if (job == jobOf.end()) continue;
+            copiesFor[c] = job->second;
+            ++jobs[static_cast<size_t>(job->second)].waiting;
+        }
     }
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (jobs[i].parent >= 0) {
+            jobs[static_cast<size_t>(jobs[i].parent)].children.push_back(static_cast<int>(i));
+            ++jobs[i].waiting;
+        }
+        if (jobs[i].waiting == 0) ready.push_back(static_cast<int>(i));
+    }
+    const auto doneWith = [&](int index) {
+        if (index >= 0 && --jobs[static_cast<size_t>(index)].waiting == 0) ready.push_back(index);
+    };
+    // Nothing left that a thread could take, nor anything being done that could make more.
+    const auto allDone = [&] { return running == 0 && copying.empty() && (stop || ready.empty()); };
 
     auto build = [&](PageJob& job) {
         const CWebIndexPage& page = *job.item->GetPage();
@@ -298,8 +333,22 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int
         CHeldMessageBoxes held;
         std::unique_lock<std::mutex> guard(lock);
         for (;;) {
-            changed.wait(guard, [&] { return stop || !ready.empty() || running == 0; });
-            if (stop || ready.empty()) break;
+            changed.wait(guard, [&] { return (!stop && !ready.empty()) || !copying.empty() || allDone(); });
+            if (stop || ready.empty()) {
+                // A run that stops still makes every copy, as a run on one thread made them all
+                // before its first page.
+                if (copying.empty()) break;
+                const size_t c = copying.front();
+                copying.pop_front();
+                ++running;
+                guard.unlock();
+                MakeCopies(copies.pages[c], *copies.templateFile);
+                guard.lock();
+                --running;
+                doneWith(copiesFor[c]);
+                changed.notify_all();
+                continue;
+            }
             const int index = ready.front();
             ready.pop_front();
             ++running;
@@ -315,7 +364,7 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int
             // A page that could not be saved ends the run; the pages being built finish whole.
             if (GeneratedAs(job.result) == GenerateResult::NotSaved) stop = true;
             for (int child : job.children)
-                ready.push_back(child);
+                doneWith(child);
             changed.notify_all();
         }
         changed.notify_all();
@@ -331,7 +380,7 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int
         std::unique_lock<std::mutex> guard(lock);
         int shown = 0;
         for (;;) {
-            changed.wait(guard, [&] { return finished != shown || (running == 0 && (stop || ready.empty())); });
+            changed.wait(guard, [&] { return finished != shown || allDone(); });
             if (finished != shown) {
                 shown = finished;
                 if (stop) continue;
@@ -346,7 +395,7 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int
                 }
                 continue;
             }
-            if (running == 0 && (stop || ready.empty())) break;
+            if (allDone()) break;
         }
     }
     for (std::thread& t : threads)
@@ -356,8 +405,9 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, int workers, int
 
 bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& marked,
                                          const std::unordered_set<HSITEITEM>& deferred, const CBuildRecord& record,
-                                         int workers, int total, BOOL force, const std::string* header,
-                                         const std::string* footer, bool& failed, CUserResult& told)
+                                         LaterCopies& copies, int workers, int total, BOOL force,
+                                         const std::string* header, const std::string* footer, bool& failed,
+                                         CUserResult& told)
 {
     CSiteTree& tree = m_generator.GetTree();
     // The same choices the loop on one thread makes, page by page in tree order.
@@ -394,9 +444,14 @@ bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& ma
         // The main window's status belongs to this thread: the workers draw without it.
         CStyleGraphicsProgress* graphicsProgress = m_generator.GetGraphicsProgress();
         m_generator.SetGraphicsProgress(nullptr);
-        cancelled = !BuildInParallel(jobs, workers, skipped, total, force, header, footer);
+        cancelled = !BuildInParallel(jobs, copies, workers, skipped, total, force, header, footer);
         m_generator.SetGraphicsProgress(graphicsProgress);
+    } else if (!copies.pages.empty()) {
+        MakeCopiesSideBySide(copies.pages, *copies.templateFile);
     }
+    // What the copies had to say comes first, as when they were made before the build.
+    for (PageCopies& page : copies.pages)
+        told.Take(std::move(page.told));
 
     // What the pages had to say, in the order the loop on one thread would have said it; why the
     // first page that could not be saved failed makes the run's last message.
@@ -443,12 +498,23 @@ CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
     for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item))
         if (tree.GetItemData(item) && tree.GetItemData(item)->m_nDirty) marked.insert(item);
 
+    int total = 0, withFile = 0;
+    for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item)) {
+        ++total;
+        if (item->GetPage() && !item->GetPage()->GetHtmlFile().IsEmpty()) ++withFile;
+    }
+    const int workers = std::clamp(m_nWorkers > 0 ? m_nWorkers : UsableProcessorCount(), 1, kMostWorkers);
+    const bool parallel = regenerate && workers > 1 && withFile >= kParallelFrom;
+
     // Pages that are to get the template's header and footer when they are built.
     std::unordered_set<HSITEITEM> deferred;
     m_pDeferredTemplate = regenerate ? &deferred : nullptr;
+    LaterCopies copies;
+    m_pCopiesWithBuild = parallel ? &copies : nullptr;
     m_pStartItem = tree.GetRootItem();
     told.Take(CopyStyleFiles());
     m_pDeferredTemplate = nullptr;
+    m_pCopiesWithBuild = nullptr;
     told.Take(ReadImageSpacing());
 
     if (tree.IsEmpty()) return std::move(told.TellString(IDS_DESIGNER_EMPTY_WEB));
@@ -466,18 +532,11 @@ CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
         // header and footer as they are, as rewriting the page from it would.
         std::string header, footer;
         const bool haveTemplate = ReadTemplateHeaderFooter(templatePath.c_str(), header, footer) == REPLACE_DONE;
-        int total = 0, withFile = 0;
-        for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item)) {
-            ++total;
-            if (item->GetPage() && !item->GetPage()->GetHtmlFile().IsEmpty()) ++withFile;
-        }
-        int workers = m_nWorkers > 0 ? m_nWorkers : UsableProcessorCount();
-        workers = std::clamp(workers, 1, kMostWorkers);
-        int done = workers > 1 && withFile >= kParallelFrom ? total : 0; // the serial loop's start
-        if (done == total) {
-            cancelled =
-                BuildPagesInParallel(marked, deferred, record, workers, total, force, haveTemplate ? &header : nullptr,
-                                     haveTemplate ? &footer : nullptr, failed, told);
+        int done = parallel ? total : 0; // the serial loop's start
+        if (parallel) {
+            cancelled = BuildPagesInParallel(marked, deferred, record, copies, workers, total, force,
+                                             haveTemplate ? &header : nullptr, haveTemplate ? &footer : nullptr,
+                                             failed, told);
         }
         for (HSITEITEM item = done == total ? nullptr : tree.GetRootItem(); item;
              item = tree.GetNextItemDepthFirst(item), ++done) {

@@ -6,11 +6,13 @@
 // notices of its result, in page order also when pages are built on worker threads.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/Paths.h"
 #include "platform/core/UserPrompt.h"
 #include "site/SiteTree.h"
 #include "site/designer/DesignProgress.h"
@@ -72,17 +74,20 @@ private:
     CString PageDetail(const CWebIndexPage& page) const;
     const CWebPageKind* FindPageKind(int type) const;
     struct PageJob;
-    // Builds the pages of the jobs on worker threads, a page after its parent; the progress is
-    // asked on this thread as pages finish. False when the progress asked to stop.
-    bool BuildInParallel(std::vector<PageJob>& jobs, int workers, int skipped, int total, BOOL force,
-                         const std::string* header, const std::string* footer);
+    struct PageCopies;
+    struct LaterCopies;
+    // Builds the pages of the jobs on worker threads, a page after its parent and after its own
+    // copies (`copies`, made on the same threads); the progress is asked on this thread as pages
+    // finish. False when the progress asked to stop.
+    bool BuildInParallel(std::vector<PageJob>& jobs, LaterCopies& copies, int workers, int skipped, int total,
+                         BOOL force, const std::string* header, const std::string* footer);
     // The page loop of a whole run on worker threads, with the marks and the message a page
     // that cannot be saved leaves, as the loop on one thread leaves them. True when cancelled.
     // Pages the record finds unchanged are not built.
     bool BuildPagesInParallel(const std::unordered_set<HSITEITEM>& marked,
-                              const std::unordered_set<HSITEITEM>& deferred, const CBuildRecord& record, int workers,
-                              int total, BOOL force, const std::string* header, const std::string* footer, bool& failed,
-                              CUserResult& told);
+                              const std::unordered_set<HSITEITEM>& deferred, const CBuildRecord& record,
+                              LaterCopies& copies, int workers, int total, BOOL force, const std::string* header,
+                              const std::string* footer, bool& failed, CUserResult& told);
     // Copies `source` to `target` when the target is missing (an existing file is never replaced).
     // The files one page is prepared from, copied in order, each only where its target is missing.
     struct CopyStep
@@ -93,8 +98,15 @@ private:
     };
     struct PageCopies
     {
+        HSITEITEM item = nullptr;
         std::vector<CopyStep> steps;
         CUserResult told;
+    };
+    // A whole run's copies, left by CopyStyleFiles to the build on worker threads.
+    struct LaterCopies
+    {
+        std::vector<PageCopies> pages;
+        std::optional<CResolvedPath> templateFile;
     };
     static void MakeCopies(PageCopies& copies, const CResolvedPath& templateFile);
     void MakeCopiesSideBySide(std::vector<PageCopies>& pages, const CResolvedPath& templateFile);
@@ -106,6 +118,9 @@ private:
     HSITEITEM m_pStartItem = nullptr;
     // Set during a whole run: the pages CopyStyleFiles leaves to it for their header and footer.
     std::unordered_set<HSITEITEM>* m_pDeferredTemplate = nullptr;
+    // Set during a whole run built on worker threads: the pages' copies CopyStyleFiles leaves
+    // to the build, so that they are made while the first pages are built.
+    LaterCopies* m_pCopiesWithBuild = nullptr;
     CString m_strLastError;
     int m_nWorkers = 0;
     bool m_bModified = false;

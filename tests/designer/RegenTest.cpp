@@ -438,10 +438,15 @@ void PrintTo(const WebShape& shape, std::ostream* out)
     *out << shape.name;
 }
 
+// The script every new page's own script file starts as.
+const char kPageScript[] = "<% Response.Write(\"page script\") %>\r\n";
+
 void GrowWeb(DesignerWeb& web, const WebShape& shape)
 {
+    EXPECT_TRUE(WriteWholeFile(web.web + "default.quib", kPageScript));
     auto add = [&](HSITEITEM parent, const CString& title, const CString& file, int menuItem) {
         auto page = MakePage(PAGE_BLANK, title.c_str(), file.c_str(), menuItem);
+        page->SetCgiFile(file.Left(file.GetLength() - 5) + ".quib"); // copied from default.quib by the run
         page->m_nDirty = 1;
         CWebIndexPage* raw = page.get();
         HSITEITEM item = web.tree->InsertItem(title, 0, std::move(page), parent, SITE_LAST);
@@ -619,6 +624,16 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
     EXPECT_LE(built, stop.counts.back().first + 4);
     EXPECT_LT(built, static_cast<int>(pages.size()));
     EXPECT_EQ(HiddenFiles(cancelled.web), 0);
+    // Every page's own files were copied all the same, as a run on one thread copies them all
+    // before its first page.
+    int scripts = 0;
+    for (HSITEITEM item : pages) {
+        const CString script = item->GetPage()->GetCgiFile();
+        if (script.IsEmpty()) continue; // the fixture's own pages have none
+        ++scripts;
+        EXPECT_EQ(FileBytes(cancelled.web + script), kPageScript) << script.str();
+    }
+    EXPECT_EQ(scripts, shape.sections * (1 + shape.perSection));
 
     // The marked pages are built later, and the web is then the whole run's.
     EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr).outcome, MarkedBuildResult::Built);
@@ -626,6 +641,35 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
         const CString file = item->GetPage()->GetHtmlFile();
         EXPECT_TRUE(FileBytes(cancelled.web + file) == FileBytes(whole.web + file)) << file.str();
     }
+}
+
+// Cancelled before its first page, a run on several threads has still copied every page's own
+// files, as a run on one thread copies them all before its first page.
+TEST_F(RegenTest, SpeedParallelBuildCancelledAtOnceStillCopiesThePagesFiles)
+{
+    DesignerWeb web;
+    MakeWeb("atonce", web);
+    GrowWeb(web, WebShape{"atonce", 6, 7, 0});
+    const std::vector<HSITEITEM> pages = Pages(*web.tree);
+    std::vector<std::string> before;
+    for (HSITEITEM item : pages)
+        before.push_back(FileBytes(web.web + item->GetPage()->GetHtmlFile()));
+    CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+    CStyleApplier applier(generator);
+    applier.SetWorkerCount(4);
+    CountingProgress stop(0);
+    applier.SetProgress(&stop);
+    EXPECT_FALSE(Done(applier.Apply(TRUE, FALSE)));
+    int scripts = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const CWebIndexPage& page = *pages[i]->GetPage();
+        EXPECT_EQ(FileBytes(web.web + page.GetHtmlFile()), before[i]) << page.GetHtmlFile().str();
+        if (page.GetCgiFile().IsEmpty()) continue;
+        ++scripts;
+        EXPECT_EQ(FileBytes(web.web + page.GetCgiFile()), kPageScript) << page.GetCgiFile().str();
+    }
+    EXPECT_EQ(scripts, 6 * 8);
+    EXPECT_EQ(HiddenFiles(web.web), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, RegenFullDisk, ::testing::Values(1, 4));

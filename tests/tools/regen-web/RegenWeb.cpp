@@ -76,7 +76,7 @@ RegenResult Failed(const char* text)
 
 } // namespace
 
-RegenResult MakeRegenWeb(const CString& install, const CString& path, const CString& style, int pages)
+RegenResult MakeRegenWeb(const CString& install, const CString& path, const CString& style, int pages, bool build)
 {
     CString web, data;
     // The web may lie anywhere: its parent folder stands in for the installation folder here.
@@ -131,6 +131,13 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     ShowUserResult(tree.SaveIndex());
     const double addSeconds = SecondsSince(adding);
     const double addCpuSeconds = CpuSeconds() - addingCpu;
+    if (!build) {
+        RegenResult result;
+        result.addSeconds = addSeconds;
+        result.addCpuSeconds = addCpuSeconds;
+        result.pages = CountPages(tree);
+        return result;
+    }
 
     const auto start = std::chrono::steady_clock::now();
     const double cpu = CpuSeconds();

@@ -17,8 +17,10 @@ struct RegenResult
 
 // A new web at `webPath` (absolute, without a closing "/") from the installation folder's
 // template, with style `style` and `pages` pages: home, a section every 20 pages below it, the
-// rest below their sections. Then every page is built as leaving Build Web does.
-RegenResult MakeRegenWeb(const CString& installFolder, const CString& webPath, const CString& style, int pages);
+// rest below their sections. Then, with `build`, every page is built as leaving Build Web does;
+// without, the pages stay marked for the web's first build.
+RegenResult MakeRegenWeb(const CString& installFolder, const CString& webPath, const CString& style, int pages,
+                         bool build = true);
 // Rebuilds every page of the web as leaving Build Web does, or with `force` as applying the
 // style again does.
 RegenResult RebuildRegenWeb(const CString& installFolder, const CString& webPath, bool force);

@@ -1,8 +1,11 @@
 // regen-web: builds a web's pages without a window, through the program's own steps, and says
 // how long the build took.
-//   regen-web --new WEBFOLDER --style NAME --pages N   a new web from the template with style NAME
+//   regen-web --new WEBFOLDER --style NAME --pages N [--unbuilt]
+//                                                      a new web from the template with style NAME
 //                                                      and N pages (home, a section every 20
-//                                                      pages, the rest below their sections)
+//                                                      pages, the rest below their sections),
+//                                                      built (--unbuilt: left for its first build,
+//                                                      which the next form then makes)
 //   regen-web WEBFOLDER [--force]                      rebuilds every page as leaving Build Web
 //                                                      does (--force: as applying the style again)
 // The installation folder is TRADEWYN_HOME or the folder the program has recorded.
@@ -37,7 +40,7 @@ int Fail(const char* text)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: regen-web --new WEBFOLDER --style NAME --pages N\n"
+    std::fprintf(stderr, "usage: regen-web --new WEBFOLDER --style NAME --pages N [--unbuilt]\n"
                          "       regen-web WEBFOLDER [--force]\n");
     return 2;
 }
@@ -70,10 +73,12 @@ int main(int argc, char** argv)
 
     RegenResult result;
     if (argc >= 2 && std::strcmp(argv[1], "--new") == 0) {
-        if (argc != 7 || std::strcmp(argv[3], "--style") != 0 || std::strcmp(argv[5], "--pages") != 0) return Usage();
+        const bool unbuilt = argc == 8 && std::strcmp(argv[7], "--unbuilt") == 0;
+        if ((argc != 7 && !unbuilt) || std::strcmp(argv[3], "--style") != 0 || std::strcmp(argv[5], "--pages") != 0)
+            return Usage();
         const int pages = std::atoi(argv[6]);
         if (pages < 1) return Usage();
-        result = MakeRegenWeb(install, AbsoluteFolder(argv[2]), argv[4], pages);
+        result = MakeRegenWeb(install, AbsoluteFolder(argv[2]), argv[4], pages, !unbuilt);
     } else if (argc == 2 || (argc == 3 && std::strcmp(argv[2], "--force") == 0)) {
         result = RebuildRegenWeb(install, AbsoluteFolder(argv[1]), argc == 3);
     } else {
@@ -84,7 +89,8 @@ int main(int argc, char** argv)
     // build: the processor time is given beside it.
     if (result.addSeconds > 0)
         std::printf("pages added in %.3f s (processor %.3f s)\n", result.addSeconds, result.addCpuSeconds);
-    std::printf("%d pages built in %.3f s (processor %.3f s)\n", result.pages, result.seconds, result.cpuSeconds);
+    if (result.seconds > 0 || result.addSeconds == 0)
+        std::printf("%d pages built in %.3f s (processor %.3f s)\n", result.pages, result.seconds, result.cpuSeconds);
     if (g_messages > 0) return Fail("the build reported problems (see above)");
     return 0;
 }
