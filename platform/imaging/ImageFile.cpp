@@ -405,79 +405,90 @@ GdImage TrueColourCopy(const CRasterImage& image)
     return im;
 }
 
-// True when the picture shows more than `most` colours, leaving out the pixels `skip` names.
-// A small table of its own answers without allocating: a button whose smoothed text lies over
-// a shaded face has more colours than a palette holds, and finding that out in a map of every
-// colour cost more than drawing the button.
-template <typename Skip>
-bool MoreColoursThan(const CRasterImage& image, std::size_t most, Skip skip)
+// The colours of a palette picture, numbered in the order they are first met, found again
+// without a map: a button whose smoothed text lies over a shaded face has more colours than a
+// palette holds, and finding that out in a map of every colour cost more than drawing it.
+class CPaletteTable
 {
-    constexpr std::size_t kSlots = 1024; // a quarter full at most: the probes stay short
-    static_assert(gdMaxColors * 4 <= kSlots);
-    constexpr std::uint32_t kEmpty = 0xFFFFFFFFu; // no colour: the alpha byte is masked off
-    std::uint32_t slots[kSlots];
-    std::fill(std::begin(slots), std::end(slots), kEmpty);
-    std::size_t seen = 0;
-    for (int y = 0; y < image.Height(); ++y) {
-        const std::uint32_t* row = image.Row(y);
-        std::uint32_t before = kEmpty;
-        for (int x = 0; x < image.Width(); ++x) {
-            const std::uint32_t colour = row[x] & 0xFFFFFF;
-            if (colour == before || skip(x, y)) continue;
-            before = colour;
-            std::size_t at = (colour * 0x9E3779B1u) >> 22;
-            while (slots[at] != kEmpty && slots[at] != colour)
-                at = (at + 1) & (kSlots - 1);
-            if (slots[at] == colour) continue;
-            if (++seen > most) return true;
-            slots[at] = colour;
+public:
+    explicit CPaletteTable(std::size_t most) : m_most(most) { std::fill(std::begin(m_slots), std::end(m_slots), kEmpty); }
+
+    // The entry of `colour` (0xRRGGBB), added when it is new; -1 when it would be one too many.
+    int IndexOf(std::uint32_t colour)
+    {
+        std::size_t at = (colour * 0x9E3779B1u) >> 22;
+        while (m_slots[at] != kEmpty) {
+            if (m_slots[at] == colour) return m_index[at];
+            at = (at + 1) & (kSlots - 1);
         }
+        if (m_colours.size() >= m_most) return -1;
+        m_slots[at] = colour;
+        m_index[at] = static_cast<std::uint16_t>(m_colours.size());
+        m_colours.push_back(colour);
+        return m_index[at];
     }
-    return false;
+    // The palette's entries in order, each given its colour in `pal` (a new palette picture).
+    bool Allocate(gdImagePtr pal) const
+    {
+        for (const std::uint32_t colour : m_colours)
+            if (gdImageColorAllocate(pal, int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF), int(colour & 0xFF)) < 0)
+                return false;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 1024; // a quarter full at most: the probes stay short
+    static_assert(gdMaxColors * 4 <= kSlots);
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu; // no colour: the alpha byte is masked off
+    std::size_t m_most;
+    std::uint32_t m_slots[kSlots];
+    std::uint16_t m_index[kSlots];
+    std::vector<std::uint32_t> m_colours;
+};
+
+// A palette chosen by median cut for a picture of more colours than `entries`, without
+// dithering (which would speckle the flat areas of buttons).
+GdImage ChosenPalette(const CRasterImage& image, int entries)
+{
+    GdImage trueColour = TrueColourCopy(image);
+    if (!trueColour) return trueColour;
+    gdImageTrueColorToPaletteSetMethod(trueColour.get(), GD_QUANT_JQUANT, 0);
+    return GdImage(gdImageCreatePaletteFromTrueColor(trueColour.get(), 0, entries));
 }
 
-// An image of at most 256 colours keeps them exactly; a richer one gets a palette chosen for
-// it by median cut, without dithering (which would speckle the flat areas of buttons).
-GdImage PaletteCopy(const CRasterImage& image)
+// The palette picture of `image`, its pixels that `isClear` names left out (at entry 0): its
+// colours kept exactly when there are at most `most`; null when there are more.
+template <typename IsClear>
+GdImage ExactPalette(const CRasterImage& image, std::size_t most, IsClear isClear)
 {
-    if (MoreColoursThan(image, gdMaxColors, [](int, int) { return false; })) {
-        GdImage trueColour = TrueColourCopy(image);
-        if (!trueColour) return trueColour;
-        gdImageTrueColorToPaletteSetMethod(trueColour.get(), GD_QUANT_JQUANT, 0);
-        return GdImage(gdImageCreatePaletteFromTrueColor(trueColour.get(), 0, gdMaxColors));
-    }
-    // Pictures are mostly runs of one colour: a pixel like the one before it needs no lookup.
-    // The palette's order is the table's, so the table is filled in the same order as ever.
-    std::unordered_map<std::uint32_t, int> colours;
-    for (int y = 0; y < image.Height(); ++y) {
-        const std::uint32_t* row = image.Row(y);
-        std::uint32_t before = ~0u;
-        for (int x = 0; x < image.Width(); ++x) {
-            const std::uint32_t colour = row[x] & 0xFFFFFF;
-            if (colour == before) continue;
-            before = colour;
-            colours.try_emplace(colour, 0);
-        }
-    }
     GdImage pal(gdImageCreate(image.Width(), image.Height()));
     if (!pal) return pal;
-    for (auto& [colour, index] : colours)
-        index = gdImageColorAllocate(pal.get(), int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF),
-                                     int(colour & 0xFF));
+    CPaletteTable table(most);
     for (int y = 0; y < image.Height(); ++y) {
         const std::uint32_t* row = image.Row(y);
+        // Pictures are mostly runs of one colour: a pixel like the one before it needs no lookup.
         std::uint32_t before = ~0u;
         int index = 0;
         for (int x = 0; x < image.Width(); ++x) {
+            if (isClear(x, y)) continue;
             const std::uint32_t colour = row[x] & 0xFFFFFF;
             if (colour != before) {
                 before = colour;
-                index = colours.find(colour)->second;
+                index = table.IndexOf(colour);
+                if (index < 0) return GdImage();
             }
             pal->pixels[y][x] = static_cast<unsigned char>(index);
         }
     }
+    if (!table.Allocate(pal.get())) return GdImage();
     return pal;
+}
+
+// An image of at most 256 colours keeps them exactly; a richer one gets a palette chosen for it.
+GdImage PaletteCopy(const CRasterImage& image)
+{
+    if (GdImage exact = ExactPalette(image, gdMaxColors, [](int, int) { return false; })) return exact;
+    return ChosenPalette(image, gdMaxColors);
 }
 
 // A GIF palette picture in which every pixel less than half opaque takes one transparent
@@ -490,30 +501,9 @@ GdImage PaletteCopyWithClear(const CRasterImage& colours, const std::vector<std:
         return opacity[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + std::size_t(x)] < 128;
     };
     // One entry is kept for the clear pixels.
-    const bool exact = !MoreColoursThan(colours, gdMaxColors - 1, isClear);
-    std::unordered_map<std::uint32_t, int> visible;
-    for (int y = 0; y < height && exact; ++y) {
-        const std::uint32_t* row = colours.Row(y);
-        for (int x = 0; x < width; ++x)
-            if (!isClear(x, y)) visible.try_emplace(row[x] & 0xFFFFFF, 0);
-    }
-    GdImage pal;
-    if (exact) {
-        pal.reset(gdImageCreate(width, height));
-        if (!pal) return pal;
-        for (auto& [colour, index] : visible)
-            index = gdImageColorAllocate(pal.get(), int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF),
-                                         int(colour & 0xFF));
-        for (int y = 0; y < height; ++y) {
-            const std::uint32_t* row = colours.Row(y);
-            for (int x = 0; x < width; ++x)
-                if (!isClear(x, y)) pal->pixels[y][x] = static_cast<unsigned char>(visible[row[x] & 0xFFFFFF]);
-        }
-    } else {
-        GdImage trueColour = TrueColourCopy(colours);
-        if (!trueColour) return pal;
-        gdImageTrueColorToPaletteSetMethod(trueColour.get(), GD_QUANT_JQUANT, 0);
-        pal.reset(gdImageCreatePaletteFromTrueColor(trueColour.get(), 0, gdMaxColors - 1));
+    GdImage pal = ExactPalette(colours, gdMaxColors - 1, isClear);
+    if (!pal) {
+        pal = ChosenPalette(colours, gdMaxColors - 1);
         if (!pal || gdImageColorsTotal(pal.get()) >= gdMaxColors) return GdImage();
     }
     const int clearIndex = gdImageColorAllocate(pal.get(), int((clearColour >> 16) & 0xFF),

@@ -131,10 +131,15 @@ int CStyleGraphics::RenderPageGraphic(const char* suffix, const CString& styleFi
             return *done;
         }
     }
-    const int result = DrawGraphic(d, base, imageText, target);
+    SIZE drawnSize{0, 0};
+    const int result = DrawGraphic(d, base, imageText, target, &drawnSize);
     if (m_pCache) {
         m_pCache->NoteDrawn(target, key, result);
-        m_pCache->Forget(target);
+        // The page measures the image it has just drawn: its size is known without reading it.
+        if (result)
+            m_pCache->NoteDrawnSize(target, drawnSize);
+        else
+            m_pCache->Forget(target);
     }
     if (result) styleImageName = filePart;
     return result;
@@ -150,7 +155,7 @@ const CGraphicDescription& CStyleGraphics::CachedDescription(const CString& styl
 }
 
 int CStyleGraphics::DrawGraphic(const CGraphicDescription& d, const CString& base, const CString& text,
-                                const CString& target)
+                                const CString& target, SIZE* drawnSize)
 {
     CImageSurface surface;
     LOGFONT font = d.font;
@@ -163,7 +168,9 @@ int CStyleGraphics::DrawGraphic(const CGraphicDescription& d, const CString& bas
         if (!surface.GetError().IsEmpty()) Tell(surface.GetError());
         return 0; // no base image: the page's own image file stays as it was
     }
-    return surface.Save(target) ? 1 : 0;
+    if (!surface.Save(target)) return 0;
+    if (drawnSize) *drawnSize = {surface.GetImage().Width(), surface.GetImage().Height()};
+    return 1;
 }
 
 void CStyleGraphics::Tell(const CString& text)

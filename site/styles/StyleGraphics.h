@@ -96,7 +96,9 @@ private:
                          const CString& pageFolder);
     void StepProgress();
     // Draws `text` onto the image `base` as the description says and saves it as `target`.
-    int DrawGraphic(const CGraphicDescription& d, const CString& base, const CString& text, const CString& target);
+    // `drawnSize`, when given, receives the size of the image saved.
+    int DrawGraphic(const CGraphicDescription& d, const CString& base, const CString& text, const CString& target,
+                    SIZE* drawnSize = nullptr);
     void Tell(const CString& text);
     // The run cache's description of the graphic, remembered for this object's pages: a page
     // asks for one of a handful of graphics once per image, a long menu hundreds of times.

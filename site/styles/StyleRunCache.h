@@ -64,6 +64,8 @@ public:
     bool FileExists(const CString& path);
     // The file was written, copied or removed: its size and existence are looked up again.
     void Forget(const CString& path);
+    // The image file was drawn with this size: it is there, and is not read back to measure it.
+    void NoteDrawnSize(const CString& path, SIZE size);
 
     // The options of the style file at `path`, read once.
     const CWebStyleOptions& StyleOptions(const CString& path);
