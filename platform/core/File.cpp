@@ -192,8 +192,9 @@ bool PlaceOne(const std::string& target, const std::string& temp, bool synced)
 
 // Commits of up to this many saves sync each file instead of the file system.
 constexpr size_t kSyncEachUpTo = 16;
-// Threads that put a large commit's files in place.
-constexpr int kMostPlacers = 8;
+// Threads that put a large commit's files in place. More than the processors: a placer mostly
+// waits, for the folder's lock or for the disk while a replaced file is let go of.
+constexpr int kPlacers = 8;
 
 } // namespace
 
@@ -266,7 +267,7 @@ bool CSafeSaveBatch::Commit()
         placing.emplace_back(&entry, known != deviceOf.end() && failed.count(known->second) == 0);
     }
     std::atomic<bool> placed{true};
-    RunSideBySide(placing.size(), std::min(UsableProcessorCount(), kMostPlacers), [&](size_t i) {
+    RunSideBySide(placing.size(), kPlacers, [&](size_t i) {
         if (!PlaceOne(placing[i].first->first, placing[i].first->second, placing[i].second)) placed = false;
     });
     all = placed;
