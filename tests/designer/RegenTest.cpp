@@ -577,6 +577,32 @@ TEST_F(RegenTest, SpeedParallelBuildCountsPagesOnTheCallingThread)
         EXPECT_EQ(item->GetPage()->m_nDirty, 0);
 }
 
+// A run on four threads whose progress `stop` asks to stop; it must end cancelled. True when it
+// leaves the applier modified.
+bool RunCancelled(DesignerWeb& web, CountingProgress& stop)
+{
+    CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+    CStyleApplier applier(generator);
+    applier.SetWorkerCount(4);
+    applier.SetProgress(&stop);
+    EXPECT_FALSE(Done(applier.Apply(TRUE, FALSE)));
+    return applier.IsModified();
+}
+
+// How many of the pages have their own script, each checked to be a copy of the web's default
+// one (the fixture's own pages have none).
+int ScriptsCopied(const CString& web, const std::vector<HSITEITEM>& pages)
+{
+    int scripts = 0;
+    for (HSITEITEM item : pages) {
+        const CString script = item->GetPage()->GetCgiFile();
+        if (script.IsEmpty()) continue;
+        ++scripts;
+        EXPECT_EQ(FileBytes(web + script), kPageScript) << script.str();
+    }
+    return scripts;
+}
+
 TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuild)
 {
     const WebShape shape{"cancel", 10, 8, 0};
@@ -599,13 +625,8 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
         marked.push_back(item->GetPage()->m_nDirty != 0);
     }
 
-    CPageGenerator generator(*cancelled.tree, cancelled.web, cancelled.install, "meadow");
-    CStyleApplier applier(generator);
-    applier.SetWorkerCount(4);
     CountingProgress stop(10);
-    applier.SetProgress(&stop);
-    EXPECT_FALSE(Done(applier.Apply(TRUE, FALSE)));
-    EXPECT_TRUE(applier.IsModified());
+    EXPECT_TRUE(RunCancelled(cancelled, stop));
     int built = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
         const CString file = pages[i]->GetPage()->GetHtmlFile();
@@ -626,14 +647,7 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
     EXPECT_EQ(HiddenFiles(cancelled.web), 0);
     // Every page's own files were copied all the same, as a run on one thread copies them all
     // before its first page.
-    int scripts = 0;
-    for (HSITEITEM item : pages) {
-        const CString script = item->GetPage()->GetCgiFile();
-        if (script.IsEmpty()) continue; // the fixture's own pages have none
-        ++scripts;
-        EXPECT_EQ(FileBytes(cancelled.web + script), kPageScript) << script.str();
-    }
-    EXPECT_EQ(scripts, shape.sections * (1 + shape.perSection));
+    EXPECT_EQ(ScriptsCopied(cancelled.web, pages), shape.sections * (1 + shape.perSection));
 
     // The marked pages are built later, and the web is then the whole run's.
     EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr).outcome, MarkedBuildResult::Built);
@@ -654,21 +668,13 @@ TEST_F(RegenTest, SpeedParallelBuildCancelledAtOnceStillCopiesThePagesFiles)
     std::vector<std::string> before;
     for (HSITEITEM item : pages)
         before.push_back(FileBytes(web.web + item->GetPage()->GetHtmlFile()));
-    CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
-    CStyleApplier applier(generator);
-    applier.SetWorkerCount(4);
     CountingProgress stop(0);
-    applier.SetProgress(&stop);
-    EXPECT_FALSE(Done(applier.Apply(TRUE, FALSE)));
-    int scripts = 0;
+    RunCancelled(web, stop);
     for (size_t i = 0; i < pages.size(); ++i) {
-        const CWebIndexPage& page = *pages[i]->GetPage();
-        EXPECT_EQ(FileBytes(web.web + page.GetHtmlFile()), before[i]) << page.GetHtmlFile().str();
-        if (page.GetCgiFile().IsEmpty()) continue;
-        ++scripts;
-        EXPECT_EQ(FileBytes(web.web + page.GetCgiFile()), kPageScript) << page.GetCgiFile().str();
+        const CString file = pages[i]->GetPage()->GetHtmlFile();
+        EXPECT_EQ(FileBytes(web.web + file), before[i]) << file.str();
     }
-    EXPECT_EQ(scripts, 6 * 8);
+    EXPECT_EQ(ScriptsCopied(web.web, pages), 6 * 8);
     EXPECT_EQ(HiddenFiles(web.web), 0);
 }
 
