@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <shared_mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -29,7 +30,8 @@ namespace {
 // The saves of the open CSafeSaveBatch scopes that wait for their commit.
 struct PendingSaves
 {
-    std::mutex lock;
+    // Shared by the look-ups, which every file the program opens makes while a batch is open.
+    std::shared_mutex lock;
     int scopes = 0;
     std::atomic<size_t> count{0};
     std::unordered_map<std::string, std::string> tempOf;   // target -> temporary file
@@ -200,7 +202,7 @@ constexpr int kPlacers = 8;
 
 CSafeSaveBatch::CSafeSaveBatch()
 {
-    std::lock_guard<std::mutex> guard(Pending().lock);
+    std::lock_guard<std::shared_mutex> guard(Pending().lock);
     ++Pending().scopes;
 }
 
@@ -208,7 +210,7 @@ CSafeSaveBatch::~CSafeSaveBatch()
 {
     bool last = false;
     {
-        std::lock_guard<std::mutex> guard(Pending().lock);
+        std::lock_guard<std::shared_mutex> guard(Pending().lock);
         last = --Pending().scopes == 0;
     }
     if (last) Commit();
@@ -217,7 +219,7 @@ CSafeSaveBatch::~CSafeSaveBatch()
 bool CSafeSaveBatch::Commit()
 {
     PendingSaves& p = Pending();
-    std::lock_guard<std::mutex> guard(p.lock);
+    std::lock_guard<std::shared_mutex> guard(p.lock);
     if (p.early.joinable()) p.early.join();
     p.earlyAt = 0;
     if (p.tempOf.empty()) return true;
@@ -286,8 +288,9 @@ bool FindPendingSave(const std::string& fsPath, std::string& tempFs)
 {
     if (!HasPendingSaves()) return false;
     PendingSaves& p = Pending();
-    std::lock_guard<std::mutex> guard(p.lock);
-    const auto found = p.tempOf.find(PathKey(fsPath));
+    const std::string key = PathKey(fsPath);
+    std::shared_lock<std::shared_mutex> guard(p.lock);
+    const auto found = p.tempOf.find(key);
     if (found == p.tempOf.end()) return false;
     tempFs = found->second;
     return true;
@@ -297,7 +300,7 @@ bool FindPendingTarget(const std::string& tempFs, std::string& targetFs)
 {
     if (!HasPendingSaves()) return false;
     PendingSaves& p = Pending();
-    std::lock_guard<std::mutex> guard(p.lock);
+    std::shared_lock<std::shared_mutex> guard(p.lock);
     const auto found = p.targetOf.find(tempFs);
     if (found == p.targetOf.end()) return false;
     targetFs = found->second;
@@ -308,7 +311,7 @@ std::string SettlePendingSave(const std::string& fsPath)
 {
     if (!HasPendingSaves()) return fsPath;
     PendingSaves& p = Pending();
-    std::lock_guard<std::mutex> guard(p.lock);
+    std::lock_guard<std::shared_mutex> guard(p.lock);
     std::string target = PathKey(fsPath);
     auto found = p.tempOf.find(target);
     if (found == p.tempOf.end()) {
@@ -735,7 +738,7 @@ void CSafeFile::Close()
         }
         {
             PendingSaves& p = Pending();
-            std::lock_guard<std::mutex> guard(p.lock);
+            std::lock_guard<std::shared_mutex> guard(p.lock);
             try {
                 if (PutInWaitingSave(p, fd, m_targetFs, m_target) == MemorySave::Done) {
                     std::fclose(fp);
@@ -774,7 +777,7 @@ void CSafeFile::Close()
         return;
     }
     PendingSaves& p = Pending();
-    std::unique_lock<std::mutex> guard(p.lock);
+    std::unique_lock<std::shared_mutex> guard(p.lock);
     const bool batched = p.scopes > 0;
     // Back to the bytes on disk within the batch: the waiting save is dropped.
     if (!err && batched && isWaiting && SameContent(fd, m_targetFs)) {
@@ -790,10 +793,20 @@ void CSafeFile::Close()
         }
         return;
     }
-    if (!batched) guard.unlock();
+    // The file is closed outside the lock: the other threads' look-ups need not wait for it.
+    guard.unlock();
     if (!err && !batched && ::fsync(fd) != 0) err = errno ? errno : EIO;
     if (std::fclose(fp) != 0 && !err) err = errno ? errno : EIO;
     if (!err && batched) {
+        guard.lock();
+        if (p.scopes == 0) {
+            // The batch committed while this save closed: it is put in place on its own.
+            guard.unlock();
+            const bool placed = PlaceOne(m_targetFs, m_tempFs, false);
+            m_tempFs.clear();
+            if (!placed) throw CFileException(CFileException::hardIO, EIO, m_target);
+            return;
+        }
         const std::string key = PathKey(m_targetFs);
         auto found = p.tempOf.find(key);
         if (found != p.tempOf.end()) {
@@ -810,7 +823,6 @@ void CSafeFile::Close()
         m_tempFs.clear();
         return;
     }
-    if (guard.owns_lock()) guard.unlock();
     if (!err && std::rename(m_tempFs.c_str(), m_targetFs.c_str()) != 0) err = errno ? errno : EIO;
     if (err) {
         ::unlink(m_tempFs.c_str());
