@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <shared_mutex>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Paths.h"
@@ -36,6 +38,10 @@ struct PendingSaves
     std::atomic<size_t> count{0};
     std::unordered_map<std::string, std::string> tempOf;   // target -> temporary file
     std::unordered_map<std::string, std::string> targetOf; // temporary file -> target
+    // Targets whose waiting save is being written over, outside the lock: no other save of the
+    // target and no commit comes between.
+    std::unordered_set<std::string> busy;
+    std::condition_variable_any settled; // a busy target is done
     // A sync of the file system started while the batch goes on; the next one starts when this
     // many more saves are waiting.
     std::thread early;
@@ -219,7 +225,8 @@ CSafeSaveBatch::~CSafeSaveBatch()
 bool CSafeSaveBatch::Commit()
 {
     PendingSaves& p = Pending();
-    std::lock_guard<std::shared_mutex> guard(p.lock);
+    std::unique_lock<std::shared_mutex> guard(p.lock);
+    p.settled.wait(guard, [&] { return p.busy.empty(); });
     if (p.early.joinable()) p.early.join();
     p.earlyAt = 0;
     if (p.tempOf.empty()) return true;
@@ -311,7 +318,8 @@ std::string SettlePendingSave(const std::string& fsPath)
 {
     if (!HasPendingSaves()) return fsPath;
     PendingSaves& p = Pending();
-    std::lock_guard<std::shared_mutex> guard(p.lock);
+    std::unique_lock<std::shared_mutex> guard(p.lock);
+    p.settled.wait(guard, [&] { return p.busy.empty(); });
     std::string target = PathKey(fsPath);
     auto found = p.tempOf.find(target);
     if (found == p.tempOf.end()) {
@@ -620,49 +628,65 @@ int CutAtPosition(int fd)
 // What became of a save written in memory when it closed.
 enum class MemorySave { Done, NotWaiting };
 
-// Puts the bytes of the memory file `fd` in the save waiting for `targetFs` (the lock held):
-// nothing when they are the waiting bytes, the waiting save dropped when they are the bytes on
-// the disk, else written over the waiting save's temporary file. A write that fails puts the
-// waiting bytes back (or, failing that too, drops the waiting save: the target keeps the bytes
-// it has on the disk) and throws. NotWaiting when no save is waiting for the target any more.
+// Puts the bytes of the memory file `fd` in the save waiting for `targetFs`: nothing when they
+// are the waiting bytes, the waiting save dropped when they are the bytes on the disk, else
+// written over the waiting save's temporary file. A write that fails puts the waiting bytes
+// back (or, failing that too, drops the waiting save: the target keeps the bytes it has on the
+// disk) and throws. NotWaiting when no save is waiting for the target any more. The files are
+// compared and written outside the lock, the target marked busy meanwhile: the other threads
+// of a build look their files up while a page is being written.
 MemorySave PutInWaitingSave(PendingSaves& p, int fd, const std::string& targetFs, const CString& target)
 {
-    const auto found = p.tempOf.find(PathKey(targetFs));
+    const std::string key = PathKey(targetFs);
+    std::unique_lock<std::shared_mutex> guard(p.lock);
+    p.settled.wait(guard, [&] { return p.busy.count(key) == 0; });
+    const auto found = p.tempOf.find(key);
     if (p.scopes == 0 || found == p.tempOf.end()) return MemorySave::NotWaiting;
     const std::string waiting = found->second;
-    const auto drop = [&] {
-        ::unlink(waiting.c_str());
-        p.targetOf.erase(waiting);
-        p.tempOf.erase(found);
-        p.count = p.tempOf.size();
-    };
-    if (SameContent(fd, waiting)) return MemorySave::Done;
-    if (SameContent(fd, targetFs)) {
-        drop();
-        return MemorySave::Done;
+    p.busy.insert(key);
+    guard.unlock();
+
+    int err = 0;
+    bool drop = false, gone = false;
+    if (SameContent(fd, waiting)) {
+        // Already the waiting bytes.
+    } else if (SameContent(fd, targetFs)) {
+        drop = true;
+    } else if (const int to = ::open(waiting.c_str(), O_RDWR | O_CLOEXEC); to < 0) {
+        gone = true;
+    } else {
+        std::string before;
+        err = ReadToEnd(to, before);
+        // Written over from its start and then cut to the new length, never emptied first: ext4
+        // pushes a file that was emptied and written again to the disk when it is closed, a wait
+        // per page that the batch's one sync is there to spare.
+        if (!err && ::lseek(to, 0, SEEK_SET) != 0) err = errno ? errno : EIO;
+        if (!err) err = CopyWholeFile(fd, to);
+        if (!err) err = CutAtPosition(to);
+        if (err) {
+            drop = !(::lseek(to, 0, SEEK_SET) == 0 && WriteAll(to, before.data(), before.size()) == 0 &&
+                     CutAtPosition(to) == 0);
+            ::close(to);
+        } else if (::close(to) != 0) {
+            err = errno ? errno : EIO;
+            drop = true;
+        }
     }
-    std::string before;
-    const int to = ::open(waiting.c_str(), O_RDWR | O_CLOEXEC);
-    if (to < 0) return MemorySave::NotWaiting;
-    int err = ReadToEnd(to, before);
-    // Written over from its start and then cut to the new length, never emptied first: ext4
-    // pushes a file that was emptied and written again to the disk when it is closed, a wait
-    // per page that the batch's one sync is there to spare.
-    if (!err && ::lseek(to, 0, SEEK_SET) != 0) err = errno ? errno : EIO;
-    if (!err) err = CopyWholeFile(fd, to);
-    if (!err) err = CutAtPosition(to);
-    if (err) {
-        const bool restored = ::lseek(to, 0, SEEK_SET) == 0 && WriteAll(to, before.data(), before.size()) == 0 &&
-                              CutAtPosition(to) == 0;
-        ::close(to);
-        if (!restored) drop();
-        throw CFileException(CFileException::CauseFromErrno(err), err, target);
+
+    guard.lock();
+    p.busy.erase(key);
+    p.settled.notify_all();
+    if (drop) {
+        const auto again = p.tempOf.find(key);
+        if (again != p.tempOf.end() && again->second == waiting) {
+            ::unlink(waiting.c_str());
+            p.targetOf.erase(waiting);
+            p.tempOf.erase(again);
+            p.count = p.tempOf.size();
+        }
     }
-    if (::close(to) != 0) {
-        err = errno ? errno : EIO;
-        drop();
-        throw CFileException(CFileException::CauseFromErrno(err), err, target);
-    }
+    if (gone) return MemorySave::NotWaiting;
+    if (err) throw CFileException(CFileException::CauseFromErrno(err), err, target);
     return MemorySave::Done;
 }
 
@@ -736,18 +760,14 @@ void CSafeFile::Close()
             std::fclose(fp);
             throw CFileException(CFileException::CauseFromErrno(err), err, m_target);
         }
-        {
-            PendingSaves& p = Pending();
-            std::lock_guard<std::shared_mutex> guard(p.lock);
-            try {
-                if (PutInWaitingSave(p, fd, m_targetFs, m_target) == MemorySave::Done) {
-                    std::fclose(fp);
-                    return;
-                }
-            } catch (...) {
+        try {
+            if (PutInWaitingSave(Pending(), fd, m_targetFs, m_target) == MemorySave::Done) {
                 std::fclose(fp);
-                throw;
+                return;
             }
+        } catch (...) {
+            std::fclose(fp);
+            throw;
         }
         std::string tempFs;
         std::FILE* file =
@@ -778,6 +798,8 @@ void CSafeFile::Close()
     }
     PendingSaves& p = Pending();
     std::unique_lock<std::shared_mutex> guard(p.lock);
+    const std::string targetKey = PathKey(m_targetFs);
+    p.settled.wait(guard, [&] { return p.busy.count(targetKey) == 0; });
     const bool batched = p.scopes > 0;
     // Back to the bytes on disk within the batch: the waiting save is dropped.
     if (!err && batched && isWaiting && SameContent(fd, m_targetFs)) {

@@ -411,7 +411,10 @@ GdImage TrueColourCopy(const CRasterImage& image)
 class CPaletteTable
 {
 public:
-    explicit CPaletteTable(std::size_t most) : m_most(most) { std::fill(std::begin(m_slots), std::end(m_slots), kEmpty); }
+    explicit CPaletteTable(std::size_t most) : m_most(most)
+    {
+        std::fill(std::begin(m_slots), std::end(m_slots), kEmpty);
+    }
 
     // The entry of `colour` (0xRRGGBB), added when it is new; -1 when it would be one too many.
     int IndexOf(std::uint32_t colour)
@@ -431,7 +434,8 @@ public:
     bool Allocate(gdImagePtr pal) const
     {
         for (const std::uint32_t colour : m_colours)
-            if (gdImageColorAllocate(pal, int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF), int(colour & 0xFF)) < 0)
+            if (gdImageColorAllocate(pal, int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF), int(colour & 0xFF)) <
+                0)
                 return false;
         return true;
     }
@@ -458,8 +462,7 @@ GdImage ChosenPalette(const CRasterImage& image, int entries)
 
 // The palette picture of `image`, its pixels that `isClear` names left out (at entry 0): its
 // colours kept exactly when there are at most `most`; null when there are more.
-template <typename IsClear>
-GdImage ExactPalette(const CRasterImage& image, std::size_t most, IsClear isClear)
+template <typename IsClear> GdImage ExactPalette(const CRasterImage& image, std::size_t most, IsClear isClear)
 {
     GdImage pal(gdImageCreate(image.Width(), image.Height()));
     if (!pal) return pal;

@@ -72,8 +72,7 @@ constexpr size_t kParallelCopiesFrom = 32;
 constexpr int kMostCopiers = 16;
 
 // Two pages naming one file would race for it: such a tree is copied page by page.
-template <typename Pages>
-bool CopiesApart(const Pages& pages)
+template <typename Pages> bool CopiesApart(const Pages& pages)
 {
     std::unordered_set<std::string> targets;
     for (const auto& page : pages)
@@ -534,9 +533,9 @@ CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
         const bool haveTemplate = ReadTemplateHeaderFooter(templatePath.c_str(), header, footer) == REPLACE_DONE;
         int done = parallel ? total : 0; // the serial loop's start
         if (parallel) {
-            cancelled = BuildPagesInParallel(marked, deferred, record, copies, workers, total, force,
-                                             haveTemplate ? &header : nullptr, haveTemplate ? &footer : nullptr,
-                                             failed, told);
+            cancelled =
+                BuildPagesInParallel(marked, deferred, record, copies, workers, total, force,
+                                     haveTemplate ? &header : nullptr, haveTemplate ? &footer : nullptr, failed, told);
         }
         for (HSITEITEM item = done == total ? nullptr : tree.GetRootItem(); item;
              item = tree.GetNextItemDepthFirst(item), ++done) {

@@ -202,8 +202,8 @@ TEST(GfxCanvas, PictureCanvasesGiveEachFontItsOwnMetrics)
             canvas.SelectFont(fonts[i]);
             TEXTMETRIC tm;
             canvas.GetTextMetrics(tm);
-            EXPECT_TRUE(same(tm, own[i])) << "font " << i << " round " << round << ": height " << tm.tmHeight
-                                          << " against " << own[i].tmHeight;
+            EXPECT_TRUE(same(tm, own[i]))
+                << "font " << i << " round " << round << ": height " << tm.tmHeight << " against " << own[i].tmHeight;
         }
 }
 

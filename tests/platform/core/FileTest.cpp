@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -417,6 +419,42 @@ TEST_F(PlatformFile, SavingAgainInABatchEndsWithTheLastBytes)
             EXPECT_EQ(st.st_mode & 07777, 0640u);
         }
     }
+}
+
+// Threads of a build saving their own pages again, side by side in one batch, while the others
+// look their files up: every page ends with its last bytes, and no temporary file is left.
+TEST_F(PlatformFile, SavingAgainSideBySideInABatchKeepsEachPagesLastBytes)
+{
+    const CString folder = TempDir() + "sidebyside/";
+    ASSERT_TRUE(CreateFolder(folder));
+    constexpr int kThreads = 4, kPages = 60;
+    auto name = [&](int t, int i) {
+        return folder + CString("p" + std::to_string(t) + "_" + std::to_string(i) + ".htm");
+    };
+    auto built = [](int t, int i) {
+        return "built " + std::to_string(t) + "/" + std::to_string(i) + std::string(size_t(i * 97), 'b');
+    };
+    std::atomic<int> failures{0};
+    {
+        CSafeSaveBatch batch;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kPages; ++i) {
+                    if (!WriteWholeFile(name(t, i), "blank " + std::string(size_t(500 - i), 'x'))) ++failures;
+                    // A neighbour's page, made or not yet: its look-up runs beside the saves.
+                    (void)FileExists(name((t + 1) % kThreads, i));
+                    if (!WriteWholeFile(name(t, i), built(t, i))) ++failures;
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(failures.load(), 0);
+    }
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kPages; ++i)
+            EXPECT_EQ(DiskBytes(name(t, i)), built(t, i)) << t << "/" << i;
+    EXPECT_EQ(TemporaryFilesIn(folder), 0u);
 }
 
 // A save begun while an earlier save of its target waits, and closed after the batch has
