@@ -56,6 +56,13 @@ struct PendingSaves
 // Saves of a batch between syncs started while it goes on.
 constexpr size_t kEarlySyncEvery = 256;
 
+// The folder of a file's path on the disk, with its closing "/" ("." for a bare name).
+std::string FsFolderOf(const std::string& fs)
+{
+    const size_t slash = fs.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : fs.substr(0, slash + 1);
+}
+
 // Starts writing a large batch's files to the disk while more are being made (the lock held):
 // the sync that ends the batch then finds little left to write, instead of all of it.
 void StartEarlySync(PendingSaves& p, const std::string& tempFs)
@@ -63,8 +70,7 @@ void StartEarlySync(PendingSaves& p, const std::string& tempFs)
     if (p.tempOf.size() < p.earlyAt + kEarlySyncEvery || p.earlyBusy) return;
     p.earlyAt = p.tempOf.size();
     if (p.early.joinable()) p.early.join();
-    const size_t slash = tempFs.find_last_of('/');
-    std::string folder = slash == std::string::npos ? std::string(".") : tempFs.substr(0, slash + 1);
+    std::string folder = FsFolderOf(tempFs);
     p.earlyBusy = true;
     try {
         p.early = std::thread([&p, folder = std::move(folder)] {
@@ -250,8 +256,7 @@ bool CSafeSaveBatch::Commit()
     // of the thousands of files a build leaves in the same few folders.
     std::unordered_map<std::string, std::optional<dev_t>> folderDevice;
     for (const auto& [target, temp] : p.tempOf) {
-        const size_t slash = temp.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? std::string(".") : temp.substr(0, slash + 1);
+        const std::string folder = FsFolderOf(temp);
         auto [known, added] = folderDevice.try_emplace(folder);
         if (added) {
             struct stat st;
@@ -511,6 +516,12 @@ CSafeFile::~CSafeFile()
 
 namespace {
 
+// Where the temporary files of saves of `target` begin: its folder, a dot, its name and a dot.
+std::string SaveTemporaryPrefix(const CString& target)
+{
+    return FsPath(FolderOf(target)) + "." + FsPath(FileNameOf(target)) + ".";
+}
+
 // Makes a new temporary file `prefix` + six letters or digits (as mkstemp names them, so that
 // the clean-up of stale saves knows it) and opens it for writing. It is created with the
 // permissions a new file gets (0666 less the creation mask), so a new target needs no change of
@@ -656,8 +667,6 @@ BOOL CSafeFile::Open(const char* path, UINT flags, CFileException* error)
         m_targetFs = waiting;
         m_target = PathFromFs(waiting);
     }
-    const CString folder = FolderOf(m_target);
-    const std::string prefix = FsPath(folder) + "." + FsPath(FileNameOf(m_target)) + ".";
     // A new target's temporary file is made with the usual permissions straight away; one that
     // replaces a file takes that file's permissions from it.
     // A target whose save is waiting for its batch is saved again in memory, and the bytes go
@@ -668,7 +677,7 @@ BOOL CSafeFile::Open(const char* path, UINT flags, CFileException* error)
     if (std::string waiting; HasPendingSaves() && FindPendingSave(m_targetFs, waiting)) m_fp = OpenMemoryFile();
     if (!m_fp) {
         int err = 0;
-        m_fp = CreateSaveTemporary(prefix, m_tempFs, err);
+        m_fp = CreateSaveTemporary(SaveTemporaryPrefix(m_target), m_tempFs, err);
         if (!m_fp) {
             if (error) *error = CFileException(CFileException::CauseFromErrno(err), err, m_target);
             return FALSE;
@@ -722,8 +731,7 @@ void CSafeFile::Close()
             throw;
         }
         std::string tempFs;
-        std::FILE* file =
-            CreateSaveTemporary(FsPath(FolderOf(m_target)) + "." + FsPath(FileNameOf(m_target)) + ".", tempFs, err);
+        std::FILE* file = CreateSaveTemporary(SaveTemporaryPrefix(m_target), tempFs, err);
         if (file) {
             m_tempFs = tempFs;
             KeepTargetMode(FileExists(m_target), m_targetFs, ::fileno(file));
@@ -758,7 +766,7 @@ void CSafeFile::Close()
         std::fclose(fp);
         ::unlink(m_tempFs.c_str());
         m_tempFs.clear();
-        const auto found = p.tempOf.find(PathKey(m_targetFs));
+        const auto found = p.tempOf.find(targetKey);
         if (found != p.tempOf.end()) {
             ::unlink(found->second.c_str());
             p.targetOf.erase(found->second);
@@ -781,17 +789,16 @@ void CSafeFile::Close()
             if (!placed) throw CFileException(CFileException::hardIO, EIO, m_target);
             return;
         }
-        const std::string key = PathKey(m_targetFs);
-        auto found = p.tempOf.find(key);
+        auto found = p.tempOf.find(targetKey);
         if (found != p.tempOf.end()) {
             // A second save of the target in the batch replaces the first one's bytes.
             ::unlink(found->second.c_str());
             p.targetOf.erase(found->second);
             found->second = m_tempFs;
         } else {
-            p.tempOf.emplace(key, m_tempFs);
+            p.tempOf.emplace(targetKey, m_tempFs);
         }
-        p.targetOf[m_tempFs] = key;
+        p.targetOf[m_tempFs] = targetKey;
         p.count = p.tempOf.size();
         StartEarlySync(p, m_tempFs);
         m_tempFs.clear();

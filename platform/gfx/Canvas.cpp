@@ -10,7 +10,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "platform/core/CodePage.h"
 
@@ -143,21 +142,6 @@ std::string FontKey(const LOGFONT& font)
     return key;
 }
 
-// Canvases on pictures all measure alike (one resolution, the same options, an untransformed
-// surface): what one of them worked out for a font serves the others, so a build drawing
-// thousands of buttons, each on a canvas of its own, asks Pango once per font.
-struct PictureFonts
-{
-    std::mutex lock;
-    std::unordered_map<std::string, std::pair<double, TEXTMETRIC>> known;
-};
-
-PictureFonts& SharedPictureFonts()
-{
-    static PictureFonts fonts;
-    return fonts;
-}
-
 } // namespace
 
 void CCanvas::SelectFont(const LOGFONT& font)
@@ -168,21 +152,14 @@ void CCanvas::SelectFont(const LOGFONT& font)
     std::string key = FontKey(m_font);
     auto known = m_fonts.find(key);
     if (known == m_fonts.end()) {
-        std::optional<std::pair<double, TEXTMETRIC>> shared;
-        if (m_target) {
-            PictureFonts& fonts = SharedPictureFonts();
-            std::lock_guard<std::mutex> guard(fonts.lock);
-            if (const auto found = fonts.known.find(key); found != fonts.known.end()) shared = found->second;
+        // A build draws thousands of buttons, each on a canvas of its own: Pango is asked once
+        // per font.
+        std::optional<KnownFont> measured = m_target ? SharedPictureFont(key) : std::nullopt;
+        if (!measured) {
+            measured = MeasureFont(font);
+            if (m_target) SharePictureFont(key, *measured);
         }
-        if (!shared) {
-            shared = MeasureFont(font);
-            if (m_target) {
-                PictureFonts& fonts = SharedPictureFonts();
-                std::lock_guard<std::mutex> guard(fonts.lock);
-                fonts.known.emplace(key, *shared);
-            }
-        }
-        known = m_fonts.emplace(std::move(key), KnownFont{shared->first, shared->second}).first;
+        known = m_fonts.emplace(std::move(key), *measured).first;
     }
     m_metrics = known->second.metrics;
     PangoFontDescription* desc = Describe(m_font, known->second.em);
@@ -197,7 +174,35 @@ void CCanvas::SelectFont(const LOGFONT& font)
     pango_attr_list_unref(attrs);
 }
 
-std::pair<double, TEXTMETRIC> CCanvas::MeasureFont(const LOGFONT& font) const
+struct CCanvas::PictureFonts
+{
+    std::mutex lock;
+    std::unordered_map<std::string, KnownFont> known;
+};
+
+CCanvas::PictureFonts& CCanvas::SharedPictureFonts()
+{
+    static PictureFonts fonts;
+    return fonts;
+}
+
+std::optional<CCanvas::KnownFont> CCanvas::SharedPictureFont(const std::string& key)
+{
+    PictureFonts& fonts = SharedPictureFonts();
+    std::lock_guard<std::mutex> guard(fonts.lock);
+    const auto found = fonts.known.find(key);
+    if (found == fonts.known.end()) return std::nullopt;
+    return found->second;
+}
+
+void CCanvas::SharePictureFont(const std::string& key, const KnownFont& font)
+{
+    PictureFonts& fonts = SharedPictureFonts();
+    std::lock_guard<std::mutex> guard(fonts.lock);
+    fonts.known.emplace(key, font);
+}
+
+CCanvas::KnownFont CCanvas::MeasureFont(const LOGFONT& font) const
 {
     PangoLanguage* language = pango_context_get_language(m_context);
     double em = kDefaultEmPixels;
@@ -226,7 +231,7 @@ std::pair<double, TEXTMETRIC> CCanvas::MeasureFont(const LOGFONT& font) const
     metrics.tmStruckOut = font.lfStrikeOut ? 1 : 0;
     pango_font_metrics_unref(pm);
     pango_font_description_free(desc);
-    return {em, metrics};
+    return KnownFont{em, metrics};
 }
 
 void CCanvas::GetTextMetrics(TEXTMETRIC& metrics) const

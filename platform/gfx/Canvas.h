@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <utility>
 
 #include "platform/core/CString.h"
 #include "platform/gfx/GdiTypes.h"
@@ -137,7 +136,13 @@ private:
     };
     std::unordered_map<std::string, KnownFont> m_fonts;
     // The character height and metrics `font` gets on this canvas, asked of Pango.
-    std::pair<double, TEXTMETRIC> MeasureFont(const LOGFONT& font) const;
+    KnownFont MeasureFont(const LOGFONT& font) const;
+    // Canvases on pictures all measure alike (one resolution, the same options, an untransformed
+    // surface): what one of them worked out for a font serves the others.
+    struct PictureFonts;
+    static PictureFonts& SharedPictureFonts();
+    static std::optional<KnownFont> SharedPictureFont(const std::string& key);
+    static void SharePictureFont(const std::string& key, const KnownFont& font);
     mutable std::unordered_map<std::string, LONG> m_widths;
     mutable TextWork m_work;
 };

@@ -531,13 +531,14 @@ CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
         // header and footer as they are, as rewriting the page from it would.
         std::string header, footer;
         const bool haveTemplate = ReadTemplateHeaderFooter(templatePath.c_str(), header, footer) == REPLACE_DONE;
-        int done = parallel ? total : 0; // the serial loop's start
         if (parallel) {
             cancelled =
                 BuildPagesInParallel(marked, deferred, record, copies, workers, total, force,
                                      haveTemplate ? &header : nullptr, haveTemplate ? &footer : nullptr, failed, told);
         }
-        for (HSITEITEM item = done == total ? nullptr : tree.GetRootItem(); item;
+        // The loop on one thread, for a run not built on workers.
+        int done = 0;
+        for (HSITEITEM item = parallel ? nullptr : tree.GetRootItem(); item;
              item = tree.GetNextItemDepthFirst(item), ++done) {
             CWebIndexPage* page = tree.GetItemData(item);
             if (!page) continue;

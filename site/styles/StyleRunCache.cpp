@@ -69,11 +69,10 @@ void CStyleRunCache::Forget(const CString& path)
 
 void CStyleRunCache::NoteDrawnSize(const CString& path, SIZE size)
 {
+    Forget(path);
     const std::string key = CaseFoldedKey(path);
     Shard& shard = ShardOf(key);
     std::unique_lock<std::shared_mutex> guard(shard.lock);
-    shard.files.erase(key);
-    shard.loaded.erase(key);
     FileFacts& facts = Facts(shard, key, path);
     facts.exists = true;
     facts.size = size;

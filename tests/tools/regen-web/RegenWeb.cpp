@@ -143,6 +143,7 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     const double cpu = CpuSeconds();
     ShowUserResult(applier.Apply(TRUE, FALSE));
     RegenResult result;
+    result.built = true;
     result.seconds = SecondsSince(start);
     result.cpuSeconds = CpuSeconds() - cpu;
     result.addSeconds = addSeconds;
@@ -170,6 +171,7 @@ RegenResult RebuildRegenWeb(const CString& install, const CString& path, bool fo
     const double cpu = CpuSeconds();
     ShowUserResult(applier.Apply(TRUE, force ? TRUE : FALSE));
     RegenResult result;
+    result.built = true;
     result.seconds = SecondsSince(start);
     result.cpuSeconds = CpuSeconds() - cpu;
     result.pages = CountPages(tree);

@@ -8,6 +8,7 @@
 struct RegenResult
 {
     CString error;            // empty when the run succeeded
+    bool built = false;       // the pages were built (not only added)
     int pages = 0;            // pages with a page file
     double seconds = 0;       // the build alone, on the clock
     double cpuSeconds = 0;    // the build alone, processor time of this process

@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     // build: the processor time is given beside it.
     if (result.addSeconds > 0)
         std::printf("pages added in %.3f s (processor %.3f s)\n", result.addSeconds, result.addCpuSeconds);
-    if (result.seconds > 0 || result.addSeconds == 0)
+    if (result.built)
         std::printf("%d pages built in %.3f s (processor %.3f s)\n", result.pages, result.seconds, result.cpuSeconds);
     if (g_messages > 0) return Fail("the build reported problems (see above)");
     return 0;
