@@ -1,11 +1,13 @@
 #include "editor/frame/PageFileSession.h"
 
+#include <optional>
 #include <utility>
 
 #include "editor/frame/EditorStrings.h"
 #include "elements/Page.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/File.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
 #include "platform/core/StringTable.h"
@@ -343,6 +345,19 @@ bool CPageFileSession::CopyWithSaveOptions(const CString& tempFile, const CStrin
 bool CPageFileSession::SaveToLocalFile(const CString& path, bool saveAs, CUserResult& told)
 {
     const CString target = saveAs ? m_temp.folder + "~qplorn1.htm" : path;
+    // A build of the web in another program would write this page over with what it read before
+    // (and this save over its build): the page waits for the build, then is saved or kept.
+    std::optional<CFolderWriteLock> webLock;
+    const CString local = path.Left(5).CompareNoCase("file:") == 0 ? path.Mid(7) : path;
+    if (!m_webFolder.IsEmpty() && local.Left(m_webFolder.GetLength()) == m_webFolder) {
+        webLock.emplace(m_webFolder, kFolderLockWaitMs);
+        if (webLock->Busy()) {
+            CString text;
+            text.Format(LoadResString(IDS_EDITOR_WEB_BUSY), path.c_str(), webLock->Reason().c_str());
+            TellCaptioned(told, text, LoadResString(IDS_EDITOR_CAPTION), NoticeKind::Stop);
+            return false;
+        }
+    }
     Status(LoadResString(IDS_EDITOR_SAVING));
     bool ok = false;
     if (m_nViewMode == RawMode) {

@@ -100,9 +100,11 @@ struct TableNames
     }
 };
 
-// Puts the aside memo and index back (each over whatever the live name holds now), or removes
-// the live ones that had no aside (they came with the new table), then the .dbf's aside.
-bool RestoreAsides(const TableNames& t)
+// Puts the aside memo and index back (each over whatever the live name holds now), then the
+// .dbf's aside. A live memo or index without an aside came with the new table and is removed only
+// when `provenUnplaced` (the live .dbf is still the old file itself, or missing): a table whose
+// new .dbf only has the old one's bytes may already be using it.
+bool RestoreAsides(const TableNames& t, bool provenUnplaced)
 {
     // Without a live .dbf this is what the earlier way of replacing left, which moved the files
     // aside one by one: a memo or index without an aside was not moved yet and is the old one.
@@ -112,7 +114,7 @@ bool RestoreAsides(const TableNames& t)
         const CString aside = AsidePathOf(live);
         if (Exists(aside))
             ok = (SameInode(aside, live) ? Remove(aside) : Rename(aside, live)) && ok;
-        else if (marked && Exists(live))
+        else if (marked && provenUnplaced && Exists(live))
             ok = Remove(live) && ok;
     }
     if (!ok) return false;
@@ -124,13 +126,17 @@ bool RestoreAsides(const TableNames& t)
 
 bool RemoveAsides(const TableNames& t)
 {
+    // The mark goes first: once clean-up has begun, no later open may take the table for one
+    // whose replacement was interrupted and undo it (a new .dbf with the old one's bytes would
+    // otherwise look like the old one and lose the memo that came with it). Asides left without
+    // the mark are removed on the next open.
+    if (!Remove(AsidePathOf(t.dbf))) return false;
     bool ok = true;
     for (const CString& live : {t.memo, t.index}) {
         const CString aside = AsidePathOf(live);
         if (Exists(aside)) ok = Remove(aside) && ok;
     }
-    // The mark goes last: while it is there the others are kept.
-    return ok && Remove(AsidePathOf(t.dbf));
+    return ok;
 }
 
 // The live .dbf path of a table whose .dbf may be missing while its aside exists in another case.
@@ -143,16 +149,18 @@ CString LiveDbfPath(const CString& dbfPath)
     return dbfPath;
 }
 
-// A kill between the memo's or index's second name and the mark leaves those asides beside the
-// untouched table: they are the live files under another name and go. (Looked up under the
-// names this library gives them, so that an open costs two looks and no folder listing.)
+// Asides beside a table without the mark are the live files under another name (a kill between
+// the memo's or index's second name and the mark) or the old ones a clean-up had not removed yet
+// (a kill after the mark went, the new table perhaps without a memo or index): either way they
+// go. (Looked up under the names this library gives them, so that an open costs two looks and no
+// folder listing.)
 void RemoveUnmarkedAsides(const CString& liveDbf)
 {
     if (!Exists(liveDbf)) return;
     const CString base = liveDbf.Left(liveDbf.GetLength() - ExtensionOf(liveDbf).GetLength());
     for (const char* ext : {".fpt", ".cdx"}) {
-        const CString live = base + ext;
-        if (Exists(AsidePathOf(live)) && Exists(live)) Remove(AsidePathOf(live));
+        const CString aside = AsidePathOf(base + ext);
+        if (Exists(aside)) Remove(aside);
     }
 }
 
@@ -192,8 +200,10 @@ ReplacementState RecoverTableReplacement(const CString& dbfPath, bool liveLockHe
         if (!Exists(dbfAside)) return ReplacementState::None; // another program recovered it meanwhile
     }
     // Looked at again under the lock: the program that held it may have got further.
-    if (!Exists(t.dbf) || SameFile(t.dbf, dbfAside))
-        return RestoreAsides(t) ? ReplacementState::Undone : ReplacementState::Busy;
+    if (!Exists(t.dbf) || SameFile(t.dbf, dbfAside)) {
+        const bool provenUnplaced = !Exists(t.dbf) || SameInode(t.dbf, dbfAside);
+        return RestoreAsides(t, provenUnplaced) ? ReplacementState::Undone : ReplacementState::Busy;
+    }
     return RemoveAsides(t) ? ReplacementState::Finished : ReplacementState::Busy;
 }
 
@@ -256,7 +266,7 @@ bool SwapTableFiles(const CString& newDbf, const CString& oldDbf, std::string& w
     if (!ok) {
         for (auto it = placed.rbegin(); it != placed.rend(); ++it)
             RenameFile(it->to, it->from);
-        if (hadOld) RestoreAsides(target);
+        if (hadOld) RestoreAsides(target, true);
         why = "the new table files cannot be put in place";
         return false;
     }

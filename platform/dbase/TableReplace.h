@@ -9,9 +9,12 @@
 //   2. the new .fpt and .cdx are renamed over X.fpt and X.cdx (or the live ones removed when the
 //      new table has none);
 //   3. the new .dbf is renamed over X.dbf: one rename, so X.dbf is never missing;
-//   4. X.fpt.old and X.cdx.old are removed, X.dbf.old last.
+//   4. X.dbf.old is removed first, then X.fpt.old and X.cdx.old: without the mark, the .old files
+//      left by a kill are known to be old and go on the next open.
 // A replacement interrupted before step 3 leaves X.dbf the same file as X.dbf.old and is undone
 // (the .old memo and index go back); one interrupted after it is finished (the .old files go).
+// Where the folder holds no links the asides are copies, and an X.dbf with X.dbf.old's bytes is
+// taken for the old table; a memo or index that has no aside is then kept, not removed.
 
 #include <functional>
 #include <string>

@@ -14,3 +14,4 @@ constexpr unsigned IDS_DESIGNER_UPDATING_MENUS = 20507;              // "Updatin
 constexpr unsigned IDS_DESIGNER_UPDATING_PROFILES = 20508;           // "Updating profiles..."
 constexpr unsigned IDS_DESIGNER_COPYING_FILES = 20509;               // "Copying files..."
 constexpr unsigned IDS_DESIGNER_PAGE_NOT_SAVED = 20530;              // "The page %s could not be saved..."
+constexpr unsigned IDS_DESIGNER_WEB_BUSY = 20531;                    // "The pages of %s were not built..."

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "platform/core/File.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
@@ -482,6 +483,14 @@ bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& ma
 CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
 {
     CUserResult told;
+    // A second program building this web, or saving one of its pages in its editor, meanwhile
+    // would leave pages of both; the one that comes second waits, then is told.
+    const CFolderWriteLock webLock(m_generator.GetWebFolder(), kFolderLockWaitMs);
+    if (webLock.Busy()) {
+        m_strLastError.Format(LoadResString(IDS_DESIGNER_WEB_BUSY), m_generator.GetWebFolder().c_str(),
+                              webLock.Reason().c_str());
+        return std::move(told.Tell(m_strLastError, NoticeKind::Stop).Fail());
+    }
     CFolderListingScope listings;
     CSafeSaveBatch batch;
     CGeneratorRun run(m_generator);

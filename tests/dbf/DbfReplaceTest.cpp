@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "DbfTestTables.h"
+#include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/dbase/FileLock.h"
 #include "platform/dbase/TableReplace.h"
@@ -31,8 +32,9 @@ protected:
     }
 
     // A folder with the live table Orders (records with memos, an index) and its rebuild beside it
-    // (another structure, other records, its own memo and index).
-    CString MakeTables(const CString& name)
+    // (another structure, other records, its own memo and index; or, `sameAsOld`, a rebuild that
+    // changed nothing: the same fields and records, byte for byte the old .dbf).
+    CString MakeTables(const CString& name, bool sameAsOld = false)
     {
         CString folder = TempDir() + name + "/";
         EXPECT_TRUE(CreateFolder(folder));
@@ -43,7 +45,13 @@ protected:
                 AppendRow(t, {"old" + std::to_string(i), "old memo " + std::to_string(i)});
             TableClose(t);
         }
-        {
+        if (sameAsOld) {
+            Code4 code;
+            Data4* t = MakeIndexed(code, folder + "Orders_new.dbf", {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}});
+            for (int i = 0; i < kOldRecords; ++i)
+                AppendRow(t, {"old" + std::to_string(i), "old memo " + std::to_string(i)});
+            TableClose(t);
+        } else {
             Code4 code;
             Data4* t = MakeIndexed(code, folder + "Orders_new.dbf",
                                    {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}, {"QTY", 'N', 4, 0}});
@@ -96,7 +104,7 @@ protected:
         return c.opened && c.rows == std::vector<std::string>{"new0|new memo 0", "new1|new memo 1", "new2|new memo 2"};
     }
 
-    void KillAtEachStep(bool refuseLinks);
+    void KillAtEachStep(bool refuseLinks, bool sameAsOld);
 
     static std::vector<CString> Asides(const CString& folder) { return ListFolder(folder, "*.old"); }
 
@@ -122,18 +130,30 @@ protected:
 TEST_F(DbfReplace, AKillAtAnyStepLeavesTheDbfAndOneWholeTable)
 {
     for (bool refuseLinks : {false, true})
-        KillAtEachStep(refuseLinks);
+        for (bool sameAsOld : {false, true})
+            KillAtEachStep(refuseLinks, sameAsOld);
 }
 
-void DbfReplace::KillAtEachStep(bool refuseLinks)
+// Kill k comes before the table's file operation k, which is also just after operation k - 1;
+// the last one comes after the last operation, before the replacement returns.
+void DbfReplace::KillAtEachStep(bool refuseLinks, bool sameAsOld)
 {
     const int steps = CountSteps(refuseLinks);
     ASSERT_GE(steps, 9); // three asides, two placed files, the .dbf, three removals
+    if (sameAsOld) {
+        CString folder = MakeTables("samebytes", true);
+        std::string oldBytes, newBytes;
+        ASSERT_TRUE(ReadWholeFile(folder + "Orders.dbf", oldBytes) &&
+                    ReadWholeFile(folder + "Orders_new.dbf", newBytes));
+        ASSERT_EQ(oldBytes, newBytes) << "the rebuild that changed nothing must give the old .dbf's bytes";
+    }
     int oldSeen = 0, newSeen = 0;
-    for (int kill = 0; kill < steps; ++kill) {
-        SCOPED_TRACE((refuseLinks ? "copied asides, killed before file operation " : "killed before file operation ") +
-                     std::to_string(kill));
-        CString folder = MakeTables((refuseLinks ? "copykill" : "kill") + std::to_string(kill));
+    for (int kill = 0; kill <= steps; ++kill) {
+        SCOPED_TRACE(std::string(refuseLinks ? "copied asides, " : "") +
+                     (sameAsOld ? "rebuilt table the same bytes, " : "") + "killed before file operation " +
+                     std::to_string(kill) + " of " + std::to_string(steps));
+        CString folder = MakeTables(
+            CString(refuseLinks ? "copy" : "") + (sameAsOld ? "same" : "") + "kill" + std::to_string(kill), sameAsOld);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -145,23 +165,26 @@ void DbfReplace::KillAtEachStep(bool refuseLinks)
             });
             std::string why;
             SwapTableFiles(folder + "Orders_new.dbf", folder + "Orders.dbf", why);
-            _exit(1);
+            _exit(kill == steps ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the replacement ended before the kill";
         EXPECT_TRUE(FileExists(folder + "Orders.dbf")) << "the table's .dbf is missing after the kill";
+        // Every memo stays with the table: a memo file removed under a table that has memo fields
+        // would leave the records without their texts.
+        EXPECT_TRUE(FileExists(folder + "Orders.fpt")) << "the table's memo file is missing after the kill";
 
         const Contents after = Read(folder + "Orders.dbf");
-        EXPECT_TRUE(IsOld(after) || IsNew(after)) << after.rows.size() << " records";
+        EXPECT_TRUE(IsOld(after) || (!sameAsOld && IsNew(after))) << after.rows.size() << " records";
         oldSeen += IsOld(after);
-        newSeen += IsNew(after);
+        newSeen += !sameAsOld && IsNew(after);
         EXPECT_TRUE(Asides(folder).empty()) << Asides(folder)[0].c_str();
         // What the open settled stays settled: a second open reads the same.
         EXPECT_EQ(Read(folder + "Orders.dbf").rows, after.rows);
     }
     EXPECT_GT(oldSeen, 0);
-    EXPECT_GT(newSeen, 0);
+    if (!sameAsOld) EXPECT_GT(newSeen, 0);
 }
 
 TEST_F(DbfReplace, AFailingFileOperationLeavesTheOldTableOrTheNewOne)

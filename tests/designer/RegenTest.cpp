@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstring>
@@ -34,6 +35,7 @@
 #include "site/styles/StyleFile.h"
 #include "tagdoc/TaggedSections.h"
 #include "tests/generator/DesignerWeb.h"
+#include "tests/support/FolderHeldElsewhere.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -265,6 +267,89 @@ TEST_F(RegenTest, RegenCancelLeavesPagesOldOrNewAndMarksTheRest)
               MarkedBuildResult::NothingMarked);
     for (HSITEITEM item : pages)
         EXPECT_TRUE(same(item)) << item->GetPage()->GetHtmlFile().str();
+}
+
+TEST_F(RegenTest, RegenWaitsForAnotherProgramWritingTheWebAndIsToldWhenItDoesNotEnd)
+{
+    DesignerWeb web;
+    MakeWeb("busy", web);
+    for (HSITEITEM item : Pages(*web.tree))
+        item->GetPage()->m_nDirty = 1;
+    const auto before = Snapshot(web.web);
+    CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+    CStyleApplier applier(generator);
+    applier.SetModified();
+    {
+        FolderHeldElsewhere other(FsPath(web.web));
+        ASSERT_TRUE(other.Held());
+        const CUserResult run = applier.Apply(TRUE, TRUE);
+        EXPECT_FALSE(run.ok());
+        ASSERT_EQ(run.notices.size(), 1u);
+        EXPECT_EQ(run.notices[0].kind, NoticeKind::Stop);
+        EXPECT_NE(run.notices[0].Text().Find("another program is building the web"), -1)
+            << run.notices[0].Text().c_str();
+        // Nothing of the web was written, and every page is still to be built.
+        ExpectSameFiles(Snapshot(web.web), before);
+        for (HSITEITEM item : Pages(*web.tree))
+            EXPECT_NE(item->GetPage()->m_nDirty, 0);
+        EXPECT_TRUE(applier.IsModified());
+    }
+    EXPECT_TRUE(Done(applier.Apply(TRUE, TRUE)));
+    for (HSITEITEM item : Pages(*web.tree))
+        EXPECT_EQ(item->GetPage()->m_nDirty, 0);
+}
+
+// Two programs building one web at once, each with a template of its own: every page ends up
+// from one build, the same one for all pages, and that build said it was done.
+TEST_F(RegenTest, RegenTwoProgramsBuildingOneWebLeaveOneBuildsPages)
+{
+    DesignerWeb web;
+    MakeWeb("two", web);
+    {
+        CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+        ASSERT_TRUE(Done(CStyleApplier(generator).Apply(TRUE, FALSE)));
+    }
+    const CString templatePath = web.install + "styles/meadow.html";
+    const std::string original = FileBytes(templatePath);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        pid_t children[2];
+        for (int who = 0; who < 2; ++who) {
+            children[who] = fork();
+            ASSERT_GE(children[who], 0);
+            if (children[who] == 0) {
+                // Each program reads its own template: the marker says whose build a page is.
+                CString style;
+                style.Format("twobuilds%d", who);
+                const std::string marked = std::string(original).replace(
+                    original.find("</body>"), 0, "<!-- built by " + std::to_string(who) + " -->");
+                if (!WriteWholeFile(web.install + "styles/" + style + ".html", marked)) _exit(3);
+                CSiteTree tree(web.web);
+                if (tree.LoadIndex().outcome != IndexReadResult::Read) _exit(4);
+                CPageGenerator generator(tree, web.web, web.install, style);
+                CStyleApplier applier(generator);
+                _exit(applier.Apply(TRUE, TRUE).ok() ? 0 : 1);
+            }
+        }
+        bool done[2] = {};
+        for (int who = 0; who < 2; ++who) {
+            int status = 0;
+            ASSERT_EQ(waitpid(children[who], &status, 0), children[who]);
+            ASSERT_TRUE(WIFEXITED(status)) << "build " << who << " ended by a signal";
+            ASSERT_LE(WEXITSTATUS(status), 1) << "build " << who << " could not start";
+            done[who] = WEXITSTATUS(status) == 0;
+        }
+        EXPECT_TRUE(done[0] || done[1]);
+        int by[2] = {};
+        for (HSITEITEM item : Pages(*web.tree)) {
+            const std::string page = FileBytes(web.web + item->GetPage()->GetHtmlFile());
+            for (int who = 0; who < 2; ++who)
+                by[who] += page.find("<!-- built by " + std::to_string(who) + " -->") != std::string::npos;
+        }
+        const int pages = static_cast<int>(Pages(*web.tree).size());
+        EXPECT_TRUE((by[0] == pages && by[1] == 0 && done[0]) || (by[1] == pages && by[0] == 0 && done[1]))
+            << "pages of build 0: " << by[0] << ", of build 1: " << by[1] << " of " << pages;
+    }
 }
 
 TEST_F(RegenTest, RegenMarkedPagesAreBuiltFromTheIndexAlone)

@@ -11,6 +11,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserPrompt.h"
+#include "tests/support/FolderHeldElsewhere.h"
 #include "tests/support/PictureReadingFactory.h"
 #include "tests/support/TestSupport.h"
 #include "view/PageView.h"
@@ -277,6 +278,28 @@ TEST_F(EditorPageFiles, FailedSaveKeepsTheEditorOpenWithTheChanges)
     EXPECT_TRUE(m_session->IsChanged());
     EXPECT_TRUE(m_session->CanSave());
     EXPECT_EQ(m_session->GetPathName(), m_home);
+}
+
+TEST_F(EditorPageFiles, ASaveWaitsForABuildOfTheWebInAnotherProgramAndKeepsTheChanges)
+{
+    m_session->SetWebFolder(TempDir() + "web/");
+    ASSERT_TRUE(m_session->OpenLocalFile(m_home, TRUE).ok());
+    Type("Mine ");
+    {
+        FolderHeldElsewhere build(FsPath(TempDir() + "web/"));
+        ASSERT_TRUE(build.Held());
+        const CUserResult saved = m_session->Save();
+        EXPECT_FALSE(saved.ok());
+        EXPECT_NE(OnlyNotice(saved).Text().Find("another program is building this web"), -1)
+            << OnlyNotice(saved).Text().c_str();
+        EXPECT_EQ(OnlyNotice(saved).kind, NoticeKind::Stop);
+        // What the build wrote stays; the edit waits in the editor.
+        EXPECT_EQ(ReadBytes(m_home), std::string(kPage));
+        EXPECT_TRUE(m_session->IsChanged());
+    }
+    ASSERT_TRUE(m_session->Save().ok());
+    EXPECT_NE(ReadBytes(m_home).find("Mine Hello world"), std::string::npos);
+    EXPECT_FALSE(m_session->IsChanged());
 }
 
 TEST_F(EditorPageFiles, TreeOpenOfAMissingFileMakesANewPageUnderItsName)
