@@ -24,6 +24,86 @@ int BitsFor(uint64_t value)
 
 constexpr char kMarkMagic[4] = {'S', 'T', 'E', 'P'};
 
+// How a compact leaf packs each entry: the record number, the count of bytes shared with the key
+// before it and the count of trailing pad bytes, in `holding` bytes sized for the largest number.
+struct LeafLayout
+{
+    int countBits;
+    int holding;
+    int recnoBits;
+    uint64_t recnoMask;
+    unsigned countMask;
+
+    LeafLayout(uint32_t maxRecno, int keyLength)
+        : countBits(BitsFor(static_cast<uint64_t>(keyLength))),
+          holding(std::max(3, (std::max(BitsFor(maxRecno), 8) + 2 * countBits + 7) / 8)),
+          recnoBits(std::min(32, holding * 8 - 2 * countBits)),
+          recnoMask(recnoBits >= 32 ? 0xFFFFFFFFull : ((1ull << recnoBits) - 1)), countMask((1u << countBits) - 1)
+    {
+    }
+};
+
+// A key as its leaf stores it: the bytes it shares with the key before it (`prev`, whose own
+// trailing pad is `prevTrail`) and its trailing pad bytes are left out.
+struct KeyCut
+{
+    int dup = 0;
+    int trail = 0;
+};
+
+KeyCut CutKey(const std::string& k, const std::string* prev, int prevTrail, int keyLength, char trailChar)
+{
+    KeyCut cut;
+    while (cut.trail < keyLength && k[static_cast<size_t>(keyLength - 1 - cut.trail)] == trailChar)
+        ++cut.trail;
+    if (prev) {
+        const int limit = std::min(keyLength - prevTrail, keyLength - cut.trail);
+        while (cut.dup < limit && (*prev)[static_cast<size_t>(cut.dup)] == k[static_cast<size_t>(cut.dup)])
+            ++cut.dup;
+    }
+    return cut;
+}
+
+// Writes entries [first, last) as one compact leaf into the page `p`; false when they do not fit.
+template <class E>
+bool EncodeLeafAs(const LeafLayout& layout, const std::vector<E>& entries, size_t first, size_t last, int keyLength,
+                  char trailChar, unsigned attributes, uint32_t left, uint32_t right, unsigned char* p)
+{
+    std::memset(p, 0, kPage);
+    PutLe16(p, attributes);
+    PutLe16(p + 2, static_cast<unsigned>(last - first));
+    PutLe32(p + 4, left);
+    PutLe32(p + 8, right);
+    PutLe32(p + 14, static_cast<uint32_t>(layout.recnoMask));
+    p[18] = static_cast<unsigned char>(layout.countMask);
+    p[19] = static_cast<unsigned char>(layout.countMask);
+    p[20] = static_cast<unsigned char>(layout.recnoBits);
+    p[21] = static_cast<unsigned char>(layout.countBits);
+    p[22] = static_cast<unsigned char>(layout.countBits);
+    p[23] = static_cast<unsigned char>(layout.holding);
+    const auto holding = static_cast<size_t>(layout.holding);
+    size_t keyEnd = kPage;
+    const std::string* prev = nullptr;
+    int prevTrail = 0;
+    for (size_t i = first; i < last; ++i) {
+        const std::string& k = entries[i].key;
+        const KeyCut cut = CutKey(k, prev, prevTrail, keyLength, trailChar);
+        const auto stored = static_cast<size_t>(keyLength - cut.dup - cut.trail);
+        if (keyEnd < 24 + (i - first + 1) * holding + stored) return false;
+        const uint64_t packed = (entries[i].recno & layout.recnoMask) | (uint64_t(cut.dup) << layout.recnoBits) |
+                                (uint64_t(cut.trail) << (layout.recnoBits + layout.countBits));
+        unsigned char* item = p + 24 + (i - first) * holding;
+        for (size_t b = 0; b < holding; ++b)
+            item[b] = static_cast<unsigned char>(packed >> (8 * b));
+        keyEnd -= stored;
+        std::memcpy(p + keyEnd, k.data() + cut.dup, stored);
+        prev = &k;
+        prevTrail = cut.trail;
+    }
+    PutLe16(p + 12, static_cast<unsigned>(keyEnd - 24 - (last - first) * holding));
+    return true;
+}
+
 } // namespace
 
 uint32_t WriteTree(std::string& file, const std::vector<Entry>& entries, int keyLength, char trailChar, uint32_t base,
@@ -32,11 +112,8 @@ uint32_t WriteTree(std::string& file, const std::vector<Entry>& entries, int key
     uint32_t maxRecno = widest;
     for (const Entry& e : entries)
         maxRecno = std::max(maxRecno, e.recno);
-    const int countBits = BitsFor(static_cast<uint64_t>(keyLength));
-    const int holding = std::max(3, (std::max(BitsFor(maxRecno), 8) + 2 * countBits + 7) / 8);
-    const int recnoBits = std::min(32, holding * 8 - 2 * countBits);
-    const uint64_t recnoMask = recnoBits >= 32 ? 0xFFFFFFFFull : ((1ull << recnoBits) - 1);
-    const unsigned countMask = (1u << countBits) - 1;
+    // Every leaf of a tree written whole packs its entries alike, sized for the tree's largest number.
+    const LeafLayout layout(maxRecno, keyLength);
 
     struct Node
     {
@@ -57,20 +134,12 @@ uint32_t WriteTree(std::string& file, const std::vector<Entry>& entries, int key
             int prevTrail = 0;
             while (i < entries.size()) {
                 const std::string& k = entries[i].key;
-                int trail = 0;
-                while (trail < keyLength && k[static_cast<size_t>(keyLength - 1 - trail)] == trailChar)
-                    ++trail;
-                int dup = 0;
-                if (prev) {
-                    int limit = std::min(keyLength - prevTrail, keyLength - trail);
-                    while (dup < limit && (*prev)[static_cast<size_t>(dup)] == k[static_cast<size_t>(dup)])
-                        ++dup;
-                }
-                int cost = holding + (keyLength - dup - trail);
+                const KeyCut cut = CutKey(k, prev, prevTrail, keyLength, trailChar);
+                int cost = layout.holding + (keyLength - cut.dup - cut.trail);
                 if (used + cost > static_cast<int>(kPage) - 24) break;
                 used += cost;
                 prev = &k;
-                prevTrail = trail;
+                prevTrail = cut.trail;
                 ++i;
             }
             leafRanges.emplace_back(first, i);
@@ -82,44 +151,9 @@ uint32_t WriteTree(std::string& file, const std::vector<Entry>& entries, int key
         std::string page(kPage, '\0');
         auto* p = reinterpret_cast<unsigned char*>(page.data());
         uint32_t offset = base + static_cast<uint32_t>(file.size());
-        PutLe16(p, leafRanges.size() == 1 ? 3 : 2);
-        PutLe16(p + 2, static_cast<unsigned>(last - first));
-        PutLe32(p + 4, li == 0 ? 0xFFFFFFFFu : offset - static_cast<uint32_t>(kPage));
-        PutLe32(p + 8, li + 1 == leafRanges.size() ? 0xFFFFFFFFu : offset + static_cast<uint32_t>(kPage));
-        PutLe32(p + 14, static_cast<uint32_t>(recnoMask));
-        p[18] = static_cast<unsigned char>(countMask);
-        p[19] = static_cast<unsigned char>(countMask);
-        p[20] = static_cast<unsigned char>(recnoBits);
-        p[21] = static_cast<unsigned char>(countBits);
-        p[22] = static_cast<unsigned char>(countBits);
-        p[23] = static_cast<unsigned char>(holding);
-        size_t keyEnd = kPage;
-        const std::string* prev = nullptr;
-        int prevTrail = 0;
-        for (size_t i = first; i < last; ++i) {
-            const std::string& k = entries[i].key;
-            int trail = 0;
-            while (trail < keyLength && k[static_cast<size_t>(keyLength - 1 - trail)] == trailChar)
-                ++trail;
-            int dup = 0;
-            if (prev) {
-                int limit = std::min(keyLength - prevTrail, keyLength - trail);
-                while (dup < limit && (*prev)[static_cast<size_t>(dup)] == k[static_cast<size_t>(dup)])
-                    ++dup;
-            }
-            uint64_t packed = (entries[i].recno & recnoMask) | (uint64_t(dup) << recnoBits) |
-                              (uint64_t(trail) << (recnoBits + countBits));
-            unsigned char* item = p + 24 + (i - first) * static_cast<size_t>(holding);
-            for (int b = 0; b < holding; ++b)
-                item[b] = static_cast<unsigned char>(packed >> (8 * b));
-            size_t stored = static_cast<size_t>(keyLength - dup - trail);
-            keyEnd -= stored;
-            std::memcpy(p + keyEnd, k.data() + dup, stored);
-            prev = &k;
-            prevTrail = trail;
-        }
-        size_t freeSpace = keyEnd - 24 - (last - first) * static_cast<size_t>(holding);
-        PutLe16(p + 12, static_cast<unsigned>(freeSpace));
+        EncodeLeafAs(layout, entries, first, last, keyLength, trailChar, leafRanges.size() == 1 ? 3 : 2,
+                     li == 0 ? 0xFFFFFFFFu : offset - static_cast<uint32_t>(kPage),
+                     li + 1 == leafRanges.size() ? 0xFFFFFFFFu : offset + static_cast<uint32_t>(kPage), p);
         file += page;
         if (last > first)
             level.push_back({offset, entries[last - 1].key, entries[last - 1].recno});
@@ -192,7 +226,9 @@ bool HasMark(const unsigned char* header)
 // never see a page half-way through an in-place change.
 bool LockIndex(int fd, bool write, bool wait)
 {
-    struct flock lock {};
+    struct flock lock
+    {
+    };
     lock.l_type = static_cast<short>(write ? F_WRLCK : F_RDLCK);
     lock.l_whence = SEEK_SET;
     for (;;) {
@@ -244,52 +280,8 @@ bool EncodeLeaf(const std::vector<Item>& entries, size_t first, size_t last, int
     uint32_t maxRecno = 0;
     for (size_t i = first; i < last; ++i)
         maxRecno = std::max(maxRecno, entries[i].recno);
-    const int countBits = BitsFor(static_cast<uint64_t>(keyLength));
-    const int holding = std::max(3, (std::max(BitsFor(maxRecno), 8) + 2 * countBits + 7) / 8);
-    const int recnoBits = std::min(32, holding * 8 - 2 * countBits);
-    const uint64_t recnoMask = recnoBits >= 32 ? 0xFFFFFFFFull : ((1ull << recnoBits) - 1);
-    const unsigned countMask = (1u << countBits) - 1;
-    std::memset(p, 0, kPage);
-    PutLe16(p, attributes);
-    PutLe16(p + 2, static_cast<unsigned>(last - first));
-    PutLe32(p + 4, left);
-    PutLe32(p + 8, right);
-    PutLe32(p + 14, static_cast<uint32_t>(recnoMask));
-    p[18] = static_cast<unsigned char>(countMask);
-    p[19] = static_cast<unsigned char>(countMask);
-    p[20] = static_cast<unsigned char>(recnoBits);
-    p[21] = static_cast<unsigned char>(countBits);
-    p[22] = static_cast<unsigned char>(countBits);
-    p[23] = static_cast<unsigned char>(holding);
-    size_t keyEnd = kPage;
-    const std::string* prev = nullptr;
-    int prevTrail = 0;
-    for (size_t i = first; i < last; ++i) {
-        const std::string& k = entries[i].key;
-        int trail = 0;
-        while (trail < keyLength && k[static_cast<size_t>(keyLength - 1 - trail)] == trailChar)
-            ++trail;
-        int dup = 0;
-        if (prev) {
-            int limit = std::min(keyLength - prevTrail, keyLength - trail);
-            while (dup < limit && (*prev)[static_cast<size_t>(dup)] == k[static_cast<size_t>(dup)])
-                ++dup;
-        }
-        size_t stored = static_cast<size_t>(keyLength - dup - trail);
-        size_t itemsEnd = 24 + (i - first + 1) * static_cast<size_t>(holding);
-        if (keyEnd < itemsEnd + stored) return false;
-        uint64_t packed = (entries[i].recno & recnoMask) | (uint64_t(dup) << recnoBits) |
-                          (uint64_t(trail) << (recnoBits + countBits));
-        unsigned char* item = p + 24 + (i - first) * static_cast<size_t>(holding);
-        for (int b = 0; b < holding; ++b)
-            item[b] = static_cast<unsigned char>(packed >> (8 * b));
-        keyEnd -= stored;
-        std::memcpy(p + keyEnd, k.data() + dup, stored);
-        prev = &k;
-        prevTrail = trail;
-    }
-    PutLe16(p + 12, static_cast<unsigned>(keyEnd - 24 - (last - first) * static_cast<size_t>(holding)));
-    return true;
+    return EncodeLeafAs(LeafLayout(maxRecno, keyLength), entries, first, last, keyLength, trailChar, attributes, left,
+                        right, p);
 }
 
 size_t NodeCapacity(int keyLength)
