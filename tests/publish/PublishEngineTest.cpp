@@ -602,7 +602,9 @@ TEST_F(PublishLocal, FirstPublishOfManyFilesRecordsEachOnce)
 
     const CPublishResult rest = Run();
     EXPECT_EQ(rest.outcome, CPublishResult::Done) << rest.error.c_str();
-    EXPECT_EQ(rest.sentFiles.size(), SiteFiles().size() + 600 - 399);
+    // A table goes whole: the index sent before the cancel goes again with the data file that
+    // did not.
+    EXPECT_EQ(rest.sentFiles.size(), SiteFiles().size() + 600 - 399 + 1);
     EXPECT_EQ(Manifest().size(), SiteFiles().size() + 600);
 }
 

@@ -1,7 +1,7 @@
 // The logon package on a real Apache 2.4 host with quib-cgi: a web as the program builds it, with
 // the logon and admin pages and the rules file Publish writes; visitors in headless Chromium.
 
-#include "site/HostRules.h"
+#include "platform/publish/HostRules.h"
 #include "tests/support/ApacheHost.h"
 #include "tests/runtime/SitePackagesWeb.h"
 
@@ -122,8 +122,9 @@ TEST_F(SitePackagesApache, SitePackagesSecurePagesCannotBeFetchedAsFiles)
 
 TEST(SitePackagesHostRules, SitePackagesSecurePagesInTheRulesFile)
 {
-    std::string text = HostRulesText("shop", {"members.html", "a-b.htm"}).str();
-    EXPECT_NE(text.find("RewriteRule \"(?i)^(members\\.html|a\\-b\\.htm)$\" \"/cgi-bin/isapiquib/shop/$1\" [PT,QSA,L]"),
+    std::string text = HostRulesText({"members.html", "a-b.htm"}).str();
+    EXPECT_NE(text.find("RewriteRule \"(?i)^(members\\.html|a\\-b\\.htm)$\" \"/cgi-bin/isapiquib/$1\" "
+                        "[PT,QSA,L,E=QUIB_WEB:%1]"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("<IfModule !mod_rewrite.c>\n    <FilesMatch \"(?i)^(members\\.html|a\\-b\\.htm)$\">\n"
@@ -133,8 +134,8 @@ TEST(SitePackagesHostRules, SitePackagesSecurePagesInTheRulesFile)
     // The secure pages' rule comes before the rule for pages with a script page.
     EXPECT_LT(text.find("members\\.html"), text.find("RewriteCond %1.quib -f"));
     // A web without secure pages gets the rules it had.
-    EXPECT_EQ(HostRulesText("shop", {}), HostRulesText("shop"));
-    EXPECT_EQ(HostRulesText("shop").Find("IfModule !mod_rewrite"), -1);
+    EXPECT_EQ(HostRulesText({}), HostRulesText());
+    EXPECT_EQ(HostRulesText().Find("IfModule !mod_rewrite"), -1);
 }
 
 } // namespace

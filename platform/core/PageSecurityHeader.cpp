@@ -1,4 +1,4 @@
-#include "tagdoc/PageSecurityHeader.h"
+#include "platform/core/PageSecurityHeader.h"
 
 #include <strings.h>
 
