@@ -138,7 +138,8 @@ int OpenTable(const std::string& path, bool withIndex, OpenedTable& t, std::stri
     t.code.lockHeld = 1;
     t.code.autoOpen = withIndex ? 1 : 0;
     t.code.errOpen = 1;
-    t.table = TableOpen(t.code, path.c_str());
+    // The library names files as the desktop does (Windows-1252); the path here is the file system's.
+    t.table = TableOpen(t.code, PathFromFs(path).c_str());
     if (!t.table) {
         int rc = t.code.errorCode < 0 ? t.code.errorCode : -60;
         error = t.code.lastDetail();
