@@ -1,7 +1,13 @@
 // The logon package on a real Apache 2.4 host with quib-cgi: a web as the program builds it, with
 // the logon and admin pages and the rules file Publish writes; visitors in headless Chromium.
 
+#include "platform/core/Paths.h"
 #include "platform/publish/HostRules.h"
+#include "site/SiteTree.h"
+#include "site/designer/PageAdder.h"
+#include "site/designer/PageGenerator.h"
+#include "site/designer/StyleApplier.h"
+#include "tests/addpage/FakeAddPageUi.h"
 #include "tests/support/ApacheHost.h"
 #include "tests/runtime/SitePackagesWeb.h"
 
@@ -118,6 +124,42 @@ TEST_F(SitePackagesApache, SitePackagesSecurePagesCannotBeFetchedAsFiles)
     EXPECT_EQ(r.Header("Cache-Control"), "no-store");
     // A guessed session is no session.
     EXPECT_EQ(Fetch("/shop/members.html", "QUIBSID=" + std::string(32, 'a')).status, 302);
+}
+
+// A club's web with logon: a page the owner adds below the secure home page is for its members
+// from the start, on the host too.
+TEST_F(SitePackagesApache, SitePackagesPageAddedBelowTheSecureHomeIsSecured)
+{
+    const std::string club = docroot + "/club/";
+    MakeStyledLogonWeb(club, "meadow");
+    CSiteTree tree(PathFromFs(club));
+    ASSERT_EQ(tree.LoadIndex().outcome, IndexReadResult::Read);
+    const CString install = PathFromFs(std::string(SourceDir().str()) + "install/");
+    CPageGenerator generator(tree, PathFromFs(club), install, "meadow");
+    CStyleApplier applier(generator);
+    FakeAddPageUi ui;
+    ui.place = PLACE_SECURE_HOME;
+    ui.title = "Mitglieder";
+    ui.baseName = "mitglieder";
+    ScriptedPageRequests requests;
+    CPageAdder adder(tree, applier, ui, requests);
+    adder.SetComboType(PAGE_BLANK);
+    tree.SelectItem(tree.GetRootItem());
+    ASSERT_TRUE(adder.OnAddPage().ok());
+    HSITEITEM added = adder.FindPage(0, "mitglieder.html", -1);
+    ASSERT_NE(added, nullptr);
+    ASSERT_EQ(tree.GetParentItem(added)->GetPage()->GetHtmlFile(), "secure.html");
+    ASSERT_TRUE(generator.GeneratePage(added, PathFromFs(club + "mitglieder.html"), FALSE).ok());
+    CString error;
+    ASSERT_TRUE(WriteHostRules(PathFromFs(club), error)) << error.str();
+    ASSERT_TRUE(OpenToApacheUser(docroot));
+
+    for (const char* target : {"/club/mitglieder.html", "/club/MITGLIEDER.HTML", "/club/mitglieder.html?x=1"}) {
+        const RawResponse r = Fetch(target);
+        EXPECT_EQ(r.status, 302) << target << "\n" << r.head << ReadLog("apache-error.log");
+        EXPECT_NE(r.Header("Location").find("secure.html?ref="), std::string::npos) << target;
+    }
+    EXPECT_EQ(Fetch("/club/home.html").status, 200);
 }
 
 TEST(SitePackagesHostRules, SitePackagesSecurePagesInTheRulesFile)
