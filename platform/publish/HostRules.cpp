@@ -78,8 +78,8 @@ CString HostRulesText(const std::vector<CString>& securePages)
 
 bool WriteHostRules(const CString& webFolder, CString& error)
 {
-    return WriteWholeFile(JoinPath(webFolder, kHostRulesFileName), std::string(HostRulesText(SecurePages(webFolder)).str()),
-                          &error);
+    return WriteWholeFile(JoinPath(webFolder, kHostRulesFileName),
+                          std::string(HostRulesText(SecurePages(webFolder)).str()), &error);
 }
 
 std::vector<CString> SecurePages(const CString& webFolder)

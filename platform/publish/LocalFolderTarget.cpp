@@ -79,8 +79,7 @@ bool CLocalFolderTarget::Inside(const CString& relativePath)
 PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& relativePath,
                                        const PublishTransferCallback& progress, PublishDigest* digest)
 {
-    if (!Inside(relativePath))
-        return FileFailure(relativePath, "outside the destination");
+    if (!Inside(relativePath)) return FileFailure(relativePath, "outside the destination");
     const CString target = JoinPath(m_destination, relativePath);
     // Many files share a folder: each is made (with its parents) once per publish.
     const CString folder = FolderOf(target);
@@ -182,8 +181,7 @@ void CLocalFolderTarget::RemoveWaitingTable(const CString& waitingDbf)
 
 PublishStatus CLocalFolderTarget::Remove(const CString& relativePath)
 {
-    if (!Inside(relativePath))
-        return FileFailure(relativePath, "outside the destination");
+    if (!Inside(relativePath)) return FileFailure(relativePath, "outside the destination");
     const CString target = JoinPath(m_destination, relativePath);
     if (::unlink(FsPath(target).c_str()) != 0 && errno != ENOENT)
         return FileFailure(relativePath, std::strerror(errno));
@@ -192,8 +190,7 @@ PublishStatus CLocalFolderTarget::Remove(const CString& relativePath)
 
 PublishStatus CLocalFolderTarget::RemovePart(const CString& relativePath)
 {
-    if (!Inside(relativePath))
-        return FileFailure(relativePath, "outside the destination");
+    if (!Inside(relativePath)) return FileFailure(relativePath, "outside the destination");
     const CString target = JoinPath(m_destination, relativePath);
     const CString part = JoinPath(FolderOf(target), "." + FileNameOf(target) + kPublishPartSuffix);
     if (::unlink(FsPath(part).c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)

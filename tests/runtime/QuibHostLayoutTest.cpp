@@ -52,7 +52,8 @@ protected:
     void SetUp() override
     {
         TwTest::SetUp();
-        if (access("/usr/sbin/apache2", X_OK) != 0) GTEST_FAIL() << "apache2 is not installed (scripts/deps/runtime.txt)";
+        if (access("/usr/sbin/apache2", X_OK) != 0)
+            GTEST_FAIL() << "apache2 is not installed (scripts/deps/runtime.txt)";
         const HostLayout& layout = GetParam();
         base = TempDir().str();
         docroot = base + "htdocs";
@@ -90,8 +91,9 @@ protected:
         // A folder the owner guards with a password of its own, and a version store's folder.
         ASSERT_TRUE(CreateFolder(PathFromFs(web + "intern")) && CreateFolder(PathFromFs(web + ".git")));
         ASSERT_TRUE(WriteWholeFile(PathFromFs(web + "intern/preise.html"), "<html><body>Preise intern</body></html>"));
-        ASSERT_TRUE(WriteWholeFile(PathFromFs(web + "intern/.htaccess"), "AuthType Basic\nAuthName intern\nAuthUserFile " +
-                                                                            base + "nobody.passwd\nRequire valid-user\n"));
+        ASSERT_TRUE(
+            WriteWholeFile(PathFromFs(web + "intern/.htaccess"), "AuthType Basic\nAuthName intern\nAuthUserFile " +
+                                                                     base + "nobody.passwd\nRequire valid-user\n"));
         ASSERT_TRUE(WriteWholeFile(PathFromFs(web + ".git/config"), "[remote]\n\turl = https://token@example.com/x\n"));
 
         port = FindFreePort();
@@ -104,7 +106,8 @@ protected:
             conf += std::string("LoadModule ") + m + "_module modules/mod_" + m + ".so\n";
         if (layout.alias) {
             conf += std::string("Alias \"") + layout.alias + "\" \"" + web.substr(0, web.size() - 1) + "\"\n";
-            conf += "<Directory \"" + base + "webs\">\n  Options Indexes FollowSymLinks\n  Require all granted\n"
+            conf += "<Directory \"" + base +
+                    "webs\">\n  Options Indexes FollowSymLinks\n  Require all granted\n"
                     "  AllowOverride AuthConfig FileInfo Indexes Options=Indexes\n</Directory>\n";
         }
         WriteTempFile("apache.conf", conf);
@@ -128,10 +131,11 @@ protected:
         std::string out, data;
         if (body) {
             const CString file = WriteTempFile("post.txt", *body);
-            data = " -H 'Content-Type: application/x-www-form-urlencoded' --data-binary @'" + std::string(file.str()) + "'";
+            data = " -H 'Content-Type: application/x-www-form-urlencoded' --data-binary @'" + std::string(file.str()) +
+                   "'";
         }
-        RunCommand("curl -s --path-as-is --max-time 120 -w '\\n%{http_code}'" + data + " 'http://127.0.0.1:" +
-                       std::to_string(port) + target + "'",
+        RunCommand("curl -s --path-as-is --max-time 120 -w '\\n%{http_code}'" + data +
+                       " 'http://127.0.0.1:" + std::to_string(port) + target + "'",
                    &out);
         RawResponse r;
         const size_t nl = out.rfind('\n');

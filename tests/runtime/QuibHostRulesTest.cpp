@@ -22,10 +22,10 @@ TEST_F(QuibHostRules, QuibRulesFileIsWrittenAndPublished)
     ASSERT_TRUE(WriteHostRules(web, error)) << error.str();
     std::string text;
     ASSERT_TRUE(ReadWholeFile(web + ".htaccess", text));
-    for (const char* part : {"RewriteRule \"^(.+\\.html?)$\" \"/cgi-bin/isapiquib/$1\" [PT,QSA,L,E=QUIB_WEB:%1]",
-                             "dbf|", "|ini|", "|quib|", "|dat|web|", "Require all denied",
-                             "RewriteRule \"(?i)^db(/|$)\" - [F]", "RewriteRule \"(^|/)\\.(?!well-known(/|$))\" - [F]",
-                             "RedirectMatch 403 \"/\\.(?!well-known(/|$))\""})
+    for (const char* part :
+         {"RewriteRule \"^(.+\\.html?)$\" \"/cgi-bin/isapiquib/$1\" [PT,QSA,L,E=QUIB_WEB:%1]", "dbf|", "|ini|",
+          "|quib|", "|dat|web|", "Require all denied", "RewriteRule \"(?i)^db(/|$)\" - [F]",
+          "RewriteRule \"(^|/)\\.(?!well-known(/|$))\" - [F]", "RedirectMatch 403 \"/\\.(?!well-known(/|$))\""})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     // The rules work wherever the web's files are put: they never name its folder.
     EXPECT_EQ(text.find("shop"), std::string::npos) << text;
@@ -34,7 +34,8 @@ TEST_F(QuibHostRules, QuibRulesFileIsWrittenAndPublished)
 
     // Pages with only the default script need no runtime; a search page does.
     EXPECT_FALSE(WebHasScriptPages(web));
-    WriteTempFile("shop/search.quib", "<SERVER language=quib version=2.0>\n<!--\nmain() { search(); }\n-->\n</SERVER>\n");
+    WriteTempFile("shop/search.quib",
+                  "<SERVER language=quib version=2.0>\n<!--\nmain() { search(); }\n-->\n</SERVER>\n");
     EXPECT_TRUE(WebHasScriptPages(web));
     EXPECT_NE(std::string(ScriptPagesPublishNotice().str()).find("quib-cgi"), std::string::npos);
 }

@@ -19,7 +19,8 @@ protected:
     void SetUp() override
     {
         TwTest::SetUp();
-        if (access("/usr/sbin/apache2", X_OK) != 0) GTEST_FAIL() << "apache2 is not installed (scripts/deps/runtime.txt)";
+        if (access("/usr/sbin/apache2", X_OK) != 0)
+            GTEST_FAIL() << "apache2 is not installed (scripts/deps/runtime.txt)";
         base = TempDir().str();
         docroot = base + "htdocs";
         web = docroot + "/shop/";
@@ -85,20 +86,11 @@ TEST_F(SitePackagesApache, SitePackagesSecurePagesCannotBeFetchedAsFiles)
         const char* target;
         int status;
     } cases[] = {
-        {"/shop/members.html", 302},
-        {"/shop/MEMBERS.HTML", 302},
-        {"/shop/members.html?x=1", 302},
-        {"/shop/./members.html", 302},
-        {"/shop//members.html", 302},
-        {"/cgi-bin/isapiquib/shop/members.html", 302},
-        {"/shop/admin.html", 302},
-        {"/shop/sec_users.html", 302},
-        {"/shop/vip.html", 302},
-        {"/shop/db/users.dbf", 403},
-        {"/shop/db/sec_sess.dbf", 403},
-        {"/shop/security.ini", 403},
-        {"/shop/secure.quib", 403},
-        {"/shop/secure.html", 200},
+        {"/shop/members.html", 302},   {"/shop/MEMBERS.HTML", 302},    {"/shop/members.html?x=1", 302},
+        {"/shop/./members.html", 302}, {"/shop//members.html", 302},   {"/cgi-bin/isapiquib/shop/members.html", 302},
+        {"/shop/admin.html", 302},     {"/shop/sec_users.html", 302},  {"/shop/vip.html", 302},
+        {"/shop/db/users.dbf", 403},   {"/shop/db/sec_sess.dbf", 403}, {"/shop/security.ini", 403},
+        {"/shop/secure.quib", 403},    {"/shop/secure.html", 200},
     };
     for (const Case& c : cases) {
         RawResponse r = Fetch(c.target);
