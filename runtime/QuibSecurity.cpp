@@ -33,8 +33,8 @@ std::string SetupValue(const std::string& webFolder, const char* key, const char
     if (!ResolveWebFile(webFolder, "security.ini", path, error)) return fallback;
     CIniDocument ini;
     CString value;
-    if (ini.Load(PathFromFs(path)) != CIniDocument::LoadResult::Loaded ||
-        !ini.GetValue("security.ini", key, value) || value.IsEmpty())
+    if (ini.Load(PathFromFs(path)) != CIniDocument::LoadResult::Loaded || !ini.GetValue("security.ini", key, value) ||
+        value.IsEmpty())
         return fallback;
     return value.str();
 }

@@ -293,7 +293,8 @@ PathVerdict PublishedFileVerdict(const std::string& webFolder, const std::string
 {
     if (!HoldsHostRules(webFolder)) return PathVerdict::Forbidden;
     // A link in the web that leads out of it, to another folder of the host, is refused.
-    if (!IsRealPathWithin(webFolder, realFile) || realFile.size() <= webFolder.size() + 1) return PathVerdict::Forbidden;
+    if (!IsRealPathWithin(webFolder, realFile) || realFile.size() <= webFolder.size() + 1)
+        return PathVerdict::Forbidden;
     if (!IsWebPageOrPicture(realFile.substr(realFile.rfind('/') + 1))) return PathVerdict::Forbidden;
     // A folder of the web with access rules of its own (a password, an address range) is the
     // host's to guard: the runtime, which the host trusts, would hand its files out past them.
@@ -312,9 +313,8 @@ int OpenCheckedFile(const ResolvedRequest& found, const std::string& root, struc
     if (fd < 0) return -1;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         // The very file that was checked, unchanged since.
-        if (info.st_dev == found.device && info.st_ino == found.inode &&
-            info.st_ctim.tv_sec == found.changed.tv_sec && info.st_ctim.tv_nsec == found.changed.tv_nsec &&
-            info.st_nlink > 0)
+        if (info.st_dev == found.device && info.st_ino == found.inode && info.st_ctim.tv_sec == found.changed.tv_sec &&
+            info.st_ctim.tv_nsec == found.changed.tv_nsec && info.st_nlink > 0)
             return fd;
         // The kernel's name of the opened file is its real path; a file removed meanwhile has none.
         char real[PATH_MAX];

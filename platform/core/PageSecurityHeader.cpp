@@ -105,4 +105,3 @@ PageSecurity ReadPageSecurity(const std::string& pagePath)
     head.resize(static_cast<size_t>(in.gcount()));
     return ReadPageSecurityText(head);
 }
-

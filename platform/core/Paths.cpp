@@ -683,7 +683,8 @@ bool CInsideFolderCheck::Contains(const CString& relativeName)
         if (exists) {
             // Only a link can lead elsewhere than its folder.
             const std::string full = parent.resolvedFs + onDisk;
-            return IsRealPathWithin(m_root, S_ISLNK(st.st_mode) ? realPrefix(full) : joinReal(parent.resolvedReal, onDisk));
+            return IsRealPathWithin(m_root,
+                                    S_ISLNK(st.st_mode) ? realPrefix(full) : joinReal(parent.resolvedReal, onDisk));
         }
     }
     // Not there in any case: it would be made in the folder spelt as given.

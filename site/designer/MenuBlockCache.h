@@ -40,10 +40,9 @@ struct CMenuBlockKey
 
     bool operator<(const CMenuBlockKey& other) const
     {
-        return std::tie(owner, branch, homeEntry, lineBreak, homeLineBreak, homeLinks, pageFolder.str(),
-                        spacing) < std::tie(other.owner, other.branch, other.homeEntry, other.lineBreak,
-                                            other.homeLineBreak, other.homeLinks, other.pageFolder.str(),
-                                            other.spacing);
+        return std::tie(owner, branch, homeEntry, lineBreak, homeLineBreak, homeLinks, pageFolder.str(), spacing) <
+               std::tie(other.owner, other.branch, other.homeEntry, other.lineBreak, other.homeLineBreak,
+                        other.homeLinks, other.pageFolder.str(), other.spacing);
     }
 };
 
