@@ -46,6 +46,14 @@ bool IsDataFile(const CString& target)
     return name.Mid(name.ReverseFind('.')).CompareNoCase(".dbf") == 0;
 }
 
+// The files a table is replaced with as one unit: its data, memo and index files.
+bool IsTableUnitFile(const CString& relativePath)
+{
+    if (TableOfFile(relativePath.view()).empty()) return false;
+    const CString ext = relativePath.Mid(relativePath.ReverseFind('.'));
+    return ext.CompareNoCase(".dbf") == 0 || ext.CompareNoCase(".fpt") == 0 || ext.CompareNoCase(".cdx") == 0;
+}
+
 } // namespace
 
 CLocalFolderTarget::CLocalFolderTarget(const CString& destination, const CString& webFolder)
@@ -133,7 +141,7 @@ PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& 
         if (cancelled) return Failure(PublishError::Cancelled, CString());
         return FileFailure(relativePath, std::strerror(err));
     }
-    if (!TableOfFile(relativePath.view()).empty()) return PlaceTableFile(part, target, relativePath);
+    if (IsTableUnitFile(relativePath)) return PlaceTableFile(part, target, relativePath);
     if (std::rename(FsPath(part).c_str(), FsPath(target).c_str()) != 0) {
         const int rerr = errno;
         RemoveFile(part);
@@ -196,7 +204,7 @@ PublishStatus CLocalFolderTarget::RemovePart(const CString& relativePath)
     if (::unlink(FsPath(part).c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
         return FileFailure(relativePath, std::strerror(errno));
     // A table file that waited for the rest of its table, which never came.
-    if (!TableOfFile(relativePath.view()).empty() && ::unlink(FsPath(WaitingTablePath(target)).c_str()) != 0 &&
+    if (IsTableUnitFile(relativePath) && ::unlink(FsPath(WaitingTablePath(target)).c_str()) != 0 &&
         errno != ENOENT && errno != ENOTDIR)
         return FileFailure(relativePath, std::strerror(errno));
     return {};
