@@ -15,7 +15,7 @@
 #include "platform/crypto/PasswordHash.h"
 #include "runtime/QuibCookies.h"
 #include "runtime/QuibSecurity.h"
-#include "tagdoc/PageSecurityHeader.h"
+#include "platform/core/PageSecurityHeader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

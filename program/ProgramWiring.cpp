@@ -10,8 +10,8 @@
 #include "editor/frame/EditorFrame.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/UserPrompt.h"
+#include "platform/publish/HostRules.h"
 #include "platform/publish/PublishDll.h"
-#include "site/HostRules.h"
 #include "site/designer/WebRebuild.h"
 #include "site/designer_ui/DesignWebFView.h"
 #include "site/designer_ui/DesignerUi.h"
@@ -67,12 +67,6 @@ void WireProgram()
         if (CMosswickApp* app = GetMosswickApp()) {
             // Pages the index marks as unbuilt would go out raw.
             BuildMarkedPagesOfWeb(app->m_webFolder, app->m_installFolder, app->m_styleName);
-            // The host rules go out with the web, so its tables and settings never do to a visitor.
-            CString error;
-            if (!WriteHostRules(app->m_webFolder, error)) {
-                AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
-                return;
-            }
             if (WebHasScriptPages(app->m_webFolder) &&
                 AfxMessageBox(ScriptPagesPublishNotice(), MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
                 return;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/core/Paths.h"
+
 namespace {
 
 std::string Real(const std::string& path)
@@ -96,7 +98,7 @@ bool ResolveWebFile(const std::string& webFolder, const std::string& name, std::
         return false;
     }
     std::string real = Real(folder + "/" + found);
-    if (real.empty() || real.compare(0, folder.size() + 1, folder + "/") != 0 || !IsRegular(real)) {
+    if (real.empty() || !IsRealPathWithin(folder, real) || real == folder || !IsRegular(real)) {
         error = "the file must lie inside the web";
         return false;
     }

@@ -9,6 +9,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/IniDocument.h"
+#include "platform/core/Paths.h"
 #include "platform/net/CurlOnDemand.h"
 #include "runtime/QuibFiles.h"
 
@@ -70,7 +71,7 @@ bool ReadQuibSmtpSettings(const std::string& webFolder, QuibSmtpSettings& settin
     std::string path, error;
     if (!ResolveWebFile(webFolder, "config.ini", path, error)) return false;
     CIniDocument ini;
-    if (ini.Load(CString(path.c_str())) != CIniDocument::LoadResult::Loaded) return false;
+    if (ini.Load(PathFromFs(path)) != CIniDocument::LoadResult::Loaded) return false;
     for (const CString& section : ini.SectionNames()) {
         CString v;
         if (ini.GetValue(section, "SMTP_SERVER", v)) settings.server = Trim(v.str());

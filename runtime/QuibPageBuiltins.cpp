@@ -11,6 +11,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/IniDocument.h"
+#include "platform/core/Paths.h"
 #include "runtime/QuibFiles.h"
 #include "runtime/QuibInterpreterImpl.h"
 
@@ -105,7 +106,7 @@ QuibValue Impl::BuiltinConfigRead(int, const std::vector<QuibValue>& a)
     std::string path, error;
     if (!ResolveWebFile(ctx.webFolder, a[0].Str(), path, error)) return QuibValue::Number(1);
     CIniDocument ini;
-    if (ini.Load(CString(path.c_str())) != CIniDocument::LoadResult::Loaded) return QuibValue::Number(1);
+    if (ini.Load(PathFromFs(path)) != CIniDocument::LoadResult::Loaded) return QuibValue::Number(1);
     for (const CString& section : ini.SectionNames()) {
         for (const CString& key : ini.KeyNames(section)) {
             CString value;

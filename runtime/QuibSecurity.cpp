@@ -7,6 +7,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/IniDocument.h"
+#include "platform/core/Paths.h"
 #include "platform/crypto/Sha256.h"
 #include "runtime/QuibCookies.h"
 #include "runtime/QuibFiles.h"
@@ -32,8 +33,8 @@ std::string SetupValue(const std::string& webFolder, const char* key, const char
     if (!ResolveWebFile(webFolder, "security.ini", path, error)) return fallback;
     CIniDocument ini;
     CString value;
-    if (ini.Load(CString(path.c_str())) != CIniDocument::LoadResult::Loaded ||
-        !ini.GetValue("security.ini", key, value) || value.IsEmpty())
+    if (ini.Load(PathFromFs(path)) != CIniDocument::LoadResult::Loaded || !ini.GetValue("security.ini", key, value) ||
+        value.IsEmpty())
         return fallback;
     return value.str();
 }

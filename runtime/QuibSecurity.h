@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "runtime/QuibPage.h"
-#include "tagdoc/PageSecurityHeader.h"
+#include "platform/core/PageSecurityHeader.h"
 
 inline constexpr const char* kSessionCookie = "QUIBSID";
 inline constexpr const char* kLogonPage = "secure.html";

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/core/Paths.h"
 #include "platform/dbase/CdxIndex.h"
 #include "platform/dbase/DbaseCodes.h"
 #include "platform/dbase/DbfHeader.h"
@@ -132,7 +133,7 @@ int OpenReadOnly(int fd, const std::string& path, ReadOnlyTable& t, std::string&
         t.types.push_back(f.type);
     }
     if (t.header.HasMemoFields()) {
-        CString memoPath = MemoPathOf(CString(path), true);
+        CString memoPath = MemoPathOf(PathFromFs(path), true);
         if (memoPath.IsEmpty())
             t.memoError = "the table's memo file is missing";
         else
@@ -235,9 +236,9 @@ bool IndexCandidates(const ReadOnlyTable& t, const QuibWhere& where, std::vector
 {
     std::vector<QuibWhere::SeekKey> seekKeys = where.SeekKeys();
     if (seekKeys.empty() || !(t.header.tableFlags & kDbfFlagStructuralCdx)) return false;
-    CString indexPath = IndexPathOf(CString(t.path), true);
+    CString indexPath = IndexPathOf(PathFromFs(t.path), true);
     if (indexPath.IsEmpty()) return false;
-    int fd = ::open(indexPath.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(FsPath(indexPath).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
     std::string file;

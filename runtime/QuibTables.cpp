@@ -16,6 +16,7 @@
 #include "platform/dbase/DbaseCodes.h"
 #include "platform/dbase/DbfHeader.h"
 #include "platform/dbase/DbfShared.h"
+#include "platform/core/Paths.h"
 #include "platform/dbase/TableLibrary.h"
 #include "runtime/QuibTablesDetail.h"
 #include "runtime/QuibValue.h"
@@ -39,12 +40,6 @@ std::string RealFolder(const std::string& path)
     char real[PATH_MAX];
     if (!realpath(path.c_str(), real)) return std::string();
     return real;
-}
-
-bool Within(const std::string& folder, const std::string& path)
-{
-    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                              (folder.back() == '/' || path[folder.size()] == '/'));
 }
 
 } // namespace
@@ -143,7 +138,8 @@ int OpenTable(const std::string& path, bool withIndex, OpenedTable& t, std::stri
     t.code.lockHeld = 1;
     t.code.autoOpen = withIndex ? 1 : 0;
     t.code.errOpen = 1;
-    t.table = TableOpen(t.code, path.c_str());
+    // The library names files as the desktop does (Windows-1252); the path here is the file system's.
+    t.table = TableOpen(t.code, PathFromFs(path).c_str());
     if (!t.table) {
         int rc = t.code.errorCode < 0 ? t.code.errorCode : -60;
         error = t.code.lastDetail();
@@ -301,7 +297,7 @@ bool ResolveQuibTable(const QuibTableRef& ref, std::string& path, int& code, std
         // web it is taken as it stands; anywhere else (the web was published) the folder of that
         // name in the web is meant.
         data = RealFolder(dataDir);
-        if (data.empty() || !Within(web, data)) {
+        if (data.empty() || !IsRealPathWithin(web, data)) {
             while (dataDir.size() > 1 && dataDir.back() == '/')
                 dataDir.pop_back();
             data = RealFolder(web + "/" + dataDir.substr(dataDir.rfind('/') + 1));
@@ -309,7 +305,7 @@ bool ResolveQuibTable(const QuibTableRef& ref, std::string& path, int& code, std
     } else {
         data = RealFolder(web + "/" + dataDir);
     }
-    if (data.empty() || !Within(web, data)) {
+    if (data.empty() || !IsRealPathWithin(web, data)) {
         error = "the data folder must lie inside the web";
         return false;
     }
@@ -336,7 +332,7 @@ bool ResolveQuibTable(const QuibTableRef& ref, std::string& path, int& code, std
     path = data + "/" + found;
     std::string real = RealFolder(path);
     struct stat info {};
-    if (real.empty() || !Within(data, real) || stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (real.empty() || !IsRealPathWithin(data, real) || stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         error = "the table file must lie inside the data folder";
         return false;
     }

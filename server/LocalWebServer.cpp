@@ -186,28 +186,14 @@ struct OpenFile
 // Opens the regular file that `found` checked and makes sure that the file opened is that one, or
 // else lies inside `root` (the name may have been replaced by a link since it was checked); none
 // otherwise.
-std::shared_ptr<OpenFile> OpenCheckedFile(const ResolvedRequest& found, const std::string& root)
+std::shared_ptr<OpenFile> OpenSendFile(const ResolvedRequest& found, const std::string& root)
 {
     auto file = std::make_shared<OpenFile>();
-    // Non-blocking, so that a pipe put in the file's place cannot hold the thread.
-    file->fd = open(found.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (file->fd < 0) return nullptr;
     struct stat info;
-    if (fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    file->fd = OpenCheckedFile(found, root, info);
+    if (file->fd < 0) return nullptr;
     file->size = static_cast<size_t>(info.st_size);
     file->stamp = FileStamp::Of(info);
-    // The very file that was checked, unchanged since.
-    if (info.st_dev == found.device && info.st_ino == found.inode && info.st_ctim.tv_sec == found.changed.tv_sec &&
-        info.st_ctim.tv_nsec == found.changed.tv_nsec && info.st_nlink > 0)
-        return file;
-    // The kernel's name of the opened file is its real path; a file removed meanwhile has none.
-    char real[PATH_MAX];
-    std::string self = "/proc/self/fd/" + std::to_string(file->fd);
-    ssize_t length = readlink(self.c_str(), real, sizeof real);
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof real || info.st_nlink == 0) return nullptr;
-    std::string_view opened(real, static_cast<size_t>(length));
-    if (opened.size() <= root.size() || opened.compare(0, root.size(), root) != 0 || opened[root.size()] != '/')
-        return nullptr;
     return file;
 }
 
@@ -812,7 +798,7 @@ void ServeFile(const std::string& root, int port, FileMemory& memory, const http
     } else if (file->fd < 0) {
         // Found by the full road: the name was checked a moment ago, but a link may have taken its
         // place since. The file opened is checked once more, by what was really opened.
-        file = OpenCheckedFile(found, root);
+        file = OpenSendFile(found, root);
     }
     const bool known =
         kept ? memory.plainPages.Known(found.file, checked) : file && memory.plainPages.Known(found.file, file->stamp);

@@ -29,12 +29,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && AsciiEqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-bool IsWithinRoot(const std::string& root, const std::string& real)
-{
-    return real == root ||
-           (real.size() > root.size() && real.compare(0, root.size(), root) == 0 && real[root.size()] == '/');
-}
-
 // The real path of an existing entry, or empty when it cannot be resolved; `info` is what the
 // entry is. The entry is opened once and the kernel says where the opened entry lies: realpath
 // would ask for every component of the path whether it is a link, and a request would pay that
@@ -194,7 +188,7 @@ ResolvedRequest ResolveTarget(const std::string& root, std::string_view target, 
         result.verdict = PathVerdict::NotFound; // a dangling link
         return result;
     }
-    if (!IsWithinRoot(root, real)) {
+    if (!IsRealPathWithin(root, real)) {
         result.verdict = PathVerdict::Forbidden;
         return result;
     }
@@ -292,13 +286,47 @@ PathVerdict PublishedWebVerdict(const std::string& root, std::string_view target
     // The web is a folder of the root itself, never a link to one elsewhere.
     if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return PathVerdict::Forbidden;
     if (folder.find('/', root.size() + 1) != std::string::npos) return PathVerdict::Forbidden;
-    if (!HoldsHostRules(folder)) return PathVerdict::Forbidden;
+    return PublishedFileVerdict(folder, realFile);
+}
+
+PathVerdict PublishedFileVerdict(const std::string& webFolder, const std::string& realFile)
+{
+    if (!HoldsHostRules(webFolder)) return PathVerdict::Forbidden;
     // A link in the web that leads out of it, to another folder of the host, is refused.
-    if (realFile.size() <= folder.size() + 1 || realFile.compare(0, folder.size(), folder) != 0 ||
-        realFile[folder.size()] != '/')
+    if (!IsRealPathWithin(webFolder, realFile) || realFile.size() <= webFolder.size() + 1)
         return PathVerdict::Forbidden;
     if (!IsWebPageOrPicture(realFile.substr(realFile.rfind('/') + 1))) return PathVerdict::Forbidden;
+    // A folder of the web with access rules of its own (a password, an address range) is the
+    // host's to guard: the runtime, which the host trusts, would hand its files out past them.
+    for (size_t slash = realFile.rfind('/'); slash > webFolder.size(); slash = realFile.rfind('/', slash - 1)) {
+        struct stat info;
+        if (lstat((realFile.substr(0, slash) + "/" + kHostRulesFileName).c_str(), &info) == 0)
+            return PathVerdict::Forbidden;
+    }
     return PathVerdict::Serve;
+}
+
+int OpenCheckedFile(const ResolvedRequest& found, const std::string& root, struct stat& info)
+{
+    // Non-blocking, so that a pipe put in the file's place cannot hold the thread.
+    const int fd = open(found.file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        // The very file that was checked, unchanged since.
+        if (info.st_dev == found.device && info.st_ino == found.inode && info.st_ctim.tv_sec == found.changed.tv_sec &&
+            info.st_ctim.tv_nsec == found.changed.tv_nsec && info.st_nlink > 0)
+            return fd;
+        // The kernel's name of the opened file is its real path; a file removed meanwhile has none.
+        char real[PATH_MAX];
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t length = readlink(self.c_str(), real, sizeof real);
+        if (length > 0 && static_cast<size_t>(length) < sizeof real && info.st_nlink > 0) {
+            const std::string_view opened(real, static_cast<size_t>(length));
+            if (IsRealPathWithin(root, opened) && opened.size() > root.size()) return fd;
+        }
+    }
+    close(fd);
+    return -1;
 }
 
 size_t RequestHeadLength(std::string_view received)

@@ -2,6 +2,7 @@
 // How the local web server turns a request into a file of the installation folder. Kept apart
 // from the HTTP layer so that every refusal can be checked without a socket.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
 
@@ -73,6 +74,17 @@ ResolvedRequest ResolveRequestTarget(const std::string& root, std::string_view t
 // (the scripts of its pages run through them). Another application's files beside the webs, any
 // other kind of file, and a link that leads out of the web are Forbidden; Serve otherwise.
 PathVerdict PublishedWebVerdict(const std::string& root, std::string_view target, const std::string& realFile);
+
+// PublishedWebVerdict for a web whose folder is known (`webFolder`, its real path without a
+// trailing "/": the document root itself, or a folder of any name): the folder holds the rules
+// file Publish writes, `realFile` is one of its pages, pictures or style files, and no folder on
+// the way to it has access rules of its own.
+PathVerdict PublishedFileVerdict(const std::string& webFolder, const std::string& realFile);
+
+// Opens the regular file that `found` checked, without following a link, and makes sure that the
+// file opened is that one, or else lies inside `root` (the name may have been replaced since it
+// was checked); `info` is then what it is. -1 otherwise. The caller closes it.
+int OpenCheckedFile(const ResolvedRequest& found, const std::string& root, struct stat& info);
 
 // The length of the request head (request line and headers, up to and with the blank line that
 // ends them) at the start of `received`; 0 while that blank line has not arrived.

@@ -8,6 +8,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/File.h"
+#include "platform/core/Paths.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ bool AddSection(SectionTable* table, const char* name, const char* text)
 char* ReadFileToMemory(const char* path, std::size_t spare)
 {
     std::string bytes;
-    if (!::ReadWholeFile(CString(path ? path : ""), bytes)) return nullptr;
+    if (!::ReadWholeFile(PathFromFs(path ? path : ""), bytes)) return nullptr;
     const std::string text = FromCrLf(bytes);
     const std::size_t length = std::strlen(text.c_str()); // a zero byte ends the text
     char* block = static_cast<char*>(std::malloc(bytes.size() + spare + 1));

@@ -38,7 +38,8 @@ void SetSectionValue(SectionTable* table, const char* name, const char* text);
 // Appends a section with a copy of the text; false (and nothing added) when the table is full.
 bool AddSection(SectionTable* table, const char* name, const char* text);
 
-// The whole file read in text mode (CR LF becomes LF) as one zero-terminated heap text with
+// The whole file (`path` as the file system names it) read in text mode (CR LF becomes LF) as one
+// zero-terminated heap text with
 // `spare` bytes of room behind it; nullptr when the file cannot be read. A zero byte in the
 // file ends the text.
 char* ReadFileToMemory(const char* path, std::size_t spare);

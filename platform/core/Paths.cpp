@@ -552,13 +552,6 @@ bool hasDotDot(const std::string& rel)
     return false;
 }
 
-bool isUnder(const std::string& root, const std::string& p)
-{
-    if (p == root) return true;
-    const std::string prefix = root == "/" ? root : root + "/";
-    return p.compare(0, prefix.size(), prefix) == 0;
-}
-
 // Absolute names, drive letters and ".." are refused before any look at the disk.
 bool refusedByName(const std::string& rel)
 {
@@ -594,6 +587,14 @@ std::string withoutSlash(std::string fs)
 
 } // namespace
 
+bool IsRealPathWithin(std::string_view folder, std::string_view path)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.remove_suffix(1);
+    if (path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
+    return path.size() == folder.size() || folder == "/" || path[folder.size()] == '/';
+}
+
 bool IsInsideFolder(const CString& folder, const CString& relativeName)
 {
     const std::string rel = FsPath(relativeName);
@@ -612,7 +613,7 @@ bool IsInsideFolder(const CString& folder, const CString& relativeName)
     }
     const std::string root = realPrefix(FsPath(RemoveTrailingSlash(folder)));
     if (found) joined = FsPath(resolved);
-    return isUnder(root, realPrefix(joined));
+    return IsRealPathWithin(root, realPrefix(joined));
 }
 
 // What the check learnt of one folder below its root, named as the caller names it.
@@ -682,11 +683,12 @@ bool CInsideFolderCheck::Contains(const CString& relativeName)
         if (exists) {
             // Only a link can lead elsewhere than its folder.
             const std::string full = parent.resolvedFs + onDisk;
-            return isUnder(m_root, S_ISLNK(st.st_mode) ? realPrefix(full) : joinReal(parent.resolvedReal, onDisk));
+            return IsRealPathWithin(m_root,
+                                    S_ISLNK(st.st_mode) ? realPrefix(full) : joinReal(parent.resolvedReal, onDisk));
         }
     }
     // Not there in any case: it would be made in the folder spelt as given.
-    return isUnder(m_root, joinReal(parent.exactReal, name));
+    return IsRealPathWithin(m_root, joinReal(parent.exactReal, name));
 }
 
 bool IsPathWithin(const CString& folder, const CString& path)
@@ -695,7 +697,7 @@ bool IsPathWithin(const CString& folder, const CString& path)
     // realpath settles ".." in the part that exists; one left in a missing tail is refused.
     const std::string p = realPrefix(FsPath(path));
     if (hasDotDot(p)) return false;
-    return isUnder(root, p);
+    return IsRealPathWithin(root, p);
 }
 
 bool CreateFolder(const CString& path)

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -109,6 +110,11 @@ bool FolderExists(const CString& path); // a folder (after case-insensitive reso
 enum class ListKind { Files, Folders, All };
 std::vector<CString> ListFolder(const CString& folder, const CString& pattern = "*", ListKind kind = ListKind::Files);
 bool WildcardMatchNoCase(const CString& pattern, const CString& name);
+
+// True when `path` is `folder` or lies below it, both real paths (no link, "." or ".."; a trailing
+// "/" on the folder is allowed): the one test of containment that every check of a path against
+// its folder ends in (the local server, quib-cgi, the runtime's tables and files, publishing).
+bool IsRealPathWithin(std::string_view folder, std::string_view path);
 
 // True when a name that came from a file or a user, taken relative to `folder`, stays inside
 // that folder: not absolute, no ".." component, and no symbolic link on the way that leads out.

@@ -10,6 +10,9 @@
 
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/WebFileKinds.h"
+#include "platform/dbase/FileLock.h"
+#include "platform/dbase/TableReplace.h"
 #include "platform/publish/PublishFiles.h"
 #include "platform/publish/PublishStrings.h"
 
@@ -25,6 +28,30 @@ PublishStatus FileFailure(const CString& relativePath, const char* reason)
     CString text;
     text.Format(LoadResString(IDS_PUBLISH_FILE_FAILED), relativePath.c_str(), reason);
     return Failure(PublishError::File, text);
+}
+
+// Where a table file waits on the host for the rest of its table: "db/.X.twtable.fpt" for
+// "db/X.fpt". The waiting files of one table share their name but for the extension, as the
+// files of a table do.
+CString WaitingTablePath(const CString& target)
+{
+    const CString name = FileNameOf(target);
+    const int dot = name.ReverseFind('.');
+    return JoinPath(FolderOf(target), "." + name.Left(dot) + kPublishTableSuffix + name.Mid(dot));
+}
+
+bool IsDataFile(const CString& target)
+{
+    const CString name = FileNameOf(target);
+    return name.Mid(name.ReverseFind('.')).CompareNoCase(".dbf") == 0;
+}
+
+// The files a table is replaced with as one unit: its data, memo and index files.
+bool IsTableUnitFile(const CString& relativePath)
+{
+    if (TableOfFile(relativePath.view()).empty()) return false;
+    const CString ext = relativePath.Mid(relativePath.ReverseFind('.'));
+    return ext.CompareNoCase(".dbf") == 0 || ext.CompareNoCase(".fpt") == 0 || ext.CompareNoCase(".cdx") == 0;
 }
 
 } // namespace
@@ -60,8 +87,7 @@ bool CLocalFolderTarget::Inside(const CString& relativePath)
 PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& relativePath,
                                        const PublishTransferCallback& progress, PublishDigest* digest)
 {
-    if (!Inside(relativePath))
-        return FileFailure(relativePath, "outside the destination");
+    if (!Inside(relativePath)) return FileFailure(relativePath, "outside the destination");
     const CString target = JoinPath(m_destination, relativePath);
     // Many files share a folder: each is made (with its parents) once per publish.
     const CString folder = FolderOf(target);
@@ -115,6 +141,7 @@ PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& 
         if (cancelled) return Failure(PublishError::Cancelled, CString());
         return FileFailure(relativePath, std::strerror(err));
     }
+    if (IsTableUnitFile(relativePath)) return PlaceTableFile(part, target, relativePath);
     if (std::rename(FsPath(part).c_str(), FsPath(target).c_str()) != 0) {
         const int rerr = errno;
         RemoveFile(part);
@@ -123,10 +150,46 @@ PublishStatus CLocalFolderTarget::Send(const CString& localPath, const CString& 
     return {};
 }
 
+PublishStatus CLocalFolderTarget::PlaceTableFile(const CString& part, const CString& target,
+                                                 const CString& relativePath)
+{
+    // Memo and index wait beside the table until its data file (sent last) has come too.
+    const CString waiting = WaitingTablePath(target);
+    if (std::rename(FsPath(part).c_str(), FsPath(waiting).c_str()) != 0) {
+        const int err = errno;
+        RemoveFile(part);
+        return FileFailure(relativePath, std::strerror(err));
+    }
+    if (!IsDataFile(target)) return {};
+    // Then the whole table takes the live one's place under the lock the runtime's readers and
+    // writers honour, memo and index first and the data file last, as the desktop replaces a
+    // table: no visitor's request sees the data of one publish with the memo of another.
+    CString live = target;
+    CString resolved;
+    if (ResolvePath(target, resolved)) live = resolved;
+    TableFileLock lock;
+    std::string why;
+    if (FileExists(live) && lock.Take(live, kTableLockWaitMs, why) != 0) {
+        RemoveWaitingTable(waiting);
+        return FileFailure(relativePath, why.c_str());
+    }
+    if (!SwapTableFiles(waiting, live, why)) {
+        RemoveWaitingTable(waiting);
+        return FileFailure(relativePath, why.c_str());
+    }
+    return {};
+}
+
+void CLocalFolderTarget::RemoveWaitingTable(const CString& waitingDbf)
+{
+    const CString stem = waitingDbf.Left(waitingDbf.ReverseFind('.'));
+    for (const char* ext : {".dbf", ".fpt", ".cdx", ".DBF", ".FPT", ".CDX"})
+        RemoveFile(stem + ext);
+}
+
 PublishStatus CLocalFolderTarget::Remove(const CString& relativePath)
 {
-    if (!Inside(relativePath))
-        return FileFailure(relativePath, "outside the destination");
+    if (!Inside(relativePath)) return FileFailure(relativePath, "outside the destination");
     const CString target = JoinPath(m_destination, relativePath);
     if (::unlink(FsPath(target).c_str()) != 0 && errno != ENOENT)
         return FileFailure(relativePath, std::strerror(errno));
@@ -135,11 +198,14 @@ PublishStatus CLocalFolderTarget::Remove(const CString& relativePath)
 
 PublishStatus CLocalFolderTarget::RemovePart(const CString& relativePath)
 {
-    if (!Inside(relativePath))
-        return FileFailure(relativePath, "outside the destination");
+    if (!Inside(relativePath)) return FileFailure(relativePath, "outside the destination");
     const CString target = JoinPath(m_destination, relativePath);
     const CString part = JoinPath(FolderOf(target), "." + FileNameOf(target) + kPublishPartSuffix);
     if (::unlink(FsPath(part).c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
+        return FileFailure(relativePath, std::strerror(errno));
+    // A table file that waited for the rest of its table, which never came.
+    if (IsTableUnitFile(relativePath) && ::unlink(FsPath(WaitingTablePath(target)).c_str()) != 0 &&
+        errno != ENOENT && errno != ENOTDIR)
         return FileFailure(relativePath, std::strerror(errno));
     return {};
 }

@@ -25,6 +25,10 @@ public:
 
 private:
     bool Inside(const CString& relativePath);
+    // Puts a table file that has fully arrived (`part`) in place: a memo or index file waits, the
+    // data file takes the table's place with them as one unit.
+    PublishStatus PlaceTableFile(const CString& part, const CString& target, const CString& relativePath);
+    static void RemoveWaitingTable(const CString& waitingDbf);
 
     CString m_destination;
     CString m_webFolder;

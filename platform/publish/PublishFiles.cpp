@@ -44,18 +44,28 @@ bool HasPageNamed(const CString& title, const std::vector<CString>& rootFiles)
     return false;
 }
 
+// Hidden files and folders are a version store's, an editor's or the desktop's, never the site's
+// (a ".git" folder holds the remote's address and token): only the host's rules files and the
+// ".well-known" folder, which hosts and certificate authorities read, go.
+bool IsHiddenName(const CString& name, bool folder)
+{
+    if (name.IsEmpty() || name[0] != '.') return false;
+    return folder ? name.CompareNoCase(".well-known") != 0 : name.CompareNoCase(".htaccess") != 0;
+}
+
 void Walk(const CString& webFolder, const CString& relFolder, const std::vector<CString>& rootFiles,
           CInsideFolderCheck& inside, std::vector<CString>& out)
 {
     const CString folder = JoinPath(webFolder, relFolder);
     for (const CString& name : ListFolder(AddTrailingSlash(folder), "*", ListKind::Files)) {
+        if (IsHiddenName(name, false)) continue;
         const CString rel = relFolder.IsEmpty() ? name : JoinPath(relFolder, name);
         if (!inside.Contains(rel)) continue;
         if (IsProgramWorkingFile(webFolder, rel, rootFiles)) continue;
         out.push_back(rel);
     }
     for (const CString& name : ListFolder(AddTrailingSlash(folder), "*", ListKind::Folders)) {
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == ".." || IsHiddenName(name, true)) continue;
         const CString rel = relFolder.IsEmpty() ? name : JoinPath(relFolder, name);
         if (!inside.Contains(rel) || IsLinkedFolder(JoinPath(webFolder, rel))) continue;
         Walk(webFolder, rel, rootFiles, inside, out);

@@ -26,6 +26,9 @@
 constexpr const char kPublishManifestName[] = "webpublish.lst";
 // Suffix of a file being written on the target before it is renamed into place.
 constexpr const char kPublishPartSuffix[] = ".twpart";
+// Added to a table's name while its memo and index wait on a local folder target for its data
+// file, so that the three take the live table's place together (".ORDERS.twtable.fpt").
+constexpr const char kPublishTableSuffix[] = ".twtable";
 // Suffix of a live file moved aside on a host that will not rename over it, while its
 // replacement is renamed into place.
 constexpr const char kPublishAsideSuffix[] = ".twold";

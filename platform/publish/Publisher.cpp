@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -15,6 +16,7 @@
 #include "platform/core/WebFileKinds.h"
 #include "platform/crypto/Sha256.h"
 #include "platform/logon/AdminPassword.h"
+#include "platform/publish/HostRules.h"
 #include "platform/publish/PublishFiles.h"
 #include "platform/publish/PublishHostCopy.h"
 #include "platform/publish/PublishManifest.h"
@@ -123,6 +125,7 @@ public:
             m_result.outcome = CPublishResult::Cancelled;
             return m_result;
         }
+        CompleteTables();
         ChooseHostTables();
         ChooseRemovals();
         if (m_pending.empty() && m_toRemove.empty() && m_hostTables.empty()) {
@@ -207,10 +210,43 @@ private:
         const std::string table = TableOfFile(rel.view());
         if (!table.empty() && m_visitorTables.count(table))
             m_hostTables[table].push_back(std::move(f));
-        else if (!m_options.sendAll && m_manifest.IsUnchanged(rel, f.size, f.sha256))
+        else if (!m_options.sendAll && m_manifest.IsUnchanged(rel, f.size, f.sha256)) {
             ++m_result.unchanged;
-        else
+            if (!table.empty()) m_unchangedTableFiles.push_back(std::move(f));
+        } else
             m_pending.push_back(std::move(f));
+    }
+
+    // A table goes to the host as one unit, its data, memo and index files together: a data file of
+    // one publish beside the memo of another would show one version's names with the other's
+    // descriptions. So a table one of whose files changed is sent whole.
+    void CompleteTables()
+    {
+        std::set<std::string> changed;
+        for (const PendingFile& f : m_pending)
+            if (!TableOfFile(f.relative.view()).empty()) changed.insert(TableUnitOf(f.relative));
+        for (PendingFile& f : m_unchangedTableFiles)
+            if (changed.count(TableUnitOf(f.relative))) {
+                --m_result.unchanged;
+                m_pending.push_back(std::move(f));
+            }
+        m_unchangedTableFiles.clear();
+    }
+
+    // The folder and table a table file belongs to ("db/ORDERS").
+    static std::string TableUnitOf(const CString& rel)
+    {
+        return std::string(FolderOf(rel).str()) + TableOfFile(rel.view());
+    }
+
+    // A table's data file goes after its memo and index files: the host's runtime, and a local
+    // folder's target, take the data file as the sign that the whole table has arrived.
+    void OrderTables()
+    {
+        std::stable_partition(m_pending.begin(), m_pending.end(), [](const PendingFile& f) {
+            const int dot = f.relative.ReverseFind('.');
+            return TableOfFile(f.relative.view()).empty() || f.relative.Mid(dot).CompareNoCase(".dbf") != 0;
+        });
     }
 
     // Only a file the manifest holds at the same size needs its hash to tell whether it changed;
@@ -389,6 +425,7 @@ private:
         CHostCopyFolder copies;
         m_state.stage = CPublishProgress::Sending;
         const int batch = std::max(1, m_target->CommitBatch());
+        OrderTables();
         for (PendingFile& f : m_pending)
             if (!SendFile(f, copies, batch)) return false;
         if (!Commit()) {
@@ -551,6 +588,7 @@ private:
     CPublishProgress m_state;
     std::vector<CString> m_files;
     std::vector<PendingFile> m_pending;
+    std::vector<PendingFile> m_unchangedTableFiles; // of tables not visitors', until a table is seen to change
     std::set<std::string> m_visitorTables;
     std::map<std::string, std::vector<PendingFile>> m_hostTables; // by table, until the host is asked
     std::vector<CString> m_toRemove;
@@ -572,6 +610,9 @@ CPublishResult CPublisher::Run(const PublishProgressCallback& progress, const CP
     const CString web = AddTrailingSlash(resolved);
     if (!m_props.Validate(result.error)) return result;
     if (options.prepare && !options.prepare(result.error)) return result;
+    // The host rules go out with the web whichever way it is published: without them the host's
+    // runtime takes the folder for no web of this program, and visitors could fetch its tables.
+    if (!WriteHostRules(web, result.error)) return result;
     CPublishResult done = CPublishRun(m_webFolder, web, m_props, progress, options).Execute();
     done.noAdminPassword = WebLacksAdminPassword(web);
     return done;

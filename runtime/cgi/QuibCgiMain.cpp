@@ -1,19 +1,22 @@
-// quib-cgi: the CGI program a host runs for a published web. The address
-// "/cgi-bin/isapiquib/<web>/<page>.html" arrives as PATH_INFO "/<web>/<page>.html"; the page is
-// looked up below QUIB_ROOT (else the server's DOCUMENT_ROOT) with the local server's own path
-// rules. Only a published web's pages, pictures and style files answer: a page with a script is
-// run, any other is sent as it is; the web's working files and every other file are refused.
+// quib-cgi: the CGI program a host runs for a published web. The rules file Publish writes hands a
+// page over as "/cgi-bin/isapiquib/<page>.html" with the web's folder as the host has it
+// (REDIRECT_QUIB_WEB): the web runs wherever its files are put, the document root or a folder of
+// any name, below QUIB_ROOT (else the server's DOCUMENT_ROOT). Without it the address
+// "/cgi-bin/isapiquib/<web>/<page>.html" names a web folder directly below QUIB_ROOT. The page is
+// looked up with the local server's own path rules. Only a published web's pages, pictures and
+// style files answer: a page with a script is run, any other is sent as it is; the web's working
+// files, a folder with access rules of its own and every other file are refused.
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "platform/core/Paths.h"
 #include "runtime/QuibFiles.h"
 #include "runtime/QuibMail.h"
 #include "runtime/QuibPage.h"
@@ -78,10 +81,24 @@ int main()
     root = real;
     if (root.size() > 1 && root.back() == '/') root.pop_back();
 
-    const std::string pathInfo = Env("PATH_INFO");
-    // The path rules of the local server: decoded, normalised, never outside the root, never a
-    // working file of a web, found without regard to case.
-    ResolvedRequest found = ResolveRequestTarget(root, std::string(kScriptPrefix) + pathInfo);
+    const std::string target = std::string(kScriptPrefix) + Env("PATH_INFO");
+    // The web's folder that the rules file found, which must lie in the root: the runtime reaches
+    // no folder the host's owner has not opened to it.
+    std::string web = Env("REDIRECT_QUIB_WEB");
+    if (web.empty()) web = Env("QUIB_WEB");
+    std::string base = root;
+    if (!web.empty()) {
+        if (!realpath(web.c_str(), real) || !IsRealPathWithin(root, real)) {
+            AnswerError(403);
+            return 0;
+        }
+        base = real;
+        if (base.size() > 1 && base.back() == '/') base.pop_back();
+    }
+    // The path rules of the local server: decoded, normalised, never outside the web (or root),
+    // never a working file of a web, found without regard to case.
+    int opened = -1;
+    ResolvedRequest found = ResolveRequestTarget(base, target, &opened);
     switch (found.verdict) {
     case PathVerdict::BadRequest: AnswerError(400); return 0;
     case PathVerdict::Forbidden: AnswerError(403); return 0;
@@ -90,7 +107,7 @@ int main()
     }
     // The root is a host's document root, where other applications keep their files too: only a
     // published web's pages and pictures come out through here.
-    switch (PublishedWebVerdict(root, std::string(kScriptPrefix) + pathInfo, found.file)) {
+    switch (web.empty() ? PublishedWebVerdict(root, target, found.file) : PublishedFileVerdict(base, found.file)) {
     case PathVerdict::Serve: break;
     case PathVerdict::NotFound: AnswerError(404); return 0;
     default: AnswerError(403); return 0;
@@ -104,14 +121,29 @@ int main()
             Answer(refusal.status, refusal.contentType, refusal.body, refusal.headers);
             return 0;
         }
-        std::ifstream in(found.file, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
+        // The very file checked, or one still inside the web: never a link or a pipe put in its
+        // place since.
+        struct stat info;
+        if (opened < 0) opened = OpenCheckedFile(found, base, info);
+        if (opened < 0) {
+            AnswerError(404);
+            return 0;
+        }
+        std::string bytes;
+        char buffer[65536];
+        for (ssize_t n; (n = read(opened, buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            bytes.append(buffer, static_cast<size_t>(n));
+        }
+        close(opened);
         std::vector<std::pair<std::string, std::string>> headers;
         if (privateAnswer) headers.push_back({"Cache-Control", "no-store"});
-        Answer(200, ContentTypeFor(found.file), bytes.str(), headers);
+        Answer(200, ContentTypeFor(found.file), bytes, headers);
         return 0;
     }
+
+    if (opened >= 0) close(opened);
 
     QuibRequest request;
     request.method = Env("REQUEST_METHOD");

@@ -34,16 +34,15 @@ struct CMenuBlockKey
     bool homeEntry = false;                     // the menu ends with the link to the home page
     bool lineBreak = false;                     // every entry is followed by a line break
     bool homeLineBreak = false;                 // the home entry is followed by a line break
-    CString scriptPrefix;                       // the home page's address prefix of local links
+    bool homeLinks = false;                     // local links name the page file (the home page's menu)
     CString pageFolder;                         // the folder the page's images are drawn in
     std::array<int, 4> spacing{-1, -1, -1, -1}; // menu and menu-on images: horizontal, vertical
 
     bool operator<(const CMenuBlockKey& other) const
     {
-        return std::tie(owner, branch, homeEntry, lineBreak, homeLineBreak, scriptPrefix.str(), pageFolder.str(),
-                        spacing) < std::tie(other.owner, other.branch, other.homeEntry, other.lineBreak,
-                                            other.homeLineBreak, other.scriptPrefix.str(), other.pageFolder.str(),
-                                            other.spacing);
+        return std::tie(owner, branch, homeEntry, lineBreak, homeLineBreak, homeLinks, pageFolder.str(), spacing) <
+               std::tie(other.owner, other.branch, other.homeEntry, other.lineBreak, other.homeLineBreak,
+                        other.homeLinks, other.pageFolder.str(), other.spacing);
     }
 };
 

@@ -264,6 +264,9 @@ BOOL CPageAdder::CheckNewPageName(const CString& baseName, bool mustBeNew, CUser
 
 HSITEITEM CPageAdder::InsertNewPage(HSITEITEM parent, std::unique_ptr<CWebIndexPage> page)
 {
+    // A page put below the secure home page is there for logged-on visitors: it starts restricted
+    // (its owner may open it again in its properties), never published to everyone by default.
+    if (page->m_nSecure == 0 && IsSameOrBelow(parent, FindHomePage(PAGE_LOGON, "secure.html"))) page->m_nSecure = 1;
     const CString text = page->m_strTitle;
     const int image = m_tree.GetPageImage(page->m_nPageType);
     const std::uint64_t before = m_tree.GetChangeCount();

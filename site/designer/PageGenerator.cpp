@@ -94,7 +94,7 @@ public:
     bool m_bSubmenuVertical = false;
     bool m_bAutoBannerText = false;
     bool m_bAutoMenus = false;
-    CString m_strScriptPrefix;
+    bool m_bHomeLinks = false;
     // The run's kept menus; none when every menu is to be built (outside a run).
     CMenuBlockCache* m_pMenuBlocks = nullptr;
     CString m_strPageFolder; // the folder of the page's file
@@ -239,7 +239,7 @@ public:
         for (int c = 0; c < m_item->GetChildCount(); ++c) {
             const CWebIndexPage* child = m_item->GetChild(c)->GetPage();
             if (!child || !child->m_bBodyLink) continue;
-            const CString link = LinkOf(*child, m_strScriptPrefix);
+            const CString link = LinkOf(*child, m_bHomeLinks);
             if (HasLinkFrom(comment, link)) continue;
             InsertLinkStart(link);
             auto text = std::make_unique<CTagTextChunk>(FALSE);
@@ -345,7 +345,7 @@ private:
             key.lineBreak = m_page.m_bVerticalMenu || m_bMenuVertical;
             const CWebIndexPage* m = m_roles.menuOwner->GetPage();
             key.homeLineBreak = (m && m->m_bVerticalMenu) || m_bMenuVertical;
-            key.scriptPrefix = m_strScriptPrefix;
+            key.homeLinks = m_bHomeLinks;
             key.pageFolder = m_strPageFolder;
             const CImageSpacing& off = m_owner.m_menuSpacing;
             const CImageSpacing& on = m_owner.m_menuOnSpacing;
@@ -559,7 +559,7 @@ private:
             const size_t first = m_collected.size();
             const char* suffix = on ? "_menuon.gif" : "_menu.gif";
             lastWasImage =
-                InsertEntry(*c, LinkOf(*c, m_strScriptPrefix), EntryNameOf(*c) + suffix, CString("default") + suffix,
+                InsertEntry(*c, LinkOf(*c, m_bHomeLinks), EntryNameOf(*c) + suffix, CString("default") + suffix,
                             on ? m_owner.m_menuOnSpacing : m_owner.m_menuSpacing, lineBreak);
             NoteMenuPiece(first, child, on);
         }
@@ -772,7 +772,7 @@ CUserResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path, BO
     CWebIndexPage& page = *item->GetPage();
 
     CGeneration run(*this, doc, item, roles, force, told);
-    run.m_strScriptPrefix = item == roles.root ? ScriptPrefixOf(m_strWebFolder, m_strInstallFolder) : CString();
+    run.m_bHomeLinks = item == roles.root;
     // While the main window follows the drawing image by image, every page hands all its
     // images to the graphics step: menus are then built page by page.
     run.m_pMenuBlocks = m_pGraphicsProgress ? nullptr : m_pMenuBlocks.get();

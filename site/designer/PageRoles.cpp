@@ -101,10 +101,9 @@ CString PlainLinkOf(const CWebIndexPage& page)
     return WithParms(page.m_strLinkPage.IsEmpty() ? page.GetHtmlFile() : page.m_strLinkPage, page);
 }
 
-CString LinkOf(const CWebIndexPage& page, const CString& scriptPrefix)
+CString LinkOf(const CWebIndexPage& page, bool home)
 {
-    if (scriptPrefix.IsEmpty()) return PlainLinkOf(page);
-    // Behind the script prefix an outside address would lead nowhere.
+    if (!home) return PlainLinkOf(page);
     if (IsOutsideAddress(page.m_strLinkPage)) return WithParms(page.m_strLinkPage, page);
-    return WithParms(scriptPrefix + page.GetHtmlFile(), page);
+    return WithParms(page.GetHtmlFile(), page);
 }

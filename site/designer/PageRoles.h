@@ -37,9 +37,10 @@ CString EntryTextOf(const CWebIndexPage& page);
 CString ScriptPrefixOf(const CString& webFolder, const CString& installFolder);
 
 // The address a link to `page` takes: its link page or its page file, and "?" with its link
-// parameters when it has any. On the home page (`scriptPrefix` not empty) local pages go through
-// the script prefix, outside addresses ("http...") are kept as they are.
-CString LinkOf(const CWebIndexPage& page, const CString& scriptPrefix);
+// parameters when it has any. On the home page (`home`) a local page is linked by its page file,
+// outside addresses ("http...") are kept as they are. Local links are relative, so a published
+// web works in whatever folder of the host (or at its document root) it is put.
+CString LinkOf(const CWebIndexPage& page, bool home);
 // The plain address (link page or page file, with parameters) the submenu and link-back
 // entries use on every page.
 CString PlainLinkOf(const CWebIndexPage& page);

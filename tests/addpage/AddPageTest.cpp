@@ -183,14 +183,15 @@ TEST_F(AddPageTest, AddPagePlaceChoosesTheParent)
         int place;
         bool secureExists, adminExists;
         const char* parentFile; // page file of the expected parent
+        const char* security;   // the page's security header once it is built
     };
     const Case cases[] = {
-        {"home", PLACE_HOME, true, true, "home.html"},
-        {"current", PLACE_CURRENT, false, false, "products.html"},
-        {"secure", PLACE_SECURE_HOME, true, false, "secure.html"},
-        {"secure missing", PLACE_SECURE_HOME, false, false, "home.html"},
-        {"admin", PLACE_ADMIN_HOME, false, true, "admin.html"},
-        {"admin missing", PLACE_ADMIN_HOME, false, false, "home.html"},
+        {"home", PLACE_HOME, true, true, "home.html", "Off"},
+        {"current", PLACE_CURRENT, false, false, "products.html", "On"}, // below a secure page
+        {"secure", PLACE_SECURE_HOME, true, false, "secure.html", "On"},
+        {"secure missing", PLACE_SECURE_HOME, false, false, "home.html", "Off"},
+        {"admin", PLACE_ADMIN_HOME, false, true, "admin.html", "Off"},
+        {"admin missing", PLACE_ADMIN_HOME, false, false, "home.html", "Off"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -219,6 +220,13 @@ TEST_F(AddPageTest, AddPagePlaceChoosesTheParent)
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(tree.GetParentItem(item)->GetPage()->GetHtmlFile(), c.parentFile);
         EXPECT_EQ(tree.GetNextSiblingItem(item), nullptr) << "a new page is the last child";
+        // A page below the secure home page is for logged-on visitors from the start, in its own
+        // right (one below another secure page takes that page's security when it is built).
+        EXPECT_EQ(item->GetPage()->m_nSecure, c.place == PLACE_SECURE_HOME && c.secureExists ? 1 : 0);
+        ASSERT_TRUE(generator.GeneratePage(item, web.web + "newpage.html", FALSE).ok());
+        const std::string page = FileBytes(web.web + "newpage.html");
+        EXPECT_NE(page.find("name=\"QUIB_SECURITY\" content=\"" + std::string(c.security) + "\""), std::string::npos)
+            << page.substr(0, 600);
     }
 }
 

@@ -95,7 +95,7 @@ TEST_F(ApplyStyleTest, ApplyStyleBuildsANewWeb)
         EXPECT_EQ(item->GetPage()->m_nDirty, 0) << item->GetText().c_str();
     }
     const std::string home = Page(m_web.home);
-    EXPECT_TRUE(Has(home, "<a href=\"/cgi-bin/isapiquib/web/about.html\"><img src=\"about_menu.gif\""));
+    EXPECT_TRUE(Has(home, "<a href=\"about.html\"><img src=\"about_menu.gif\""));
     // The spacing of the style's page reaches the generated entries.
     EXPECT_TRUE(Has(home, "hspace=1 vspace=0"));
     EXPECT_TRUE(

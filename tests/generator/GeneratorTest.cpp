@@ -171,24 +171,25 @@ TEST(GeneratorRoles, GeneratorNamesAndLinks)
         const char* html;
         const char* linkPage;
         const char* parms;
-        const char* prefix;
+        bool home;
         const char* link;
     };
     const Case cases[] = {
-        {"a.html", "", "", "", "a.html"},
-        {"a.html", "b.html", "x=1", "", "b.html?x=1"},
-        {"a.html", "http://example.com/", "", "", "http://example.com/"},
-        // On the home page local pages go through the script; outside addresses stay outside.
-        {"a.html", "", "x=1", "/cgi-bin/isapiquib/web/", "/cgi-bin/isapiquib/web/a.html?x=1"},
-        {"a.html", "b.html", "", "/cgi-bin/isapiquib/web/", "/cgi-bin/isapiquib/web/a.html"},
-        {"", "HTTP://example.com/q", "id=2", "/cgi-bin/isapiquib/web/", "HTTP://example.com/q?id=2"},
+        {"a.html", "", "", false, "a.html"},
+        {"a.html", "b.html", "x=1", false, "b.html?x=1"},
+        {"a.html", "http://example.com/", "", false, "http://example.com/"},
+        // On the home page local pages are linked by their page file, relative to the home page
+        // wherever the web is put; outside addresses stay outside.
+        {"a.html", "", "x=1", true, "a.html?x=1"},
+        {"a.html", "b.html", "", true, "a.html"},
+        {"", "HTTP://example.com/q", "id=2", true, "HTTP://example.com/q?id=2"},
     };
     for (const Case& c : cases) {
         CWebIndexPage p;
         p.SetHtmlFile(c.html);
         p.m_strLinkPage = c.linkPage;
         p.m_strLinkParms = c.parms;
-        EXPECT_EQ(LinkOf(p, c.prefix), c.link) << c.html << " " << c.linkPage << " " << c.prefix;
+        EXPECT_EQ(LinkOf(p, c.home), c.link) << c.html << " " << c.linkPage << " " << c.home;
     }
 
     EXPECT_EQ(ScriptPrefixOf("/opt/tw/web/", "/opt/tw/"), "/cgi-bin/isapiquib/web/");

@@ -180,6 +180,22 @@ TEST_F(PublishEngine, OnlyTheSiteFilesGo)
     EXPECT_EQ(Sorted(ListPublishFiles(Web())), Keys(SiteFiles()));
 }
 
+// A version store's, an editor's or the desktop's hidden files stay home; the host's rules files
+// and the ".well-known" folder go.
+TEST_F(PublishEngine, HiddenFilesAndFoldersAreNotPublished)
+{
+    WriteTestWeb(Web());
+    for (const char* hidden : {".git/config", ".git/objects/ab/cdef", ".DS_Store", "images/.thumbs/logo.gif",
+                               "images/.directory", ".vscode/settings.json"})
+        WriteTempFile(CString("MyWeb/") + hidden, "private");
+    std::vector<CString> expected = Keys(SiteFiles());
+    for (const char* kept : {".well-known/security.txt", "intern/.htaccess", "intern/preise.html"}) {
+        WriteTempFile(CString("MyWeb/") + kept, "published");
+        expected.push_back(kept);
+    }
+    EXPECT_EQ(Sorted(ListPublishFiles(Web())), Sorted(expected));
+}
+
 TEST_F(PublishEngine, LinksLeadingOutOfTheWebAndLinkedFoldersAreNotPublished)
 {
     WriteTestWeb(Web());
@@ -602,7 +618,9 @@ TEST_F(PublishLocal, FirstPublishOfManyFilesRecordsEachOnce)
 
     const CPublishResult rest = Run();
     EXPECT_EQ(rest.outcome, CPublishResult::Done) << rest.error.c_str();
-    EXPECT_EQ(rest.sentFiles.size(), SiteFiles().size() + 600 - 399);
+    // A table goes whole: the index sent before the cancel goes again with the data file that
+    // did not.
+    EXPECT_EQ(rest.sentFiles.size(), SiteFiles().size() + 600 - 399 + 1);
     EXPECT_EQ(Manifest().size(), SiteFiles().size() + 600);
 }
 

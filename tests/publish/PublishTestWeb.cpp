@@ -7,6 +7,7 @@
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/publish/HostRules.h"
 
 namespace {
 // A table's bytes: NULs and bytes above 127 must arrive unchanged (binary transfer).
@@ -24,7 +25,8 @@ std::map<std::string, std::string> SiteFiles()
         {"config.ini", "[Config]\r\nDB_DIR=db\r\n"},
         {"security.ini", "[Security]\r\nSECURITY=NO\r\n"},
         {"notes.dat", "a data file of the site that is no page's settings"},
-        {".htaccess", "Options -Indexes\n"},
+        // Every publish writes the host's rules file afresh (the web has no secure page).
+        {".htaccess", HostRulesText().str()},
         {"db/st_prod.dbf", std::string(kTableBytes, sizeof kTableBytes - 1)},
         {"db/st_prod.cdx", "index"},
         {"db/prod_DEF.dbf", "dictionary"},

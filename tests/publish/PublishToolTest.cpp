@@ -4,6 +4,7 @@
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/publish/HostRules.h"
 #include "platform/publish/PublishProperties.h"
 #include "tests/publish/FtpTestServer.h"
 #include "tests/publish/PublishTestWeb.h"
@@ -82,6 +83,27 @@ TEST_F(PublishTool, PublishesWithSavedPropertiesAndCounts)
     EXPECT_EQ(Run(&out, "--remove "), 0) << out;
     EXPECT_EQ(out, "removed err.html\nsent 0, skipped " + std::to_string(files - 1) + ", failed 0\n");
     EXPECT_FALSE(FileExists(TempDir() + "dest/err.html"));
+}
+
+// Every way to publish writes the host's rules file: the tool, with a web whose own copy of it is
+// missing or out of date, sends the rules Publish writes, naming its secure page.
+TEST_F(PublishTool, PublishWritesTheHostRulesFile)
+{
+    WriteTestWeb(Web());
+    ASSERT_TRUE(RemoveFile(Web() + ".htaccess"));
+    ASSERT_TRUE(WriteWholeFile(Web() + "members.html",
+                               "<html><head><meta name=\"QUIB_SECURITY\" content=\"On\"></head><body>m</body></html>"));
+    CreateFolder(TempDir() + "dest/");
+    CPublishProperties p;
+    p.protocol = PublishProtocol::LocalFolder;
+    p.remoteFolder = TempDir() + "dest/";
+    ASSERT_TRUE(p.Save(Web()));
+    std::string out;
+    EXPECT_EQ(Run(&out), 0) << out;
+    EXPECT_NE(out.find("sent .htaccess\n"), std::string::npos) << out;
+    std::string rules;
+    ASSERT_TRUE(ReadWholeFile(TempDir() + "dest/.htaccess", rules));
+    EXPECT_EQ(rules, HostRulesText({"members.html"}).str());
 }
 
 TEST_F(PublishTool, FailureGivesNonZeroStatus)

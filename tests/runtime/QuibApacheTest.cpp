@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/core/File.h"
-#include "site/HostRules.h"
+#include "platform/publish/HostRules.h"
 #include "tests/support/ApacheHost.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/localserver/ServerProcess.h"

@@ -1,9 +1,9 @@
-// The host rules file Publish writes: it names the web, refuses the working files, goes out with
+// The host rules file Publish writes: it names no folder, refuses the working files, goes out with
 // the web's files, and the notice before a publish comes only for webs with real script pages.
 
 #include "platform/publish/PublishFiles.h"
 #include "platform/core/File.h"
-#include "site/HostRules.h"
+#include "platform/publish/HostRules.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -22,15 +22,20 @@ TEST_F(QuibHostRules, QuibRulesFileIsWrittenAndPublished)
     ASSERT_TRUE(WriteHostRules(web, error)) << error.str();
     std::string text;
     ASSERT_TRUE(ReadWholeFile(web + ".htaccess", text));
-    for (const char* part : {"RewriteRule \"^(.+\\.html?)$\" \"/cgi-bin/isapiquib/shop/$1\"", "dbf|", "|ini|",
-                             "|quib|", "|dat|web|", "Require all denied", "RewriteRule \"(?i)^db(/|$)\" - [F]"})
+    for (const char* part :
+         {"RewriteRule \"^(.+\\.html?)$\" \"/cgi-bin/isapiquib/$1\" [PT,QSA,L,E=QUIB_WEB:%1]", "dbf|", "|ini|",
+          "|quib|", "|dat|web|", "Require all denied", "RewriteRule \"(?i)^db(/|$)\" - [F]",
+          "RewriteRule \"(^|/)\\.(?!well-known(/|$))\" - [F]", "RedirectMatch 403 \"/\\.(?!well-known(/|$))\""})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    // The rules work wherever the web's files are put: they never name its folder.
+    EXPECT_EQ(text.find("shop"), std::string::npos) << text;
     std::vector<CString> files = ListPublishFiles(web);
     EXPECT_NE(std::find(files.begin(), files.end(), CString(".htaccess")), files.end());
 
     // Pages with only the default script need no runtime; a search page does.
     EXPECT_FALSE(WebHasScriptPages(web));
-    WriteTempFile("shop/search.quib", "<SERVER language=quib version=2.0>\n<!--\nmain() { search(); }\n-->\n</SERVER>\n");
+    WriteTempFile("shop/search.quib",
+                  "<SERVER language=quib version=2.0>\n<!--\nmain() { search(); }\n-->\n</SERVER>\n");
     EXPECT_TRUE(WebHasScriptPages(web));
     EXPECT_NE(std::string(ScriptPagesPublishNotice().str()).find("quib-cgi"), std::string::npos);
 }

@@ -128,7 +128,7 @@ inline std::string DbfreadRows(const std::string& path, const std::vector<std::s
     FILE* f = std::fopen(file.c_str(), "wb");
     std::fwrite(script.data(), 1, script.size(), f);
     std::fclose(f);
-    RunCommand("/usr/bin/python3 " + file + " " + path + " 2>&1", &out);
+    RunCommand("/usr/bin/python3 '" + file + "' '" + path + "' 2>&1", &out);
     std::remove(file.c_str());
     return out;
 }

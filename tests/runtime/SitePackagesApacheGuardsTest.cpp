@@ -4,7 +4,7 @@
 #include <functional>
 #include <thread>
 
-#include "site/HostRules.h"
+#include "platform/publish/HostRules.h"
 #include "tests/runtime/SitePackagesWeb.h"
 #include "tests/support/ApacheHost.h"
 

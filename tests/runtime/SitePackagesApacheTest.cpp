@@ -1,7 +1,13 @@
 // The logon package on a real Apache 2.4 host with quib-cgi: a web as the program builds it, with
 // the logon and admin pages and the rules file Publish writes; visitors in headless Chromium.
 
-#include "site/HostRules.h"
+#include "platform/core/Paths.h"
+#include "platform/publish/HostRules.h"
+#include "site/SiteTree.h"
+#include "site/designer/PageAdder.h"
+#include "site/designer/PageGenerator.h"
+#include "site/designer/StyleApplier.h"
+#include "tests/addpage/FakeAddPageUi.h"
 #include "tests/support/ApacheHost.h"
 #include "tests/runtime/SitePackagesWeb.h"
 
@@ -13,7 +19,8 @@ protected:
     void SetUp() override
     {
         TwTest::SetUp();
-        if (access("/usr/sbin/apache2", X_OK) != 0) GTEST_FAIL() << "apache2 is not installed (scripts/deps/runtime.txt)";
+        if (access("/usr/sbin/apache2", X_OK) != 0)
+            GTEST_FAIL() << "apache2 is not installed (scripts/deps/runtime.txt)";
         base = TempDir().str();
         docroot = base + "htdocs";
         web = docroot + "/shop/";
@@ -79,20 +86,11 @@ TEST_F(SitePackagesApache, SitePackagesSecurePagesCannotBeFetchedAsFiles)
         const char* target;
         int status;
     } cases[] = {
-        {"/shop/members.html", 302},
-        {"/shop/MEMBERS.HTML", 302},
-        {"/shop/members.html?x=1", 302},
-        {"/shop/./members.html", 302},
-        {"/shop//members.html", 302},
-        {"/cgi-bin/isapiquib/shop/members.html", 302},
-        {"/shop/admin.html", 302},
-        {"/shop/sec_users.html", 302},
-        {"/shop/vip.html", 302},
-        {"/shop/db/users.dbf", 403},
-        {"/shop/db/sec_sess.dbf", 403},
-        {"/shop/security.ini", 403},
-        {"/shop/secure.quib", 403},
-        {"/shop/secure.html", 200},
+        {"/shop/members.html", 302},   {"/shop/MEMBERS.HTML", 302},    {"/shop/members.html?x=1", 302},
+        {"/shop/./members.html", 302}, {"/shop//members.html", 302},   {"/cgi-bin/isapiquib/shop/members.html", 302},
+        {"/shop/admin.html", 302},     {"/shop/sec_users.html", 302},  {"/shop/vip.html", 302},
+        {"/shop/db/users.dbf", 403},   {"/shop/db/sec_sess.dbf", 403}, {"/shop/security.ini", 403},
+        {"/shop/secure.quib", 403},    {"/shop/secure.html", 200},
     };
     for (const Case& c : cases) {
         RawResponse r = Fetch(c.target);
@@ -120,10 +118,47 @@ TEST_F(SitePackagesApache, SitePackagesSecurePagesCannotBeFetchedAsFiles)
     EXPECT_EQ(Fetch("/shop/members.html", "QUIBSID=" + std::string(32, 'a')).status, 302);
 }
 
+// A club's web with logon: a page the owner adds below the secure home page is for its members
+// from the start, on the host too.
+TEST_F(SitePackagesApache, SitePackagesPageAddedBelowTheSecureHomeIsSecured)
+{
+    const std::string club = docroot + "/club/";
+    MakeStyledLogonWeb(club, "meadow");
+    CSiteTree tree(PathFromFs(club));
+    ASSERT_EQ(tree.LoadIndex().outcome, IndexReadResult::Read);
+    const CString install = PathFromFs(std::string(SourceDir().str()) + "install/");
+    CPageGenerator generator(tree, PathFromFs(club), install, "meadow");
+    CStyleApplier applier(generator);
+    FakeAddPageUi ui;
+    ui.place = PLACE_SECURE_HOME;
+    ui.title = "Mitglieder";
+    ui.baseName = "mitglieder";
+    ScriptedPageRequests requests;
+    CPageAdder adder(tree, applier, ui, requests);
+    adder.SetComboType(PAGE_BLANK);
+    tree.SelectItem(tree.GetRootItem());
+    ASSERT_TRUE(adder.OnAddPage().ok());
+    HSITEITEM added = adder.FindPage(0, "mitglieder.html", -1);
+    ASSERT_NE(added, nullptr);
+    ASSERT_EQ(tree.GetParentItem(added)->GetPage()->GetHtmlFile(), "secure.html");
+    ASSERT_TRUE(generator.GeneratePage(added, PathFromFs(club + "mitglieder.html"), FALSE).ok());
+    CString error;
+    ASSERT_TRUE(WriteHostRules(PathFromFs(club), error)) << error.str();
+    ASSERT_TRUE(OpenToApacheUser(docroot));
+
+    for (const char* target : {"/club/mitglieder.html", "/club/MITGLIEDER.HTML", "/club/mitglieder.html?x=1"}) {
+        const RawResponse r = Fetch(target);
+        EXPECT_EQ(r.status, 302) << target << "\n" << r.head << ReadLog("apache-error.log");
+        EXPECT_NE(r.Header("Location").find("secure.html?ref="), std::string::npos) << target;
+    }
+    EXPECT_EQ(Fetch("/club/home.html").status, 200);
+}
+
 TEST(SitePackagesHostRules, SitePackagesSecurePagesInTheRulesFile)
 {
-    std::string text = HostRulesText("shop", {"members.html", "a-b.htm"}).str();
-    EXPECT_NE(text.find("RewriteRule \"(?i)^(members\\.html|a\\-b\\.htm)$\" \"/cgi-bin/isapiquib/shop/$1\" [PT,QSA,L]"),
+    std::string text = HostRulesText({"members.html", "a-b.htm"}).str();
+    EXPECT_NE(text.find("RewriteRule \"(?i)^(members\\.html|a\\-b\\.htm)$\" \"/cgi-bin/isapiquib/$1\" "
+                        "[PT,QSA,L,E=QUIB_WEB:%1]"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("<IfModule !mod_rewrite.c>\n    <FilesMatch \"(?i)^(members\\.html|a\\-b\\.htm)$\">\n"
@@ -133,8 +168,8 @@ TEST(SitePackagesHostRules, SitePackagesSecurePagesInTheRulesFile)
     // The secure pages' rule comes before the rule for pages with a script page.
     EXPECT_LT(text.find("members\\.html"), text.find("RewriteCond %1.quib -f"));
     // A web without secure pages gets the rules it had.
-    EXPECT_EQ(HostRulesText("shop", {}), HostRulesText("shop"));
-    EXPECT_EQ(HostRulesText("shop").Find("IfModule !mod_rewrite"), -1);
+    EXPECT_EQ(HostRulesText({}), HostRulesText());
+    EXPECT_EQ(HostRulesText().Find("IfModule !mod_rewrite"), -1);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "runtime/QuibCookies.h"
-#include "site/HostRules.h"
+#include "platform/publish/HostRules.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/runtime/QuibTestWeb.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/core/Paths.h"
 #include "platform/publish/Publisher.h"
-#include "site/HostRules.h"
+#include "platform/publish/HostRules.h"
 #include "tests/runtime/QuibTestWeb.h"
 #include "tests/sitepackages/SitePackagesWeb.h"
 #include "tests/support/ApacheHost.h"

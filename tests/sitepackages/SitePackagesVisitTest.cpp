@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "site/HostRules.h"
+#include "platform/publish/HostRules.h"
 #include "tests/support/ApacheHost.h"
 #include "tests/sitepackages/SitePackagesWeb.h"
 

@@ -1,10 +1,10 @@
-#include "site/HostRules.h"
-
-#include "platform/core/File.h"
-#include "platform/core/Paths.h"
-#include "tagdoc/PageSecurityHeader.h"
+#include "platform/publish/HostRules.h"
 
 #include <cctype>
+
+#include "platform/core/File.h"
+#include "platform/core/PageSecurityHeader.h"
+#include "platform/core/Paths.h"
 
 namespace {
 
@@ -21,7 +21,18 @@ std::string PagePattern(const CString& name)
 
 } // namespace
 
-CString HostRulesText(const CString& webName, const std::vector<CString>& securePages)
+namespace {
+
+// Tells the runtime which folder the web is: the folder of this rules file, as the host has it,
+// whatever the web is named there and wherever it lies (the document root, a folder of any name,
+// below an Alias). The file the request names ends in what the rule matched; what comes before
+// is that folder. The host passes it to the runtime as REDIRECT_QUIB_WEB.
+const char* const kWebFolderCondition = "    RewriteCond \"%{REQUEST_FILENAME}::$1\" \"^(.*/)(.+)::\\2$\"\n";
+const char* const kToRuntime = "\"/cgi-bin/isapiquib/$1\" [PT,QSA,L,E=QUIB_WEB:%1]\n";
+
+} // namespace
+
+CString HostRulesText(const std::vector<CString>& securePages)
 {
     std::string pattern;
     for (const CString& page : securePages)
@@ -37,18 +48,22 @@ CString HostRulesText(const CString& webName, const std::vector<CString>& secure
     text += "DirectoryIndex home.html\n";
     text += "Options -Indexes\n";
     text += "RedirectMatch 403 \"(?i)/db(/.*)?$\"\n";
+    text += "# Hidden files and folders (a version store's, an editor's) are no part of the web.\n";
+    text += "RedirectMatch 403 \"/\\.(?!well-known(/|$))\"\n";
     text += "<IfModule mod_rewrite.c>\n";
     text += "    RewriteEngine On\n";
     text += "    RewriteRule \"(?i)^db(/|$)\" - [F]\n";
+    text += "    RewriteRule \"(^|/)\\.(?!well-known(/|$))\" - [F]\n";
     if (!pattern.empty()) {
         text += "    # Secure pages are served only by the runtime, which shows them to logged-on users alone.\n";
-        text += "    RewriteRule \"(?i)^(" + CString(pattern.c_str()) + ")$\" \"/cgi-bin/isapiquib/" + webName +
-                "/$1\" [PT,QSA,L]\n";
+        text += kWebFolderCondition;
+        text += "    RewriteRule \"(?i)^(" + CString(pattern.c_str()) + ")$\" " + kToRuntime;
     }
     text += "    # A page with a script page beside it is run by the server-script runtime (quib-cgi).\n";
     text += "    RewriteCond %{REQUEST_FILENAME} \"^(.+)\\.html?$\"\n";
     text += "    RewriteCond %1.quib -f\n";
-    text += "    RewriteRule \"^(.+\\.html?)$\" \"/cgi-bin/isapiquib/" + webName + "/$1\" [PT,QSA,L]\n";
+    text += kWebFolderCondition;
+    text += "    RewriteRule \"^(.+\\.html?)$\" " + CString(kToRuntime);
     text += "</IfModule>\n";
     if (!pattern.empty()) {
         // Without the runtime in front, a secure page is no page at all.
@@ -63,12 +78,8 @@ CString HostRulesText(const CString& webName, const std::vector<CString>& secure
 
 bool WriteHostRules(const CString& webFolder, CString& error)
 {
-    CString folder = webFolder;
-    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == '/')
-        folder = folder.Left(folder.GetLength() - 1);
-    const CString name = FileNameOf(folder);
-    return WriteWholeFile(JoinPath(folder, kHostRulesFileName),
-                          std::string(HostRulesText(name, SecurePages(folder)).str()), &error);
+    return WriteWholeFile(JoinPath(webFolder, kHostRulesFileName),
+                          std::string(HostRulesText(SecurePages(webFolder)).str()), &error);
 }
 
 std::vector<CString> SecurePages(const CString& webFolder)

@@ -1,4 +1,4 @@
-#include "tagdoc/PageSecurityHeader.h"
+#include "platform/core/PageSecurityHeader.h"
 
 #include <strings.h>
 
@@ -105,4 +105,3 @@ PageSecurity ReadPageSecurity(const std::string& pagePath)
     head.resize(static_cast<size_t>(in.gcount()));
     return ReadPageSecurityText(head);
 }
-
