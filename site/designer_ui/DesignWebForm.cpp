@@ -351,6 +351,7 @@ void CDesignWebForm::ApplyStyleSheet(BOOL regenerate, BOOL force)
 {
     if (m_bIndexUnreadable) return;
     ShowUserResult(m_pApplier->Apply(regenerate, force));
+    if (m_pTreeCtrl) m_pTreeCtrl->ShowSecurity();
     HideProgress();
 }
 

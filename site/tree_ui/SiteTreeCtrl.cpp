@@ -14,8 +14,11 @@ public:
     HSITEITEM m_item;
 };
 
-// The two pictures of the list, 20 by 23 pixels: a page and a page with a link arrow.
-wxBitmap drawImage(bool link)
+// The pictures of the list, 20 by 23 pixels: a page and a page with a link arrow, each also with
+// a padlock for a page only logged-on visitors get (kSecuredImage added to the picture's index).
+constexpr int kSecuredImage = 2;
+
+wxBitmap drawImage(bool link, bool secured)
 {
     wxBitmap bmp(20, 23);
     wxMemoryDC dc(bmp);
@@ -32,6 +35,14 @@ wxBitmap drawImage(bool link)
         dc.DrawLine(8, 15, 16, 15);
         dc.DrawLine(13, 12, 16, 15);
         dc.DrawLine(13, 18, 16, 15);
+    }
+    if (secured) {
+        dc.SetPen(wxPen(wxColour(96, 64, 0), 2));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRoundedRectangle(12, 11, 6, 8, 3);
+        dc.SetPen(wxPen(wxColour(96, 64, 0)));
+        dc.SetBrush(wxBrush(wxColour(230, 180, 40)));
+        dc.DrawRectangle(10, 15, 10, 7);
     }
     dc.SelectObject(wxNullBitmap);
     bmp.SetMask(new wxMask(bmp, *wxBLACK));
@@ -105,8 +116,10 @@ void CSiteTreeCtrl::BuildImageList()
 {
     if (m_bHasImages || !m_bCreated) return;
     auto* images = new wxImageList(20, 23, true, 4);
-    images->Add(drawImage(false));
-    images->Add(drawImage(true));
+    images->Add(drawImage(false, false));
+    images->Add(drawImage(true, false));
+    images->Add(drawImage(false, true));
+    images->Add(drawImage(true, true));
     AssignImageList(images); // the control deletes the list with itself
     m_bHasImages = true;
 }
@@ -154,7 +167,7 @@ void CSiteTreeCtrl::OnItemInserted(HSITEITEM item)
     if (!parent.IsOk()) return;
     m_bSyncing = true;
     const wxTreeItemId id = InsertItem(parent, static_cast<size_t>(item->GetIndex()), ToWx(item->GetText()),
-                                       item->GetImage(), item->GetImage(), new ItemLink(item));
+                                       ShownImage(item), ShownImage(item), new ItemLink(item));
     m_bSyncing = false;
     m_ids[item] = id;
 }
@@ -190,8 +203,29 @@ void CSiteTreeCtrl::OnItemChanged(HSITEITEM item)
     const wxTreeItemId id = ItemOf(item);
     if (!m_bCreated || m_bFromUi || !id.IsOk() || !item) return;
     SetItemText(id, ToWx(item->GetText()));
-    SetItemImage(id, item->GetImage());
-    SetItemImage(id, item->GetImage(), wxTreeItemIcon_Selected);
+    SetItemImage(id, ShownImage(item));
+    SetItemImage(id, ShownImage(item), wxTreeItemIcon_Selected);
+}
+
+int CSiteTreeCtrl::ShownImage(HSITEITEM item)
+{
+    // As the build sets it: a page below a page with security takes it over, unless its own is
+    // switched off.
+    const CWebIndexPage* page = item->GetPage();
+    bool secured = false;
+    if (page && !page->m_bSecureDisabled)
+        for (HSITEITEM up = item; up && !secured; up = up->GetParent())
+            secured = up->GetPage() && up->GetPage()->m_nSecure != 0;
+    return item->GetImage() + (secured ? kSecuredImage : 0);
+}
+
+void CSiteTreeCtrl::ShowSecurity()
+{
+    if (!m_bCreated) return;
+    for (const auto& [item, id] : m_ids) {
+        SetItemImage(id, ShownImage(item));
+        SetItemImage(id, ShownImage(item), wxTreeItemIcon_Selected);
+    }
 }
 
 void CSiteTreeCtrl::OnSelectionChanged(HSITEITEM item)

@@ -35,6 +35,9 @@ public:
     // is shown in message boxes.
     IndexReadResult ReadIndex(const CString& path);
     bool SaveIndex() { return ShowUserResult(m_pModel->SaveIndex()); }
+    // Shows again which pages only logged-on visitors get (a padlock on the page's picture), as a
+    // build leaves them: a page below a secured one takes its security over.
+    void ShowSecurity();
 
     bool OpenIndexForWrite(const CString& fileName) { return m_pModel->OpenIndexForWrite(fileName); }
     CIndexLineSource* OpenIndexForRead(const CString& path) { return m_pModel->OpenIndexForRead(path); }
@@ -60,6 +63,8 @@ private:
     void Init(CSiteTree* model);
     void BuildImageList();
     void AddSubtree(HSITEITEM item);
+    // The item's picture in the list: its page's kind, with the padlock when the page is secured.
+    static int ShownImage(HSITEITEM item);
 
     void OnItemInserted(HSITEITEM item) override;
     void OnItemDeleting(HSITEITEM item) override;

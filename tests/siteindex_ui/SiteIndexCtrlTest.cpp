@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/imaglist.h>
 #include <wx/init.h>
 
 #include <string>
@@ -74,6 +75,55 @@ TEST_F(SiteIndexCtrl, ShowsTheIndexAndFollowsTheModel)
     // Reading again replaces everything; the pages of the old items went with them.
     ASSERT_EQ(ctrl->LoadIndex(), IndexReadResult::Read);
     EXPECT_EQ(ShapeBelow(*ctrl, root), "Home(Links,About(Team))");
+}
+
+// Which pages only logged-on visitors get is seen in the tree: a padlock on the page's picture,
+// for a secured page and every page below it that does not switch its security off.
+TEST_F(SiteIndexCtrl, SecuredPagesShowAPadlockAndOpenOnesDoNot)
+{
+    WriteTempFile("web/webindex.web", ToCrLf("BEGIN_PAGE: Home\n\tPAGE_TYPE: 1001\n\tPAGE_LEVEL: 1\nEND_PAGE\n"
+                                             "BEGIN_PAGE: Members\n\tPAGE_TYPE: 2001\n\tPAGE_LEVEL: 2\n"
+                                             "\tPAGE_SECURE: 1, USER:\"\", GROUP:\"\"\nEND_PAGE\n"
+                                             "BEGIN_PAGE: Minutes\n\tPAGE_TYPE: 1004\n\tPAGE_LEVEL: 3\nEND_PAGE\n"
+                                             "BEGIN_PAGE: Links\n\tPAGE_TYPE: 1005\n\tPAGE_LEVEL: 3\nEND_PAGE\n"
+                                             "BEGIN_PAGE: Notice\n\tPAGE_TYPE: 1004\n\tPAGE_LEVEL: 3\n"
+                                             "\tPAGE_SECURE: 2, USER:\"\", GROUP:\"\", DISABLED\nEND_PAGE\n"
+                                             "BEGIN_PAGE: About\n\tPAGE_TYPE: 1004\n\tPAGE_LEVEL: 2\nEND_PAGE\n"));
+    CSiteTree model(TempDir() + "web/");
+    auto* ctrl = new CSiteTreeCtrl(frame, 1000, &model);
+    ASSERT_EQ(ctrl->LoadIndex(), IndexReadResult::Read);
+    ASSERT_NE(ctrl->GetImageList(), nullptr);
+    ASSERT_EQ(ctrl->GetImageList()->GetImageCount(), 4);
+    const int page = CSiteTree::IMAGE_PAGE, padlock = 2;
+    struct Expected
+    {
+        const char* title;
+        int image;
+    };
+    const Expected expected[] = {
+        {"Home", page},
+        {"Members", page + padlock},
+        {"Minutes", page + padlock},                // below a secured page
+        {"Links", CSiteTree::IMAGE_LINK + padlock}, // a link entry keeps its arrow
+        {"Notice", page},                           // its security is switched off
+        {"About", page},
+    };
+    HSITEITEM item = model.GetRootItem();
+    for (const Expected& e : expected) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetText(), CString(e.title));
+        EXPECT_EQ(ctrl->GetItemImage(ctrl->ItemOf(item)), e.image) << e.title;
+        item = model.GetNextItemDepthFirst(item);
+    }
+
+    // A page secured later shows it once the tree hears of it, and so do the pages below it.
+    HSITEITEM about = model.GetNextSiblingItem(model.GetNextItemDepthFirst(model.GetRootItem()));
+    model.InsertItem("Staff", 0, std::make_unique<CWebIndexPage>(), about);
+    about->GetPage()->m_nSecure = 1;
+    model.SetItemText(about, "About");
+    EXPECT_EQ(ctrl->GetItemImage(ctrl->ItemOf(about)), page + padlock);
+    ctrl->ShowSecurity();
+    EXPECT_EQ(ctrl->GetItemImage(ctrl->ItemOf(about->GetChild(0))), page + padlock);
 }
 
 TEST_F(SiteIndexCtrl, ControlWithItsOwnModelShowsWhatWasThereBefore)
