@@ -274,6 +274,7 @@ public:
 
     ssize_t write(const char* ptr, size_t size) override
     {
+        NoteStatus(ptr, size);
         // Bytes that SendFile has put on the socket already are counted, not sent again.
         if (m_sentAside > 0) {
             size_t n = std::min(size, m_sentAside);
@@ -312,6 +313,9 @@ public:
         m_sentAside += done;
         return done;
     }
+
+    // The status of the answer (from its status line; 0 before it is written).
+    int AnswerStatus() const { return m_status; }
 
     // The stream of the request the calling thread serves, if any.
     static BoundedStream* Current() { return s_current; }
@@ -404,6 +408,14 @@ private:
         return true;
     }
 
+    // The library writes the status line in one piece, before anything else of the answer.
+    void NoteStatus(const char* ptr, size_t size)
+    {
+        if (m_status != 0 || size < 12 || std::memcmp(ptr, "HTTP/1.", 7) != 0) return;
+        const int status = (ptr[9] - '0') * 100 + (ptr[10] - '0') * 10 + (ptr[11] - '0');
+        if (status >= 200 && status <= 599) m_status = status;
+    }
+
     // Gathered answer bytes up to this many before they are sent.
     static constexpr size_t kGatherBytes = 16 * 1024;
 
@@ -414,6 +426,7 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
     int m_writeMs;
     size_t m_sentAside = 0;
+    int m_status = 0;
     mutable std::string m_pending;
     ConnectionAddresses& m_addresses;
     static thread_local BoundedStream* s_current;
@@ -551,6 +564,7 @@ private:
     // How long, and how many bytes, an answered connection is read on before it is closed.
     static constexpr auto kDrainTime = std::chrono::seconds(2);
     static constexpr size_t kMaxDrained = 4 * 1024 * 1024;
+    static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
     // More waiting connections than this: the one whose time runs out first goes.
     static constexpr size_t kMaxWaiting = 512;
     // How often the times of waiting connections are checked.
@@ -639,12 +653,14 @@ private:
                 }
                 const size_t headLength = RequestHeadLength(c.received);
                 if (headLength == 0) break;
-                bool chunked = false;
-                if (const int status =
-                        RequestFramingStatus(std::string_view(c.received).substr(0, headLength), chunked)) {
+                // The body is waited for here, where waiting holds no worker.
+                bool whole = false, sendContinue = false;
+                if (const int status = TakeWholeBody(c.received, headLength, kMaxBody, whole, sendContinue)) {
                     Refuse(c, status);
                     break;
                 }
+                if (sendContinue) (void)!send(c.sock, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (!whole) break;
                 if (!m_serve(c)) return false;
                 served = true;
             }
@@ -752,21 +768,14 @@ private:
     // Serves the request whose head is whole at the start of the connection's bytes.
     bool Serve(Connection& c)
     {
-        bool chunked = false;
-        const size_t headLength = RequestHeadLength(c.received);
-        RequestFramingStatus(std::string_view(c.received).substr(0, headLength), chunked);
-        if (chunked) {
-            if (const int status = JoinChunkedRequest(c.sock, c.received, headLength, kMaxBody, m_headLimit)) {
-                ConnectionLoop::Refuse(c, status);
-                return true;
-            }
-        }
         BoundedStream stream(c.sock, std::move(c.received), m_headLimit, write_timeout_sec_, c.addresses);
         BoundedStream::Serving serving(stream);
         bool closed = false;
         bool ok = process_request(stream, c.requestsLeft <= 1, closed, nullptr);
-        // The answer goes out whole also when the connection is closed after it.
-        if (!stream.Flush() || !ok || closed || c.requestsLeft <= 1) return false;
+        // The answer goes out whole also when the connection is closed after it. After a request
+        // the server could not read, what follows it on the connection cannot be told apart
+        // from the rest of that request.
+        if (!stream.Flush() || !ok || closed || c.requestsLeft <= 1 || stream.AnswerStatus() == 400) return false;
         --c.requestsLeft;
         c.received = stream.TakeUnread();
         return true;
