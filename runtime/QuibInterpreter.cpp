@@ -212,10 +212,11 @@ void Impl::Assign(int line, const std::string& name, QuibValue value)
         }
         slot = &it->second;
     }
-    // The new text counts before the old one goes: both are held while it is made.
+    // The new text counts before the old one goes: both are held while it is made. (The values
+    // the runtime itself sets, SQLCODE and the like, were never counted.)
     const size_t old = Bytes(*slot);
     Hold(line, Bytes(value));
-    held -= old;
+    held -= std::min(held, old);
     *slot = std::move(value);
 }
 
@@ -405,7 +406,7 @@ QuibValue Impl::CallFunction(const QuibFunction& f, const QuibExpr& call)
             size_t now = 0;
             for (const auto& [name, value] : frame)
                 now += Bytes(value) + name.size() + kVariableCost;
-            impl.held -= now;
+            impl.held -= std::min(impl.held, now);
             impl.held += arguments.bytes;
             impl.locals.pop_back();
             --impl.depth;
@@ -531,6 +532,8 @@ const std::vector<std::pair<std::string, std::string>>& QuibInterpreter::Headers
 
 void QuibInterpreter::SetVariable(const std::string& name, QuibValue value)
 {
+    // Counted as the script's own, for when the script replaces it.
+    m_impl->held += Impl::Bytes(value) + name.size() + kVariableCost;
     m_impl->globals[name] = std::move(value);
 }
 

@@ -35,11 +35,11 @@ struct QuibLimits
     // Bytes of text the script holds at once: its variables, and the values it is still working
     // with (the left side of an operator, the arguments of a call).
     size_t maxHeld = 64 * 1024 * 1024;
-    int maxTempFiles = 32;                    // files made with tmpnam()
-    int maxOpenFiles = 8;                     // files open at once
-    size_t maxFileBytes = 32 * 1024 * 1024;   // bytes written to them, all together
-    int maxSectionFiles = 32;                 // files whose sections the script prints
-    size_t maxRows = 100000;            // rows of all searches of a request together
+    int maxTempFiles = 32;                  // files made with tmpnam()
+    int maxOpenFiles = 8;                   // files open at once
+    size_t maxFileBytes = 32 * 1024 * 1024; // bytes written to them, all together
+    int maxSectionFiles = 32;               // files whose sections the script prints
+    size_t maxRows = 100000;                // rows of all searches of a request together
 };
 
 // Sends one message; the window-free runtime gets it from its host (SMTP in the real ones).

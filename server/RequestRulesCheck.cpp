@@ -94,8 +94,9 @@ int CheckRequestRules(const uint8_t* data, size_t size)
             const size_t newHead = RequestHeadLength(received);
             bool again = true;
             size_t declared = 0;
-            if (newHead == 0 || RequestFramingStatus(std::string_view(received).substr(0, newHead), again, &declared) != 0 ||
-                again || declared > 4096 || received.size() < newHead + declared)
+            if (newHead == 0 ||
+                RequestFramingStatus(std::string_view(received).substr(0, newHead), again, &declared) != 0 || again ||
+                declared > 4096 || received.size() < newHead + declared)
                 std::abort();
         }
     }

@@ -104,8 +104,8 @@ TEST_F(ConnectionShapes, RequestsReadInTwoWaysAreRefusedAndTheirConnectionClosed
 {
     Start(std::chrono::seconds(10));
     const std::string host = "Host: " + Host() + "\r\n";
-    const std::string post = "POST /shop/search.quib HTTP/1.1\r\n" + host +
-                             "Content-Type: application/x-www-form-urlencoded\r\n";
+    const std::string post =
+        "POST /shop/search.quib HTTP/1.1\r\n" + host + "Content-Type: application/x-www-form-urlencoded\r\n";
     const std::string smuggled = PageRequest();
     const struct
     {
@@ -117,11 +117,10 @@ TEST_F(ConnectionShapes, RequestsReadInTwoWaysAreRefusedAndTheirConnectionClosed
          post + "Content-Length : " + std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled},
         {"a header line that goes on from the one before", post + "X-A: 1\r\n Transfer-Encoding: chunked\r\n\r\n"},
         {"a header line without a colon", "GET /shop/home.html HTTP/1.1\r\n" + host + "Garbage\r\n\r\n"},
-        {"a GET with a length and a body",
-         "GET /shop/home.html HTTP/1.1\r\n" + host + "Content-Length: " + std::to_string(smuggled.size()) +
-             "\r\n\r\n" + smuggled},
-        {"a GET with a chunked body", "GET /shop/home.html HTTP/1.1\r\n" + host +
-                                          "Transfer-Encoding: chunked\r\n\r\n5\r\nitem=\r\n0\r\n\r\n"},
+        {"a GET with a length and a body", "GET /shop/home.html HTTP/1.1\r\n" + host + "Content-Length: " +
+                                               std::to_string(smuggled.size()) + "\r\n\r\n" + smuggled},
+        {"a GET with a chunked body",
+         "GET /shop/home.html HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n5\r\nitem=\r\n0\r\n\r\n"},
         {"a HEAD with a body", "HEAD /shop/home.html HTTP/1.1\r\n" + host + "Content-Length: 4\r\n\r\nabcd"},
         {"a target that does not decode", "GET /shop/%zz HTTP/1.1\r\n" + host + "\r\n"},
         {"two Host lines", "GET /shop/home.html HTTP/1.1\r\n" + host + host + "\r\n"},
@@ -159,13 +158,13 @@ TEST_F(ConnectionShapes, StalledBodiesHoldNoWorker)
         const int fd = ConnectLoopback(m_port, 0);
         ASSERT_GE(fd, 0);
         SendBytes(fd, "POST /shop/search.quib HTTP/1.1\r\nHost: " + Host() +
-                        "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 100000\r\n"
-                        "Connection: close\r\n\r\nitem=");
+                          "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 100000\r\n"
+                          "Connection: close\r\n\r\nitem=");
         fds.push_back(fd);
     }
     // Waits for the answer however long it takes: it never comes while the workers wait for bodies.
-    RawResponse r = SendRaw(m_port, "GET /shop/home.html HTTP/1.1\r\nHost: " + Host() + "\r\nConnection: close\r\n\r\n",
-                            0);
+    RawResponse r =
+        SendRaw(m_port, "GET /shop/home.html HTTP/1.1\r\nHost: " + Host() + "\r\nConnection: close\r\n\r\n", 0);
     EXPECT_EQ(200, r.status) << r.head;
     EXPECT_EQ(kShapesPage, r.body);
 
@@ -187,8 +186,8 @@ TEST_F(ConnectionShapes, ABodyAwaitingContinueIsTakenWhole)
         const int fd = ConnectLoopback(m_port, 0);
         ASSERT_GE(fd, 0);
         SendBytes(fd, "POST /shop/search.quib HTTP/1.1\r\nHost: " + Host() +
-                        "\r\nContent-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\n" + framing +
-                        "Connection: close\r\n\r\n");
+                          "\r\nContent-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\n" + framing +
+                          "Connection: close\r\n\r\n");
         std::string answer;
         ASSERT_TRUE(ReadUntil(fd, answer, "\r\n\r\n")) << answer;
         EXPECT_EQ("HTTP/1.1 100 Continue\r\n\r\n", answer);
