@@ -210,7 +210,8 @@ QuibValue Impl::BuiltinTranslate(int, const std::vector<QuibValue>& a)
 QuibValue Impl::BuiltinVarset(int line, const std::vector<QuibValue>& a)
 {
     const std::string& var = a[0].Str();
-    if (var.empty() || var.size() > 80 || !std::all_of(var.begin(), var.end(), [](char c) {
+    if (var.empty() || var.size() > 80 ||
+        !std::all_of(var.begin(), var.end(), [](char c) {
             return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
         }))
         Fail(line, "varset() names a variable that is no name");
@@ -233,7 +234,7 @@ QuibValue Impl::BuiltinTime(int, const std::vector<QuibValue>& a)
 {
     std::time_t now = std::time(nullptr);
     if (a.empty()) return QuibValue::Number(static_cast<double>(now));
-    std::tm tm{};
+    std::tm tm {};
     localtime_r(&now, &tm);
     char buffer[256];
     size_t got = a[0].Str().size() < 100 ? std::strftime(buffer, sizeof buffer, a[0].Str().c_str(), &tm) : 0;
@@ -262,8 +263,9 @@ bool Impl::Validate(const std::string& value, const std::string& type, const std
         return ParseQuibNumber(value, d);
     }
     if (t == "A")
-        return std::all_of(value.begin(), value.end(),
-                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == ' '; });
+        return std::all_of(value.begin(), value.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == ' ';
+        });
     if (t == "E") return EmailValid(value);
     if (t == "C") return CardNumberValid(value);
     if (t == "T") return value.find_first_not_of(chars) == std::string::npos;
@@ -304,9 +306,8 @@ QuibValue Impl::BuiltinFormat(int line, const std::vector<QuibValue>& a)
         if (j >= fmt.size()) Fail(line, "format() has an unfinished conversion");
         char conv = fmt[j];
         std::string spec = fmt.substr(i, j - i);
-        spec.erase(
-            std::remove_if(spec.begin(), spec.end(), [](char c) { return std::strchr("hlLqjzt", c) != nullptr; }),
-            spec.end());
+        spec.erase(std::remove_if(spec.begin(), spec.end(), [](char c) { return std::strchr("hlLqjzt", c) != nullptr; }),
+                   spec.end());
         QuibValue arg = next < a.size() ? a[next] : QuibValue();
         ++next;
         char buffer[512];

@@ -12,8 +12,8 @@ struct Response;
 } // namespace httplib
 
 // True when `file` (a resolved file of the served folder) is a script page, or a page its
-// security header keeps from this visitor: then `res` holds the answer. `port` is the server's own, for the debug
-// address. `secured`, when given, says whether the page carries a security header that protects it (so that whether it
-// may be served must be asked again for every visitor).
+// security header keeps from this visitor: then `res` holds the answer. `port` is the server's own, for the debug address.
+// `secured`, when given, says whether the page carries a security header that protects it (so
+// that whether it may be served must be asked again for every visitor).
 bool RunLocalScriptPage(const std::string& file, const httplib::Request& req, httplib::Response& res, int port,
                         bool* secured = nullptr);
