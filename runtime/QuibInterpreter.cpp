@@ -541,7 +541,10 @@ bool QuibInterpreter::Run(QuibError& error)
 {
     Impl& impl = *m_impl;
     impl.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(impl.ctx.limits.maxMilliseconds);
-    impl.stackFloor = StackFloor();
+    // A thread's stack stays where it is: asked once per thread (for the program's first thread
+    // the system reads its map of the process).
+    static thread_local const char* floor = StackFloor();
+    impl.stackFloor = floor;
     try {
         for (const QuibFunction& f : impl.program.functions)
             impl.CheckCalls(*f.body);
