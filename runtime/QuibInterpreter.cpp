@@ -495,6 +495,13 @@ Impl::Flow Impl::SearchBlock(const QuibExpr& e, const QuibStmt* body)
         rc = RunSearch(Args(e, arguments), rows);
     }
     SetSql(rc, 0);
+    // The rows are held while the body runs (and the searches nested in it hold theirs).
+    size_t bytes = 0;
+    for (const auto& row : rows.rows)
+        for (const std::string& value : row)
+            bytes += value.size() + sizeof value;
+    Held found{*this};
+    found.Add(e.line, bytes);
     bindings.push_back({&rows, 0});
     struct Pop
     {

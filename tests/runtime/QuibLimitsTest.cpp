@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/runtime/QuibTestWeb.h"
 
@@ -120,9 +121,15 @@ TEST_F(QuibLimitsTest, QuibScriptThatHoldsOrMakesTooMuchEndsInAScriptError)
         {"open files", main + " f = tmpnam(); while (1) { h = fopen(f, \"r\"); }\n}\n", 3, "more files open"},
         {"bytes written", main + " f = tmpnam(); h = fopen(f, \"w\"); while (1) { fprint(h, s); }\n}\n", 3,
          "writes more"},
+        {"rows of nested searches",
+         main + " search(\"db\", \"*\", \"notes\", \"\") { search(\"db\", \"*\", \"notes\", \"\") { n = 1; } }\n}\n", 3,
+         "holds more text"},
         {"files printed from", main + " i = 0; while (1) { printtag(\"X\", \"p\" & i & \".html\"); i = i + 1; }\n}\n",
          3, "prints from more files"},
     };
+    // Thirty rows of 100 KB each: one search's rows fit the cap, a search inside another's do not.
+    std::vector<std::vector<std::string>> rows(30, {"n", std::string(100000, 'x')});
+    MakeQuibTable(web, "notes", {{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}}, rows);
     QuibLimits limits;
     limits.maxHeld = 4 * 1024 * 1024;
     limits.maxOutput = 64 * 1024 * 1024;
