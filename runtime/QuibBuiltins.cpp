@@ -132,7 +132,8 @@ QuibValue Impl::Call(const QuibExpr& e)
     if (!b) Fail(e.line, "no function " + e.name + "()");
     const int n = static_cast<int>(e.args.size());
     if (n < b->minArgs || n > b->maxArgs) Fail(e.line, e.name + "() takes a different number of arguments");
-    return (this->*(b->run))(e.line, Args(e));
+    Held arguments{*this};
+    return (this->*(b->run))(e.line, Args(e, arguments));
 }
 
 // ---- texts and numbers ----
@@ -214,7 +215,7 @@ QuibValue Impl::BuiltinVarset(int line, const std::vector<QuibValue>& a)
             return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
         }))
         Fail(line, "varset() names a variable that is no name");
-    Assign(var, a[1]);
+    Assign(line, var, a[1]);
     return a[1];
 }
 

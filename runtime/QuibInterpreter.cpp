@@ -1,5 +1,6 @@
 #include "runtime/QuibInterpreter.h"
 
+#include <pthread.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -18,6 +19,24 @@ namespace {
 
 // The part of the run time a table's wait leaves to the script, to show its error section.
 constexpr long long kAfterLockWaitMs = 500;
+
+// What a variable takes besides its text: its name's entry in the table of variables.
+constexpr size_t kVariableCost = 64;
+
+// The lowest address the calling thread's stack may reach while a script evaluates: a quarter of
+// the stack (at least 512 KB) stays for the builtins, the table code and the system below it.
+// Null when the thread's stack cannot be told.
+const char* StackFloor()
+{
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return nullptr;
+    void* low = nullptr;
+    size_t size = 0;
+    const int rc = pthread_attr_getstack(&attr, &low, &size);
+    pthread_attr_destroy(&attr);
+    if (rc != 0 || !low || size == 0) return nullptr;
+    return static_cast<const char*>(low) + std::max<size_t>(size / 4, 512 * 1024);
+}
 
 } // namespace
 
@@ -113,6 +132,32 @@ void Impl::Step(int line)
         Fail(line, "the script ran longer than a request may take");
 }
 
+Impl::Nested::Nested(Impl& i, int line) : impl(i)
+{
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    if (impl.nesting >= impl.ctx.limits.maxNesting || (impl.stackFloor && here < impl.stackFloor))
+        impl.Fail(line, "the script nests too deeply: its calls and expressions go deeper than a request may");
+    ++impl.nesting;
+}
+
+size_t Impl::Bytes(const QuibValue& v)
+{
+    return v.Str().size() + v.TaintRanges().size() * sizeof(v.TaintRanges()[0]);
+}
+
+void Impl::Hold(int line, size_t more)
+{
+    if (more > ctx.limits.maxHeld || held > ctx.limits.maxHeld - more)
+        Fail(line, "the script holds more text than a request may");
+    held += more;
+}
+
+void Impl::Held::Add(int line, size_t more)
+{
+    impl.Hold(line, more);
+    bytes += more;
+}
+
 void Impl::Emit(int line, std::string_view text)
 {
     if (out.size() + text.size() > ctx.limits.maxOutput) Fail(line, "the page grew larger than a request may make");
@@ -152,16 +197,27 @@ QuibValue Impl::Lookup(const std::string& name) const
     return it != globals.end() ? it->second : QuibValue();
 }
 
-void Impl::Assign(const std::string& name, QuibValue value)
+void Impl::Assign(int line, const std::string& name, QuibValue value)
 {
+    QuibValue* slot = nullptr;
     if (!locals.empty()) {
         auto it = locals.back()->find(name);
-        if (it != locals.back()->end()) {
-            it->second = std::move(value);
-            return;
-        }
+        if (it != locals.back()->end()) slot = &it->second;
     }
-    globals[name] = std::move(value);
+    if (!slot) {
+        auto it = globals.find(name);
+        if (it == globals.end()) {
+            Hold(line, name.size() + kVariableCost);
+            it = globals.emplace(name, QuibValue()).first;
+        }
+        slot = &it->second;
+    }
+    // The new text counts before the old one goes: both are held while it is made. (The values
+    // the runtime itself sets, SQLCODE and the like, were never counted.)
+    const size_t old = Bytes(*slot);
+    Hold(line, Bytes(value));
+    held -= std::min(held, old);
+    *slot = std::move(value);
 }
 
 // ---- files of the web ----
@@ -170,6 +226,8 @@ SectionTable* Impl::Sections(int line, const std::string& file)
 {
     auto it = sections.find(file);
     if (it != sections.end()) return it->second.get();
+    if (sections.size() >= static_cast<size_t>(ctx.limits.maxSectionFiles))
+        Fail(line, "the script prints from more files than a request may");
     std::string path = ctx.sectionsFile;
     if (!file.empty()) {
         // Sections come from pages and text templates only: a file name may come from the
@@ -221,10 +279,11 @@ std::string Impl::Filled(std::string_view text, bool escape)
 Impl::Flow Impl::Exec(const QuibStmt& s)
 {
     Step(s.line);
+    Nested nested(*this, s.line);
     switch (s.kind) {
     case QuibStmt::Kind::Empty: return Flow::Normal;
     case QuibStmt::Kind::Expr: Eval(*s.expr); return Flow::Normal;
-    case QuibStmt::Kind::Assign: Assign(s.name, Eval(*s.expr)); return Flow::Normal;
+    case QuibStmt::Kind::Assign: Assign(s.line, s.name, Eval(*s.expr)); return Flow::Normal;
     case QuibStmt::Kind::Block:
         for (const auto& child : s.body)
             if (Exec(*child) == Flow::Return) return Flow::Return;
@@ -251,6 +310,7 @@ Impl::Flow Impl::Exec(const QuibStmt& s)
 QuibValue Impl::Eval(const QuibExpr& e)
 {
     Step(e.line);
+    Nested nested(*this, e.line);
     switch (e.kind) {
     case QuibExpr::Kind::Literal: return e.literal;
     case QuibExpr::Kind::Name: return Lookup(e.name);
@@ -278,6 +338,8 @@ QuibValue Impl::Binary(const QuibExpr& e)
         return QuibValue::Number(Eval(*e.args[1]).Truth() ? 1 : 0);
     }
     QuibValue a = Eval(*e.args[0]);
+    Held left{*this};
+    left.Add(e.line, Bytes(a));
     QuibValue b = Eval(*e.args[1]);
     if (op == "&") {
         if (a.Str().size() + b.Str().size() > ctx.limits.maxOutput)
@@ -323,32 +385,47 @@ QuibValue Impl::CallFunction(const QuibFunction& f, const QuibExpr& call)
         Fail(call.line, f.name + "() takes " + std::to_string(f.params.size()) + " argument(s)");
     if (depth >= ctx.limits.maxDepth) Fail(call.line, "functions call each other too deeply");
     std::unordered_map<std::string, QuibValue> frame;
-    for (size_t i = 0; i < f.params.size(); ++i)
-        frame[f.params[i]] = i < call.args.size() ? Eval(*call.args[i]) : QuibValue();
+    // The arguments are held while the others are evaluated, then as the call's variables.
+    Held arguments{*this};
+    for (size_t i = 0; i < f.params.size(); ++i) {
+        QuibValue value = i < call.args.size() ? Eval(*call.args[i]) : QuibValue();
+        arguments.Add(call.line, Bytes(value) + f.params[i].size() + kVariableCost);
+        frame[f.params[i]] = std::move(value);
+    }
     ++depth;
     locals.push_back(&frame);
     returned = QuibValue();
     struct Pop
     {
         Impl& impl;
+        const std::unordered_map<std::string, QuibValue>& frame;
+        Held& arguments;
         ~Pop()
         {
+            // What the call's variables hold now, however the body changed them, goes with them.
+            size_t now = 0;
+            for (const auto& [name, value] : frame)
+                now += Bytes(value) + name.size() + kVariableCost;
+            impl.held -= std::min(impl.held, now);
+            impl.held += arguments.bytes;
             impl.locals.pop_back();
             --impl.depth;
         }
-    } pop{*this};
+    } pop{*this, frame, arguments};
     Exec(*f.body);
     QuibValue result = std::move(returned);
     returned = QuibValue();
     return result;
 }
 
-std::vector<QuibValue> Impl::Args(const QuibExpr& e)
+std::vector<QuibValue> Impl::Args(const QuibExpr& e, Held& held)
 {
     std::vector<QuibValue> args;
     args.reserve(e.args.size());
-    for (const auto& a : e.args)
+    for (const auto& a : e.args) {
         args.push_back(Eval(*a));
+        held.Add(e.line, Bytes(args.back()));
+    }
     return args;
 }
 
@@ -412,8 +489,19 @@ int Impl::RunSearch(const std::vector<QuibValue>& a, QuibRows& rows)
 Impl::Flow Impl::SearchBlock(const QuibExpr& e, const QuibStmt* body)
 {
     QuibRows rows;
-    int rc = RunSearch(Args(e), rows);
+    int rc;
+    {
+        Held arguments{*this};
+        rc = RunSearch(Args(e, arguments), rows);
+    }
     SetSql(rc, 0);
+    // The rows are held while the body runs (and the searches nested in it hold theirs).
+    size_t bytes = 0;
+    for (const auto& row : rows.rows)
+        for (const std::string& value : row)
+            bytes += value.size() + sizeof value;
+    Held found{*this};
+    found.Add(e.line, bytes);
     bindings.push_back({&rows, 0});
     struct Pop
     {
@@ -451,6 +539,8 @@ const std::vector<std::pair<std::string, std::string>>& QuibInterpreter::Headers
 
 void QuibInterpreter::SetVariable(const std::string& name, QuibValue value)
 {
+    // Counted as the script's own, for when the script replaces it.
+    m_impl->held += Impl::Bytes(value) + name.size() + kVariableCost;
     m_impl->globals[name] = std::move(value);
 }
 
@@ -458,6 +548,10 @@ bool QuibInterpreter::Run(QuibError& error)
 {
     Impl& impl = *m_impl;
     impl.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(impl.ctx.limits.maxMilliseconds);
+    // A thread's stack stays where it is: asked once per thread (for the program's first thread
+    // the system reads its map of the process).
+    static thread_local const char* floor = StackFloor();
+    impl.stackFloor = floor;
     try {
         for (const QuibFunction& f : impl.program.functions)
             impl.CheckCalls(*f.body);

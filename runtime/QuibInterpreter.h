@@ -29,7 +29,17 @@ struct QuibLimits
     long maxLoopIterations = 1000000;   // passes through while bodies, all loops together
     size_t maxOutput = 8 * 1024 * 1024; // bytes of the page
     int maxDepth = 100;                 // nested function calls
-    size_t maxRows = 100000;            // rows of all searches of a request together
+    // Statements and expressions being evaluated at once, all calls together: a deep call of a
+    // long expression takes the stack of each of its levels.
+    int maxNesting = 4000;
+    // Bytes of text the script holds at once: its variables, and the values it is still working
+    // with (the left side of an operator, the arguments of a call).
+    size_t maxHeld = 64 * 1024 * 1024;
+    int maxTempFiles = 32;                  // files made with tmpnam()
+    int maxOpenFiles = 8;                   // files open at once
+    size_t maxFileBytes = 32 * 1024 * 1024; // bytes written to them, all together
+    int maxSectionFiles = 32;               // files whose sections the script prints
+    size_t maxRows = 100000;                // rows of all searches of a request together
 };
 
 // Sends one message; the window-free runtime gets it from its host (SMTP in the real ones).

@@ -61,6 +61,11 @@ struct QuibInterpreter::Impl
     long loopPasses = 0;
     size_t rowsTaken = 0;
     int depth = 0;
+    int nesting = 0;
+    // Below this address the thread's stack is left to the builtins and the system (null: unknown).
+    const char* stackFloor = nullptr;
+    size_t held = 0;
+    size_t fileBytes = 0;
     QuibValue returned;
     std::set<std::string> tempFiles;
     std::map<int, FILE*> openFiles;
@@ -81,10 +86,31 @@ struct QuibInterpreter::Impl
     void Step(int line);
     void Emit(int line, std::string_view text);
 
+    // One level of evaluation, for as long as it lasts: fails the script before its levels
+    // together pass maxNesting, or the stack left to it.
+    struct Nested
+    {
+        Impl& impl;
+        Nested(Impl& i, int line);
+        ~Nested() { --impl.nesting; }
+    };
+
+    // Bytes of text held for as long as it lasts (see maxHeld).
+    struct Held
+    {
+        Impl& impl;
+        size_t bytes = 0;
+        void Add(int line, size_t more);
+        ~Held() { impl.held -= bytes; }
+    };
+    // What a value takes in memory, as counted against maxHeld.
+    static size_t Bytes(const QuibValue& v);
+    void Hold(int line, size_t more);
+
     // ---- names ----
     bool RowValue(const std::string& name, std::string& value) const;
     QuibValue Lookup(const std::string& name) const;
-    void Assign(const std::string& name, QuibValue value);
+    void Assign(int line, const std::string& name, QuibValue value);
 
     // ---- files of the web ----
     SectionTable* Sections(int line, const std::string& file);
@@ -96,7 +122,7 @@ struct QuibInterpreter::Impl
     QuibValue Eval(const QuibExpr& e);
     QuibValue Binary(const QuibExpr& e);
     QuibValue CallFunction(const QuibFunction& f, const QuibExpr& call);
-    std::vector<QuibValue> Args(const QuibExpr& e);
+    std::vector<QuibValue> Args(const QuibExpr& e, Held& held);
     void CheckCalls(const QuibExpr& e);
     void CheckCalls(const QuibStmt& s);
 
@@ -162,6 +188,8 @@ struct QuibInterpreter::Impl
     QuibValue PrintTagArea(int line, const std::string& name, const std::string& file, const std::string& kind,
                            const std::string& spec);
     FILE* OpenedFile(const QuibValue& handle);
+    // Writes a text to a file the script opened, within maxFileBytes; 0 when written whole.
+    QuibValue WriteText(int line, FILE* file, const std::string& text);
     void CheckPasswordTime(int line);
     void ReadLogon();
 };

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -16,8 +17,10 @@ using Impl = QuibInterpreter::Impl;
 
 // ---- temporary files ----
 
-QuibValue Impl::BuiltinTmpnam(int, const std::vector<QuibValue>&)
+QuibValue Impl::BuiltinTmpnam(int line, const std::vector<QuibValue>&)
 {
+    if (tempFiles.size() >= static_cast<size_t>(ctx.limits.maxTempFiles))
+        Fail(line, "the script makes more files than a request may");
     std::string folder = ctx.tempFolder;
     if (folder.empty()) {
         const char* env = std::getenv("TMPDIR");
@@ -33,10 +36,12 @@ QuibValue Impl::BuiltinTmpnam(int, const std::vector<QuibValue>&)
     return QuibValue::Text(buffer.data());
 }
 
-QuibValue Impl::BuiltinFopen(int, const std::vector<QuibValue>& a)
+QuibValue Impl::BuiltinFopen(int line, const std::vector<QuibValue>& a)
 {
     // Only files this request made with tmpnam(): a script never names other files.
     if (!tempFiles.count(a[0].Str())) return QuibValue::Number(0);
+    if (openFiles.size() >= static_cast<size_t>(ctx.limits.maxOpenFiles))
+        Fail(line, "the script has more files open than a request may");
     const std::string& mode = a[1].Str();
     const char* m = mode == "a" ? "a" : (mode == "r" ? "r" : "w");
     FILE* file = std::fopen(a[0].Str().c_str(), m);
@@ -53,20 +58,19 @@ FILE* Impl::OpenedFile(const QuibValue& handle)
     return it == openFiles.end() ? nullptr : it->second;
 }
 
-namespace {
-
-QuibValue WriteText(FILE* file, const std::string& text)
+QuibValue Impl::WriteText(int line, FILE* file, const std::string& text)
 {
+    if (text.size() > ctx.limits.maxFileBytes - std::min(fileBytes, ctx.limits.maxFileBytes))
+        Fail(line, "the script writes more to its files than a request may");
+    fileBytes += text.size();
     return QuibValue::Number(std::fwrite(text.data(), 1, text.size(), file) == text.size() ? 0 : 1);
 }
 
-} // namespace
-
-QuibValue Impl::BuiltinFprint(int, const std::vector<QuibValue>& a)
+QuibValue Impl::BuiltinFprint(int line, const std::vector<QuibValue>& a)
 {
     FILE* file = OpenedFile(a[0]);
     if (!file) return QuibValue::Number(1);
-    return WriteText(file, a[1].Str());
+    return WriteText(line, file, a[1].Str());
 }
 
 QuibValue Impl::BuiltinFprintTag(int line, const std::vector<QuibValue>& a)
@@ -75,7 +79,7 @@ QuibValue Impl::BuiltinFprintTag(int line, const std::vector<QuibValue>& a)
     if (!file) return QuibValue::Number(1);
     const char* section = SectionText(line, a[1].Str(), a.size() > 2 ? a[2].Str() : std::string());
     if (!section) return QuibValue::Number(1);
-    return WriteText(file, Filled(section, false));
+    return WriteText(line, file, Filled(section, false));
 }
 
 QuibValue Impl::BuiltinFclose(int, const std::vector<QuibValue>& a)

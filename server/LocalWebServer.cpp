@@ -29,6 +29,7 @@
 
 #include "platform/core/StringTable.h"
 #include "runtime/QuibPage.h"
+#include "server/ConnectionLoop.h"
 #include "server/FileCaches.h"
 #include "server/RequestFraming.h"
 #include "server/RequestPath.h"
@@ -79,18 +80,6 @@ int ReadWholeBody(httplib::Request& req, httplib::Response& res, const httplib::
         req.headers.emplace(std::move(type));
     if (read) return 0;
     return tooLarge || res.status == 413 ? 413 : 400;
-}
-
-const char* RefusalReason(int status)
-{
-    switch (status) {
-    case 400: return "Bad Request";
-    case 408: return "Request Timeout";
-    case 413: return "Payload Too Large";
-    case 414: return "URI Too Long";
-    case 501: return "Not Implemented";
-    default: return "Request Header Fields Too Large";
-    }
 }
 
 const char* ReasonFor(int status)
@@ -200,14 +189,6 @@ std::shared_ptr<OpenFile> OpenSendFile(const ResolvedRequest& found, const std::
 // A connection's socket as the library reads and writes it while one request is served: the
 // bytes received before (at least the whole request head) are read first. Reading what follows
 // (a body) has a budget of bytes and of time, after which reading fails and the library gives up.
-// The two ends of a connection, asked of the system once per connection rather than per request.
-struct ConnectionAddresses
-{
-    bool remoteKnown = false, localKnown = false;
-    std::string remoteIp, localIp;
-    int remotePort = 0, localPort = 0;
-};
-
 class BoundedStream : public httplib::Stream
 {
 public:
@@ -260,6 +241,7 @@ public:
 
     ssize_t write(const char* ptr, size_t size) override
     {
+        NoteStatus(ptr, size);
         // Bytes that SendFile has put on the socket already are counted, not sent again.
         if (m_sentAside > 0) {
             size_t n = std::min(size, m_sentAside);
@@ -298,6 +280,9 @@ public:
         m_sentAside += done;
         return done;
     }
+
+    // The status of the answer (from its status line; 0 before it is written).
+    int AnswerStatus() const { return m_status; }
 
     // The stream of the request the calling thread serves, if any.
     static BoundedStream* Current() { return s_current; }
@@ -390,6 +375,14 @@ private:
         return true;
     }
 
+    // The library writes the status line in one piece, before anything else of the answer.
+    void NoteStatus(const char* ptr, size_t size)
+    {
+        if (m_status != 0 || size < 12 || std::memcmp(ptr, "HTTP/1.", 7) != 0) return;
+        const int status = (ptr[9] - '0') * 100 + (ptr[10] - '0') * 10 + (ptr[11] - '0');
+        if (status >= 200 && status <= 599) m_status = status;
+    }
+
     // Gathered answer bytes up to this many before they are sent.
     static constexpr size_t kGatherBytes = 16 * 1024;
 
@@ -400,296 +393,13 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
     int m_writeMs;
     size_t m_sentAside = 0;
+    int m_status = 0;
     mutable std::string m_pending;
     ConnectionAddresses& m_addresses;
     static thread_local BoundedStream* s_current;
 };
 
 thread_local BoundedStream* BoundedStream::s_current = nullptr;
-
-// A connection between requests: the bytes of its next request received so far, how many more
-// requests it may make, and until when it may take to send the next one.
-struct Connection
-{
-    int sock = -1;
-    std::string received;
-    size_t requestsLeft = 0;
-    std::chrono::steady_clock::time_point deadline;
-    // Answered already (a request too large): what the client still sends is read and dropped
-    // for a moment, so that it gets to read the answer instead of a reset.
-    size_t drained = 0;
-    bool answered = false;
-    // Taken by a worker (guarded by the loop's lock): no one else reads it, closes it or lets
-    // its time run out meanwhile.
-    bool busy = false;
-    // Bytes arrived while it was taken (guarded by the loop's lock): it goes back to the set
-    // with them waiting.
-    bool again = false;
-    ConnectionAddresses addresses;
-};
-
-// Every open connection waits in one epoll set; a worker takes a connection only when bytes have
-// arrived on it, reads them without waiting and, once a whole request head is there, serves it.
-// A client that sends its request slowly, or keeps an idle connection open, so holds no worker,
-// and it is closed once its time is up. A connection wakes the set when bytes arrive on it; only
-// one worker ever handles it at a time, and one woken for a connection that another worker has
-// leaves it to that one. A connection on which bytes arrived meanwhile goes back to the set after
-// the request rather than being served on: a busy connection cannot keep a worker from the others.
-class ConnectionLoop
-{
-public:
-    // Answers a request that cannot be served (a head too large, a body whose end cannot be told)
-    // with its status, and starts the drain.
-    static void Refuse(Connection& c, int status)
-    {
-        // A request refused for its body gets the page the library's answers have; one refused
-        // for the size of its head only the status line.
-        const std::string reason = RefusalReason(status);
-        const std::string page = status == 414 || status == 431
-                                     ? std::string()
-                                     : "<html><head><title>" + reason + "</title></head><body><h1>" +
-                                           std::to_string(status) + " " + reason + "</h1></body></html>\n";
-        const std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reason +
-                                   "\r\nContent-Length: " + std::to_string(page.size()) +
-                                   (page.empty() ? "" : "\r\nContent-Type: text/html") +
-                                   "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + page;
-        (void)!send(c.sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        shutdown(c.sock, SHUT_WR);
-        c.answered = true;
-        c.received.clear();
-        c.received.shrink_to_fit();
-        c.deadline = std::chrono::steady_clock::now() + kDrainTime;
-    }
-
-    // Serves the request whose head is whole at the start of `received` and leaves there what
-    // followed it; false when the connection is to be closed.
-    using ServeRequest = std::function<bool(Connection& c)>;
-
-    ConnectionLoop(size_t threads, ServeRequest serve, std::chrono::milliseconds headLimit,
-                   std::chrono::milliseconds keepAliveLimit)
-        : m_serve(std::move(serve)), m_headLimit(headLimit), m_keepAliveLimit(keepAliveLimit)
-    {
-        m_epoll = epoll_create1(EPOLL_CLOEXEC);
-        m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        epoll_event stop{};
-        stop.events = EPOLLIN;
-        stop.data.u64 = kStopId;
-        epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &stop);
-        for (size_t i = 0; i < threads; ++i)
-            m_threads.emplace_back([this, i] { Work(i == 0); });
-    }
-
-    ~ConnectionLoop()
-    {
-        Stop();
-        for (std::thread& t : m_threads)
-            t.join();
-        for (auto& [id, c] : m_open)
-            CloseConnection(c->sock);
-        close(m_wake);
-        close(m_epoll);
-    }
-
-    // Takes a new connection to wait for its first request.
-    void Add(int sock, size_t requestsLeft)
-    {
-        auto c = std::make_unique<Connection>();
-        c->sock = sock;
-        c->requestsLeft = requestsLeft;
-        c->deadline = std::chrono::steady_clock::now() + m_headLimit;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stopped) {
-            CloseConnection(sock);
-            return;
-        }
-        DropOldestIfFull();
-        const uint64_t id = ++m_lastId;
-        epoll_event ev{};
-        ev.events = kWakeOn;
-        ev.data.u64 = id;
-        if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, sock, &ev) != 0) {
-            CloseConnection(sock);
-            return;
-        }
-        m_open.emplace(id, std::move(c));
-    }
-
-    void Stop()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stopped = true;
-        }
-        const uint64_t one = 1;
-        (void)!::write(m_wake, &one, sizeof one);
-    }
-
-    static void CloseConnection(int sock)
-    {
-        shutdown(sock, SHUT_RDWR);
-        close(sock);
-    }
-
-private:
-    static constexpr uint64_t kStopId = 0;
-    // A connection wakes the set each time bytes arrive on it, not for as long as they wait.
-    static constexpr uint32_t kWakeOn = EPOLLIN | EPOLLET;
-    // How long, and how many bytes, an answered connection is read on before it is closed.
-    static constexpr auto kDrainTime = std::chrono::seconds(2);
-    static constexpr size_t kMaxDrained = 4 * 1024 * 1024;
-    // More waiting connections than this: the one whose time runs out first goes.
-    static constexpr size_t kMaxWaiting = 512;
-    // How often the times of waiting connections are checked.
-    static constexpr auto kSweepInterval = std::chrono::milliseconds(50);
-
-    // The `sweeper` wakes up when nothing happens, to close connections whose time is up; the
-    // others sleep until there is work.
-    void Work(bool sweeper)
-    {
-        for (;;) {
-            // One connection per wake-up, so that ready connections spread over the workers.
-            epoll_event ev;
-            int n = epoll_wait(m_epoll, &ev, 1, sweeper ? static_cast<int>(kSweepInterval.count()) : -1);
-            if (n == 1 && ev.data.u64 == kStopId) return;
-            if (n == 1) Handle(ev.data.u64);
-            SweepIfDue();
-        }
-    }
-
-    void Handle(uint64_t id)
-    {
-        Connection* c = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            auto it = m_open.find(id);
-            if (it == m_open.end()) return;
-            c = it->second.get();
-            if (c->busy) {
-                // The worker that has it hands it back to the set with what came.
-                c->again = true;
-                return;
-            }
-            c->busy = true;
-        }
-        const bool keep = Take(*c);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!keep || m_stopped) {
-            epoll_ctl(m_epoll, EPOLL_CTL_DEL, c->sock, nullptr);
-            CloseConnection(c->sock);
-            m_open.erase(id);
-            return;
-        }
-        c->busy = false;
-        if (!c->again) return;
-        c->again = false;
-        // Re-armed under the lock (no sweep can close the socket, and its number be given to a
-        // new connection, between the decision to keep it and this): the set wakes a worker
-        // again for bytes that are waiting.
-        epoll_event ev{};
-        ev.events = kWakeOn;
-        ev.data.u64 = id;
-        if (epoll_ctl(m_epoll, EPOLL_CTL_MOD, c->sock, &ev) != 0) {
-            epoll_ctl(m_epoll, EPOLL_CTL_DEL, c->sock, nullptr);
-            CloseConnection(c->sock);
-            m_open.erase(id);
-        }
-    }
-
-    // Reads what has arrived on the connection and serves each request whose head is whole; false
-    // when the connection is to be closed.
-    bool Take(Connection& c)
-    {
-        for (;;) {
-            char chunk[16384];
-            ssize_t n = recv(c.sock, chunk, sizeof chunk, MSG_DONTWAIT);
-            if (n == 0) return false;
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-                return true; // all read; waits for more
-            }
-            if (c.answered) {
-                c.drained += static_cast<size_t>(n);
-                if (c.drained > kMaxDrained) return false;
-                continue;
-            }
-            c.received.append(chunk, static_cast<size_t>(n));
-            // A request that came whole with the previous one (pipelined) goes on at once.
-            bool served = false;
-            while (!c.answered) {
-                // No browser's request head comes near the limits: one that passes them is
-                // answered at once rather than held in memory.
-                if (const int status = OversizedRequestStatus(c.received)) {
-                    Refuse(c, status);
-                    break;
-                }
-                const size_t headLength = RequestHeadLength(c.received);
-                if (headLength == 0) break;
-                bool chunked = false;
-                if (const int status =
-                        RequestFramingStatus(std::string_view(c.received).substr(0, headLength), chunked)) {
-                    Refuse(c, status);
-                    break;
-                }
-                if (!m_serve(c)) return false;
-                served = true;
-            }
-            // After a request the connection waits for its next one for as long as the
-            // keep-alive time says.
-            if (served && !c.answered)
-                c.deadline = std::chrono::steady_clock::now() + std::min(m_headLimit, m_keepAliveLimit);
-            // A short read took all there was: what comes next wakes the set again.
-            if (static_cast<size_t>(n) < sizeof chunk) return true;
-        }
-    }
-
-    // Closes the connections whose time is up; one worker at a time, every kSweepInterval.
-    void SweepIfDue()
-    {
-        const auto now = std::chrono::steady_clock::now();
-        if (now < m_nextSweep.load(std::memory_order_relaxed)) return;
-        std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
-        if (!lock.owns_lock() || now < m_nextSweep.load(std::memory_order_relaxed)) return;
-        m_nextSweep.store(now + kSweepInterval, std::memory_order_relaxed);
-        for (auto it = m_open.begin(); it != m_open.end();) {
-            Connection& c = *it->second;
-            if (!c.busy && now >= c.deadline) {
-                epoll_ctl(m_epoll, EPOLL_CTL_DEL, c.sock, nullptr);
-                CloseConnection(c.sock);
-                it = m_open.erase(it);
-            } else
-                ++it;
-        }
-    }
-
-    // Called with the lock held, before a new connection joins.
-    void DropOldestIfFull()
-    {
-        size_t waiting = 0;
-        auto oldest = m_open.end();
-        for (auto it = m_open.begin(); it != m_open.end(); ++it) {
-            if (it->second->busy) continue;
-            ++waiting;
-            if (oldest == m_open.end() || it->second->deadline < oldest->second->deadline) oldest = it;
-        }
-        if (waiting < kMaxWaiting || oldest == m_open.end()) return;
-        epoll_ctl(m_epoll, EPOLL_CTL_DEL, oldest->second->sock, nullptr);
-        CloseConnection(oldest->second->sock);
-        m_open.erase(oldest);
-    }
-
-    ServeRequest m_serve;
-    std::chrono::milliseconds m_headLimit;
-    std::chrono::milliseconds m_keepAliveLimit;
-    int m_epoll = -1;
-    int m_wake = -1;
-    std::mutex m_mutex;
-    std::unordered_map<uint64_t, std::unique_ptr<Connection>> m_open;
-    uint64_t m_lastId = kStopId;
-    bool m_stopped = false;
-    std::atomic<std::chrono::steady_clock::time_point> m_nextSweep{std::chrono::steady_clock::time_point()};
-    std::vector<std::thread> m_threads;
-};
 
 // Runs a task at once in the thread that hands it over: the library's accepting thread, whose
 // only task per connection is to pass it to the connection loop.
@@ -707,9 +417,7 @@ public:
     BoundedServer(size_t threads, std::chrono::milliseconds headLimit, std::chrono::milliseconds keepAliveLimit)
         : m_headLimit(headLimit),
           m_loop(
-              threads,
-              [this](Connection& c) { return Serve(c); },
-              headLimit, keepAliveLimit)
+              threads, [this](Connection& c) { return Serve(c); }, headLimit, keepAliveLimit, kMaxBody)
     {
         new_task_queue = [] { return new InlineQueue; };
     }
@@ -738,21 +446,14 @@ private:
     // Serves the request whose head is whole at the start of the connection's bytes.
     bool Serve(Connection& c)
     {
-        bool chunked = false;
-        const size_t headLength = RequestHeadLength(c.received);
-        RequestFramingStatus(std::string_view(c.received).substr(0, headLength), chunked);
-        if (chunked) {
-            if (const int status = JoinChunkedRequest(c.sock, c.received, headLength, kMaxBody, m_headLimit)) {
-                ConnectionLoop::Refuse(c, status);
-                return true;
-            }
-        }
         BoundedStream stream(c.sock, std::move(c.received), m_headLimit, write_timeout_sec_, c.addresses);
         BoundedStream::Serving serving(stream);
         bool closed = false;
         bool ok = process_request(stream, c.requestsLeft <= 1, closed, nullptr);
-        // The answer goes out whole also when the connection is closed after it.
-        if (!stream.Flush() || !ok || closed || c.requestsLeft <= 1) return false;
+        // The answer goes out whole also when the connection is closed after it. After a request
+        // the server could not read, what follows it on the connection cannot be told apart
+        // from the rest of that request.
+        if (!stream.Flush() || !ok || closed || c.requestsLeft <= 1 || stream.AnswerStatus() == 400) return false;
         --c.requestsLeft;
         c.received = stream.TakeUnread();
         return true;

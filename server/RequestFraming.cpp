@@ -1,11 +1,8 @@
 #include "server/RequestFraming.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
+#include <cstdint>
 
 #include "platform/core/CodePage.h"
 
@@ -55,14 +52,53 @@ bool HasExpectContinue(std::string_view head)
     return found;
 }
 
+// The characters of a header's name (a token): no blank, no separator, no control character.
+bool IsTokenChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+// True when every header line is a name (a token, right before its colon) and a value. A blank
+// before the colon, a line without one, or a line that goes on from the one before (starting with
+// a blank) is read in different ways by different readers: "Transfer-Encoding : chunked" is
+// chunked to one and a header of another name to the next.
+bool HeaderLinesSound(std::string_view head)
+{
+    size_t start = head.find('\n');
+    while (start != std::string_view::npos && start + 1 < head.size()) {
+        ++start;
+        const size_t end = head.find('\n', start);
+        std::string_view text = head.substr(start, end == std::string_view::npos ? end : end - start);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (text.empty()) break; // the blank line that ends the head
+        const size_t colon = text.find(':');
+        if (colon == 0 || colon == std::string_view::npos) return false;
+        for (char c : text.substr(0, colon))
+            if (!IsTokenChar(c)) return false;
+        start = end;
+    }
+    return true;
+}
+
+// Whether the HTTP library reads a body for the request line's method. For any other method it
+// would take the body for the connection's next request.
+bool MethodTakesBody(std::string_view head)
+{
+    const std::string_view method = head.substr(0, head.find(' '));
+    return method == "POST" || method == "PUT" || method == "PATCH";
+}
+
 constexpr size_t kMaxChunkLine = 1024;
 constexpr size_t kMaxTrailer = 8192;
 
 } // namespace
 
-int RequestFramingStatus(std::string_view head, bool& chunked)
+int RequestFramingStatus(std::string_view head, bool& chunked, size_t* bodyLength)
 {
     chunked = false;
+    if (bodyLength) *bodyLength = 0;
+    if (!HeaderLinesSound(head)) return 400;
     bool haveLength = false, badLength = false, haveCoding = false;
     std::string length;
     std::string coding;
@@ -87,10 +123,18 @@ int RequestFramingStatus(std::string_view head, bool& chunked)
         }
     });
     if (badLength) return 400;
-    if (!haveCoding) return 0;
+    if (!haveCoding) {
+        if (!haveLength || length == "0") return 0;
+        if (!MethodTakesBody(head)) return 400;
+        // More digits than a size holds is more than any body may be.
+        const size_t value = length.size() > 15 ? SIZE_MAX : std::stoull(length);
+        if (bodyLength) *bodyLength = value;
+        return 0;
+    }
     if (haveLength) return 400;
     if (WithoutBlanksAround(coding).empty()) return 400;
     if (!AsciiEqualsNoCase(WithoutBlanksAround(coding), "chunked")) return 501;
+    if (!MethodTakesBody(head)) return 400;
     chunked = true;
     return 0;
 }
@@ -147,51 +191,52 @@ std::string HeadWithLength(std::string_view head, size_t length)
     const size_t firstEnd = head.find('\n');
     std::string out(head.substr(0, firstEnd == std::string_view::npos ? head.size() : firstEnd + 1));
     ForEachHeader(head, [&](std::string_view name, std::string_view, std::string_view line) {
-        if (!AsciiEqualsNoCase(name, "Transfer-Encoding") && !AsciiEqualsNoCase(name, "Expect")) out += line;
+        if (!AsciiEqualsNoCase(name, "Transfer-Encoding") && !AsciiEqualsNoCase(name, "Expect") &&
+            !AsciiEqualsNoCase(name, "Content-Length"))
+            out += line;
     });
     out += "Content-Length: " + std::to_string(length) + "\r\n\r\n";
     return out;
 }
 
-int JoinChunkedRequest(int sock, std::string& received, size_t headLength, size_t maxBody,
-                       std::chrono::milliseconds limit)
+int TakeWholeBody(std::string& received, size_t headLength, size_t maxBody, bool& whole, bool& sendContinue)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    if (received.size() == headLength && HasExpectContinue(std::string_view(received).substr(0, headLength))) {
-        static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
-        (void)!send(sock, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
-    }
-    for (;;) {
-        std::string body;
-        size_t length = 0;
-        switch (DecodeChunkedBody(std::string_view(received).substr(headLength), maxBody, body, length)) {
-        case ChunkedBody::Complete: {
-            std::string request = HeadWithLength(std::string_view(received).substr(0, headLength), body.size());
-            request += body;
-            request.append(received, headLength + length, std::string::npos);
-            received = std::move(request);
-            return 0;
-        }
+    whole = false;
+    sendContinue = false;
+    const std::string_view head = std::string_view(received).substr(0, headLength);
+    bool chunked = false;
+    size_t declared = 0;
+    if (const int status = RequestFramingStatus(head, chunked, &declared)) return status;
+    std::string body;
+    size_t taken = 0; // bytes of the body as it was sent
+    if (chunked) {
+        switch (DecodeChunkedBody(std::string_view(received).substr(headLength), maxBody, body, taken)) {
+        case ChunkedBody::Complete: break;
         case ChunkedBody::Malformed: return 400;
         case ChunkedBody::TooLarge: return 413;
-        case ChunkedBody::Incomplete: break;
+        case ChunkedBody::Incomplete:
+            // Even chunks of one byte each take only six bytes a byte of data: more is no browser's.
+            if (received.size() - headLength > 8 * maxBody + 4096) return 413;
+            sendContinue = received.size() == headLength && HasExpectContinue(head);
+            return 0;
         }
-        // Even chunks of one byte each take only six bytes a byte of data: more is no browser's.
-        if (received.size() - headLength > 8 * maxBody + 4096) return 413;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd p{sock, POLLIN, 0};
-        int ready;
-        do
-            ready = poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
-        while (ready < 0 && errno == EINTR);
-        if (ready <= 0) return 408;
-        char chunk[16384];
-        ssize_t n;
-        do
-            n = recv(sock, chunk, sizeof chunk, 0);
-        while (n < 0 && errno == EINTR);
-        if (n <= 0) return 400;
-        received.append(chunk, static_cast<size_t>(n));
+    } else {
+        if (declared > maxBody) return 413;
+        if (received.size() - headLength < declared) {
+            sendContinue = received.size() == headLength && HasExpectContinue(head);
+            return 0;
+        }
+        whole = true;
+        // A length the client has not waited to send its body for stands as it came.
+        if (!HasExpectContinue(head)) return 0;
+        taken = declared;
+        body = received.substr(headLength, declared);
     }
+    whole = true;
+    // Nothing is left to continue, and the body has one framing only.
+    std::string request = HeadWithLength(head, body.size());
+    request += body;
+    request.append(received, headLength + taken, std::string::npos);
+    received = std::move(request);
+    return 0;
 }

@@ -4,17 +4,19 @@
 // transfer coding it does not know, and takes chunk data not followed by its line end; a request
 // that two readers could split differently is refused here instead.
 
-#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 // 0 when the head (request line, headers and the blank line) frames its body soundly, else the
-// status to answer: 400 for Content-Length values that are not one decimal number (two that
-// differ, a sign, a blank one), for Content-Length beside Transfer-Encoding, or for an empty
-// Transfer-Encoding; 501 for a transfer coding other than "chunked" alone. `chunked` tells
-// whether the body comes in chunks.
-int RequestFramingStatus(std::string_view head, bool& chunked);
+// status to answer: 400 for a header line that is no name (a token right before its colon) and
+// value, for Content-Length values that are not one decimal number (two that differ, a sign, a
+// blank one), for Content-Length beside Transfer-Encoding, for an empty Transfer-Encoding, or for
+// a body on a request other than POST, PUT or PATCH (the HTTP library reads no other's body, so it
+// would be taken for the next request); 501 for a transfer coding other than "chunked" alone.
+// `chunked` tells whether the body comes in chunks; `bodyLength`, when given, gets the length
+// Content-Length declares (0 for none or a chunked body).
+int RequestFramingStatus(std::string_view head, bool& chunked, size_t* bodyLength = nullptr);
 
 enum class ChunkedBody {
     Incomplete, // sound so far; more bytes are needed
@@ -27,15 +29,15 @@ enum class ChunkedBody {
 // holds the data and `length` the number of bytes the chunked form took.
 ChunkedBody DecodeChunkedBody(std::string_view bytes, size_t maxBody, std::string& body, size_t& length);
 
-// The head with its Transfer-Encoding and Expect lines left out and "Content-Length: <length>"
-// added: the request as it reads once its chunks are joined.
+// The head with its Transfer-Encoding, Content-Length and Expect lines left out and
+// "Content-Length: <length>" added: the request as it reads once its body has come whole.
 std::string HeadWithLength(std::string_view head, size_t length);
 
-// Reads the rest of a chunked body from the socket (within `limit`, and at most `maxBody` bytes of
-// data) into `received`, the connection's bytes with the request head (`headLength` bytes) at
-// their start, answering "100 Continue" first when the client waits for it; then rewrites the
-// request in `received` with its chunks joined and its length in the head, so that the HTTP
-// library reads one framing only. 0, or the status to refuse the request with: 400 for a broken
-// chunked form or a connection closed half-way, 408 when the time ran out, 413 for too much.
-int JoinChunkedRequest(int sock, std::string& received, size_t headLength, size_t maxBody,
-                       std::chrono::milliseconds limit);
+// Whether the body of the request whose head (`headLength` bytes) starts `received` has come
+// whole, so that serving it never waits for the client: a client that sends its body slowly then
+// holds no worker from other visitors. 0 with `whole` false while more bytes are needed
+// (`sendContinue` true when the client waits for "100 Continue" before it sends any); 0 with
+// `whole` true when it is there, the request in `received` then framed by its length alone (the
+// chunks joined, no Expect line left); else the status to refuse the request with: those of
+// RequestFramingStatus, 400 for a broken chunked form, 413 for a body over `maxBody` bytes.
+int TakeWholeBody(std::string& received, size_t headLength, size_t maxBody, bool& whole, bool& sendContinue);

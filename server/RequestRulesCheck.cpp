@@ -80,6 +80,25 @@ int CheckRequestRules(const uint8_t* data, size_t size)
             if (RequestHeadLength(joined) != joined.size() || RequestFramingStatus(joined, again) != 0 || again)
                 std::abort();
         }
+        // The whole body: refused as the framing is, left as it came while more is to come, and once
+        // whole framed by a length that the bytes received hold.
+        std::string received(head);
+        bool whole = true, sendContinue = true;
+        const int taken = TakeWholeBody(received, headLength, 4096, whole, sendContinue);
+        if (framing != 0 && taken != framing) std::abort();
+        if (taken != 0 && (taken != 400 && taken != 413 && taken != 501)) std::abort();
+        if (taken != 0 && (whole || sendContinue)) std::abort();
+        if (taken == 0 && !whole && received != head) std::abort();
+        if (sendContinue && received.size() != headLength) std::abort();
+        if (whole) {
+            const size_t newHead = RequestHeadLength(received);
+            bool again = true;
+            size_t declared = 0;
+            if (newHead == 0 ||
+                RequestFramingStatus(std::string_view(received).substr(0, newHead), again, &declared) != 0 || again ||
+                declared > 4096 || received.size() < newHead + declared)
+                std::abort();
+        }
     }
 
     const std::vector<std::string> names = {"workstation"};

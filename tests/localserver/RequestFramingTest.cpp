@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "server/RequestFraming.h"
 
 namespace {
@@ -31,6 +33,13 @@ TEST(LocalServerRequestFraming, HeadersThatFrameTheBodyOneWayOnly)
         {"Transfer-Encoding: \r\n", 400, false},
         {"Transfer-Encoding: chunked\r\nContent-Length: 5\r\n", 400, false},
         {"Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", 400, false},
+        {"Transfer-Encoding : chunked\r\n", 400, false},
+        {"Transfer-Encoding\t: chunked\r\n", 400, false},
+        {"Content-Length : 5\r\n", 400, false},
+        {"X-A: 1\r\n Transfer-Encoding: chunked\r\n", 400, false},
+        {"Garbage\r\n", 400, false},
+        {": chunked\r\n", 400, false},
+        {"X(A): 1\r\n", 400, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.headers);
@@ -38,6 +47,81 @@ TEST(LocalServerRequestFraming, HeadersThatFrameTheBodyOneWayOnly)
         const std::string head = std::string("POST /x HTTP/1.1\r\nHost: a\r\n") + c.headers + "\r\n";
         EXPECT_EQ(c.status, RequestFramingStatus(head, chunked));
         EXPECT_EQ(c.chunked, chunked);
+    }
+}
+
+// The HTTP library reads a body only for POST, PUT and PATCH: any other request with one is refused.
+TEST(LocalServerRequestFraming, OnlyMethodsWithABodyMaySendOne)
+{
+    const struct
+    {
+        const char* head;
+        int status;
+        size_t length;
+    } cases[] = {
+        {"GET /x HTTP/1.1\r\nHost: a\r\n\r\n", 0, 0},
+        {"GET /x HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 0, 0},
+        {"GET /x HTTP/1.1\r\nContent-Length: 00\r\n\r\n", 0, 0},
+        {"GET /x HTTP/1.1\r\nContent-Length: 3\r\n\r\n", 400, 0},
+        {"GET /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", 400, 0},
+        {"HEAD /x HTTP/1.1\r\nContent-Length: 3\r\n\r\n", 400, 0},
+        {"DELETE /x HTTP/1.1\r\nContent-Length: 3\r\n\r\n", 400, 0},
+        {"OPTIONS /x HTTP/1.1\r\nContent-Length: 3\r\n\r\n", 400, 0},
+        {"POST /x HTTP/1.1\r\nContent-Length: 3\r\n\r\n", 0, 3},
+        {"PUT /x HTTP/1.1\r\nContent-Length: 007\r\n\r\n", 0, 7},
+        {"PATCH /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", 0, 0},
+        {"POST /x HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n", 0, SIZE_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head);
+        bool chunked = false;
+        size_t length = 12345;
+        EXPECT_EQ(c.status, RequestFramingStatus(c.head, chunked, &length));
+        if (c.status == 0) {
+            EXPECT_EQ(c.length, length);
+        }
+    }
+}
+
+// A request is served only once its body is there; until then it stays as it came.
+TEST(LocalServerRequestFraming, ABodyIsTakenOnlyWhenWhole)
+{
+    const std::string post = "POST /x HTTP/1.1\r\nHost: a\r\n";
+    const std::string expect = "Expect: 100-continue\r\n";
+    const struct
+    {
+        const char* what;
+        std::string received;
+        int status;
+        bool whole;
+        bool sendContinue;
+        std::string after; // "" when `received` is to stay as it came
+    } cases[] = {
+        {"a length, part of the body", post + "Content-Length: 5\r\n\r\nabc", 0, false, false, ""},
+        {"a length, the body and more", post + "Content-Length: 5\r\n\r\nabcdeGET", 0, true, false, ""},
+        {"a GET", "GET /x HTTP/1.1\r\nHost: a\r\n\r\nGET", 0, true, false, ""},
+        {"waiting to continue", post + expect + "Content-Length: 5\r\n\r\n", 0, false, true, ""},
+        {"continued, part of the body", post + expect + "Content-Length: 5\r\n\r\na", 0, false, false, ""},
+        {"continued, the body", post + expect + "Content-Length: 5\r\n\r\nabcdeG", 0, true, false,
+         post + "Content-Length: 5\r\n\r\nabcdeG"},
+        {"chunks, whole", post + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\nGET", 0, true,
+         false, post + "Content-Length: 5\r\n\r\nabcdeGET"},
+        {"chunks, not yet whole", post + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n", 0, false, false, ""},
+        {"chunks, waiting to continue", post + expect + "Transfer-Encoding: chunked\r\n\r\n", 0, false, true, ""},
+        {"chunks, broken", post + "Transfer-Encoding: chunked\r\n\r\n3\r\nabcd\r\n", 400, false, false, ""},
+        {"chunks, too much", post + "Transfer-Encoding: chunked\r\n\r\n11\r\n", 413, false, false, ""},
+        {"a length too large", post + "Content-Length: 17\r\n\r\n", 413, false, false, ""},
+        {"a GET with a body", "GET /x HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", 400, false, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string received = c.received;
+        const size_t headLength = received.find("\r\n\r\n") + 4;
+        bool whole = !c.whole, sendContinue = !c.sendContinue;
+        EXPECT_EQ(c.status, TakeWholeBody(received, headLength, 16, whole, sendContinue));
+        EXPECT_EQ(c.whole, whole);
+        EXPECT_EQ(c.sendContinue, sendContinue);
+        EXPECT_EQ(c.after.empty() ? c.received : c.after, received);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "data/RecordEditor.h"
+#include "site/HostRules.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/runtime/QuibTestWeb.h"
 #include "tests/runtime/QuibWizardPages.h"
@@ -166,6 +167,40 @@ TEST_F(QuibServer, QuibScriptErrorAnswers500WithFileLineAndDebugAddress)
     EXPECT_EQ(r.status, 500);
     EXPECT_NE(r.body.find("chain.quib line 4"), std::string::npos) << r.body;
     EXPECT_EQ(GetPage("/shop/plain.html").status, 200);
+}
+
+// A call that recurses through a long operator chain: each call's chain takes the stack of all its
+// terms before the next call begins.
+std::string DeepChainScript(int calls)
+{
+    std::string chain = "f(n - 1)";
+    for (int i = 0; i < 990; ++i)
+        chain += " + 1";
+    return "<SERVER language=quib version=2.0>\n<!--\nf(n) {\n if (n > 0) { a = " + chain +
+           "; }\n return(1);\n}\nmain() { print(f(" + std::to_string(calls) + ")); }\n-->\n</SERVER>";
+}
+
+TEST_F(QuibServer, QuibDeepCallsOfLongChainsAreAScriptErrorInTheServerAndOnTheHost)
+{
+    WriteTempFile("webs/shop/deep.html", "<html><body>deep</body></html>");
+    WriteTempFile("webs/shop/deep.quib", DeepChainScript(25));
+    RawResponse r = GetPage("/cgi-bin/isapiquib/shop/deep.html");
+    EXPECT_EQ(r.status, 500);
+    EXPECT_NE(r.body.find("deep.quib line 4"), std::string::npos) << r.body;
+    EXPECT_NE(r.body.find("nests too deeply"), std::string::npos) << r.body;
+    // The server is still there for the next visitor.
+    EXPECT_EQ(GetPage("/shop/plain.html").status, 200);
+
+    // quib-cgi, as a host starts it for the page, ends with the same error rather than a signal.
+    CString rulesError;
+    ASSERT_TRUE(WriteHostRules(CString((root + "/shop").c_str()), rulesError)) << rulesError.str();
+    std::string out;
+    const int status = RunCommand("env -i QUIB_ROOT='" + root + "' PATH_INFO=/shop/deep.html REQUEST_METHOD=GET '" +
+                                      std::string(TW_QUIB_CGI_PROGRAM) + "'",
+                                  &out);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("Status: 500"), std::string::npos) << out;
+    EXPECT_NE(out.find("deep.quib line 4"), std::string::npos) << out;
 }
 
 TEST_F(QuibServer, QuibHostileRequests)
