@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "data/RecordEditor.h"
-#include "site/HostRules.h"
+#include "platform/publish/HostRules.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/runtime/QuibTestWeb.h"
 #include "tests/runtime/QuibWizardPages.h"
