@@ -1,0 +1,17 @@
+#pragma once
+// The time a script page sees: sessions, the waits after failed logons, time() and the cart's
+// recovery all read it here.
+//
+// A test sets QUIB_CLOCK_FILE in the environment of the server it starts (the local server's
+// process, or a SetEnv in the host's own configuration): the file holds the seconds since 1970
+// the pages see, so that no test races the real minute. A visitor cannot set a CGI program's
+// environment (the headers it sends arrive as HTTP_ names), so a host that does not set it runs
+// on the real clock.
+
+#include <ctime>
+
+inline constexpr const char* kClockFileVariable = "QUIB_CLOCK_FILE";
+
+// The seconds since 1970: the clock file's number when the variable names a readable one,
+// else the system's clock.
+std::time_t QuibNow();
