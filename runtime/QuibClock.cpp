@@ -1,5 +1,7 @@
 #include "runtime/QuibClock.h"
 
+#include <time.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,4 +17,13 @@ std::time_t QuibNow()
         }
     }
     return std::time(nullptr);
+}
+
+QuibRunClock::time_point QuibRunClock::now() noexcept
+{
+    struct timespec t
+    {
+    };
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return time_point(duration(static_cast<rep>(t.tv_sec) * 1000000000 + t.tv_nsec));
 }

@@ -8,6 +8,7 @@
 // environment (the headers it sends arrive as HTTP_ names), so a host that does not set it runs
 // on the real clock.
 
+#include <chrono>
 #include <ctime>
 
 inline constexpr const char* kClockFileVariable = "QUIB_CLOCK_FILE";
@@ -15,3 +16,17 @@ inline constexpr const char* kClockFileVariable = "QUIB_CLOCK_FILE";
 // The seconds since 1970: the clock file's number when the variable names a readable one,
 // else the system's clock.
 std::time_t QuibNow();
+
+// The clock a script's run time is measured on: the processor time of the thread that runs it.
+// A script is stopped for the work it does (a loop that never ends), not for the host being
+// busy with other work: a burst of requests at once, or other programs beside the server. Waits
+// for a table or a mail server have limits of their own.
+struct QuibRunClock
+{
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<QuibRunClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() noexcept;
+};
