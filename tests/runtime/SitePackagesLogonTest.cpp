@@ -349,7 +349,7 @@ TEST_F(SitePackagesLogon, SitePackagesFormsFromAnotherOriginChangeNothing)
             "POST /shop/sec_users.html HTTP/1.1\r\nHost: " + Host() + "\r\nConnection: close\r\nCookie: " + admin +
             "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(reset.size()) +
             "\r\n" + c.headers + "\r\n";
-        RawResponse r = SendRaw(port, head + reset);
+        RawResponse r = SendRaw(port, head + reset, kScriptAnswerWait);
         if (c.taken) {
             EXPECT_NE(r.body.find("The password of dana is changed"), std::string::npos) << r.body;
             SetUserPassword(web, "dana", "first password");
