@@ -34,6 +34,7 @@
 #include "app/Resources.h"
 #include "app/StartupSplashWnd.h"
 #include "app/VersionText.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
@@ -49,6 +50,7 @@
 #include "ui/base/XrcResources.h"
 
 const char* const kTestExitAfterVariable = "TRADEWYN_TEST_EXIT_AFTER_MS";
+const char* const kTestExitWhenVariable = "TRADEWYN_TEST_EXIT_WHEN";
 
 namespace {
 
@@ -347,6 +349,12 @@ BOOL CMosswickApp::InitInstance()
     m_afterFirstPaint->Add([this] { StartLocalServerIfWaiting(); });
     m_afterFirstPaint->Add([this] { ShowFirstRunHelp(); });
 
+    ArmTestExits(frame);
+    return TRUE;
+}
+
+void CMosswickApp::ArmTestExits(wxFrame* frame)
+{
     if (const char* ms = std::getenv(kTestExitAfterVariable); ms && *ms) {
         const int delay = std::atoi(ms);
         CallAfter([frame, delay] {
@@ -355,7 +363,18 @@ BOOL CMosswickApp::InitInstance()
             timer->StartOnce(delay > 0 ? delay : 1);
         });
     }
-    return TRUE;
+    if (const char* file = std::getenv(kTestExitWhenVariable); file && *file) {
+        const CString path(file);
+        CallAfter([frame, path] {
+            auto* timer = new wxTimer();
+            timer->Bind(wxEVT_TIMER, [frame, path, timer](wxTimerEvent&) {
+                if (!FileExists(path)) return;
+                timer->Stop();
+                frame->Close();
+            });
+            timer->Start(100);
+        });
+    }
 }
 
 int CMosswickApp::ExitInstance()

@@ -96,6 +96,8 @@ private:
     bool OwnSingleInstance();
     // Raises the main frame whenever a second start asks for it.
     void WatchRaiseRequests(wxFrame* frame);
+    // The test hooks that close `frame` by themselves (kTestExitAfterVariable, kTestExitWhenVariable).
+    void ArmTestExits(wxFrame* frame);
     bool CheckEnvironment();
     void CreateTemplates();
     void InstallHooks();
@@ -142,3 +144,6 @@ CMosswickApp* GetMosswickApp();
 // For tests only: when this environment variable holds a number of milliseconds, the program
 // closes its main frame by itself that long after start-up.
 extern const char* const kTestExitAfterVariable;
+// For tests only: when this environment variable names a file, the program closes its main frame
+// by itself once that file exists, so that a test ends it when it is done, on a machine of any speed.
+extern const char* const kTestExitWhenVariable;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "runtime/QuibClock.h"
 #include "runtime/QuibInterpreterImpl.h"
 
 using Impl = QuibInterpreter::Impl;
@@ -41,7 +42,7 @@ const Impl::Builtin kBuiltins[] = {
     {"insert", 4, 4, &Impl::BuiltinInsert},
     {"update", 5, 5, &Impl::BuiltinUpdate},
     {"delete", 3, 3, &Impl::BuiltinDelete},
-    {"countattempt", 4, 6, &Impl::BuiltinCountAttempt},
+    {"countattempt", 4, 8, &Impl::BuiltinCountAttempt},
     {"forgetattempt", 3, 4, &Impl::BuiltinForgetAttempt},
     {"search", 3, 6, &Impl::BuiltinSearch},
     {"tmpnam", 0, 0, &Impl::BuiltinTmpnam},
@@ -232,7 +233,7 @@ QuibValue Impl::BuiltinHtmlEscape(int, const std::vector<QuibValue>& a)
 
 QuibValue Impl::BuiltinTime(int, const std::vector<QuibValue>& a)
 {
-    std::time_t now = std::time(nullptr);
+    std::time_t now = QuibNow();
     if (a.empty()) return QuibValue::Number(static_cast<double>(now));
     std::tm tm {};
     localtime_r(&now, &tm);

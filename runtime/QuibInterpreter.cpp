@@ -128,7 +128,7 @@ bool Impl::IsBlank(char c)
 void Impl::Step(int line)
 {
     if (++steps > ctx.limits.maxSteps) Fail(line, "the script took more steps than a request may take");
-    if ((steps & 1023) == 0 && std::chrono::steady_clock::now() > deadline)
+    if ((steps & 1023) == 0 && QuibRunClock::now() > deadline)
         Fail(line, "the script ran longer than a request may take");
 }
 
@@ -462,7 +462,7 @@ QuibTableLimits Impl::TableLimits() const
     QuibTableLimits l;
     l.maxRows = ctx.limits.maxRows > rowsTaken ? ctx.limits.maxRows - rowsTaken : 0;
     // What is left of the run time, less a moment for the script to show its error.
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - QuibRunClock::now());
     long long wait = std::min<long long>(ctx.limits.lockWaitMs, left.count() - kAfterLockWaitMs);
     l.lockWaitMs = static_cast<int>(std::max<long long>(wait, 0));
     return l;
@@ -547,7 +547,7 @@ void QuibInterpreter::SetVariable(const std::string& name, QuibValue value)
 bool QuibInterpreter::Run(QuibError& error)
 {
     Impl& impl = *m_impl;
-    impl.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(impl.ctx.limits.maxMilliseconds);
+    impl.deadline = QuibRunClock::now() + std::chrono::milliseconds(impl.ctx.limits.maxMilliseconds);
     // A thread's stack stays where it is: asked once per thread (for the program's first thread
     // the system reads its map of the process).
     static thread_local const char* floor = StackFloor();

@@ -19,7 +19,7 @@ struct SectionTable;
 
 struct QuibLimits
 {
-    int maxMilliseconds = 10000; // run time of one request
+    int maxMilliseconds = 10000; // run time of one request, in processor time (QuibRunClock)
     // How long one table operation waits for another writer: inside the run time, so that a
     // request that finds its table busy gets the table's own error (SQLCODE, the script's error
     // section) rather than being cut off for running too long; and long enough for a burst of

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/QuibClock.h"
 #include "runtime/QuibInterpreter.h"
 #include "tagdoc/TaggedSections.h"
 
@@ -56,7 +57,7 @@ struct QuibInterpreter::Impl
     std::vector<Binding> bindings;
     // By file ("" the page); shared with other requests of the same file, so only read.
     std::map<std::string, std::shared_ptr<SectionTable>> sections;
-    std::chrono::steady_clock::time_point deadline;
+    QuibRunClock::time_point deadline; // of the run time, in processor time
     long steps = 0;
     long loopPasses = 0;
     size_t rowsTaken = 0;

@@ -78,7 +78,8 @@ struct CachedScript
     std::shared_ptr<const QuibProgram> program;
     QuibError error;
     bool ok = false;
-    bool readsSession = false; // the script acts as the logged-on visitor
+    bool readsSession = false; // the script acts as the logged-on visitor, or logs visitors on
+    bool readsCookies = false; // the script reads or sets the visitor's cookies (a cart)
 };
 
 // Whether a script asks who is logged on, or reads the session cookie itself: a form sent to it
@@ -131,6 +132,7 @@ CachedScript LoadScript(const std::string& path)
             entry.ok = true;
             entry.program = program;
             entry.readsSession = ReadsSession(script);
+            entry.readsCookies = AsciiLowered(script).find("cookie(") != std::string::npos;
         }
         return entry;
     });
@@ -347,14 +349,17 @@ QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& secti
     bool privateAnswer = false;
     QuibResponse refusal;
     if (RefuseProtectedPage(sectionsPath, cookies, refusal, privateAnswer)) return refusal;
-    // A form that a page of another origin made the visitor's browser send, with the visitor's
-    // session, changes nothing: that page could otherwise act as the logged-on user.
     std::string sid = CookieValue(cookies, kSessionCookie);
-    if (request.method == "POST" && !sid.empty() && !PostFromOwnOrigin(request.environment))
-        return Plain(403, "This form was sent from a page of another site; nothing was changed.");
-
     CachedScript loaded = LoadScript(scriptPath);
     if (!loaded.ok) return ErrorPage(loaded.error, options);
+    // A form that a page of another origin made the visitor's browser send changes nothing where
+    // it would act for the visitor: with the visitor's session, on a page that logs visitors on
+    // (it would log the visitor on as someone else), or with the cookies the page keeps the
+    // visitor's state in (a cart placed as an order to another address).
+    const bool forTheVisitor = !sid.empty() || loaded.readsSession ||
+                               (loaded.readsCookies && cookies.find_first_not_of(" ;\t") != std::string::npos);
+    if (request.method == "POST" && forTheVisitor && !PostFromOwnOrigin(request.environment))
+        return Plain(403, "This form was sent from a page of another site; nothing was changed.");
 
     QuibContext ctx;
     size_t slash = scriptPath.rfind('/');

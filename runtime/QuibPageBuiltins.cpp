@@ -12,6 +12,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/IniDocument.h"
 #include "platform/core/Paths.h"
+#include "runtime/QuibClock.h"
 #include "runtime/QuibFiles.h"
 #include "runtime/QuibInterpreterImpl.h"
 
@@ -156,9 +157,9 @@ QuibValue Impl::BuiltinDelete(int, const std::vector<QuibValue>& a)
     return QuibValue::Number(rc);
 }
 
-// countattempt(dir, table, key, limit [, key2, limit2]): 0 when one attempt was counted against
-// each key, else the seconds the longest wait still lasts (nothing counted). A table that cannot
-// be read lets no attempt through: it answers a minute and sets SQLCODE.
+// countattempt(dir, table, key, limit [, key2, limit2 [, key3, limit3]]): 0 when one attempt was
+// counted against each key, else the seconds the longest wait still lasts (nothing counted). A
+// table that cannot be read lets no attempt through: it answers a minute and sets SQLCODE.
 QuibValue Impl::BuiltinCountAttempt(int line, const std::vector<QuibValue>& a)
 {
     if (a.size() % 2 != 0) Fail(line, "countattempt() takes a limit after each key");
@@ -170,8 +171,8 @@ QuibValue Impl::BuiltinCountAttempt(int line, const std::vector<QuibValue>& a)
     }
     std::string error;
     long wait = 0;
-    int rc = QuibCountAttempt(TableRef(a[0], a[1]), keys, static_cast<long long>(std::time(nullptr)), TableLimits(),
-                              wait, error);
+    int rc =
+        QuibCountAttempt(TableRef(a[0], a[1]), keys, static_cast<long long>(QuibNow()), TableLimits(), wait, error);
     globals["SQLERROR"] = QuibValue::Text(error);
     SetSql(rc, wait == 0 && rc == 0 ? 1 : 0);
     return QuibValue::Number(rc != 0 ? 60 : static_cast<double>(wait));

@@ -152,7 +152,7 @@ QuibValue Impl::BuiltinSetCookie(int line, const std::vector<QuibValue>& a)
 // A password hash takes a noticeable time of its own: each one checks the run time.
 void Impl::CheckPasswordTime(int line)
 {
-    if (std::chrono::steady_clock::now() > deadline) Fail(line, "the script ran longer than a request may take");
+    if (QuibRunClock::now() > deadline) Fail(line, "the script ran longer than a request may take");
 }
 
 QuibValue Impl::BuiltinPasswordHash(int line, const std::vector<QuibValue>& a)

@@ -11,7 +11,10 @@
 //                 for the mailed code), CODE, CREATED
 //   sec_sess.dbf  SID (the cookie's 32 hex characters), USERID, EXPIRES (seconds since 1970)
 //   sec_fail.dbf  KEY ("u:<USER ID>@<address>" or "a:<address>"), FAILS, LAST (seconds since 1970):
-//                 attempts, counted before each password check
+//                 attempts, counted before each password check; "n:<USER ID>" counts a user's
+//                 failures over all addresses from browsers and addresses not in sec_known
+//   sec_known.dbf DEVICE (the 32 hex characters of the browser's "QUIBDEV" cookie), USERID, ADDR,
+//                 LAST: the browsers and addresses a user logged on from
 
 #include <ctime>
 #include <string>
@@ -19,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/QuibClock.h"
 #include "runtime/QuibPage.h"
 #include "platform/core/PageSecurityHeader.h"
 
@@ -28,7 +32,7 @@ inline constexpr const char* kLogonPage = "secure.html";
 // The user id of the live session the Cookie header names, whose user is active; empty when
 // there is none. `groups` gets the user's groups.
 std::string SessionUser(const std::string& webFolder, const std::string& cookieHeader, std::string& groups,
-                        std::time_t now = std::time(nullptr));
+                        std::time_t now = QuibNow());
 
 // Whether a user with these groups may see a page of this security.
 bool UserMaySee(const PageSecurity& security, const std::string& user, const std::string& groups);

@@ -25,9 +25,10 @@ constexpr std::string_view kWorkingNames[] = {"webpublish.lst", "st_ordermail.tx
 constexpr std::string_view kWorkingEndings[] = {"_email.txt"};
 
 // Tables the shipped page packages write: the store's orders, their lines and the carts; the
-// logon's users, sessions and failure counts; the discussion posts.
-constexpr std::string_view kPackageVisitorTables[] = {"ST_ORDER", "ST_ORDERITEM", "ST_CART", "USERS",
-                                                      "SEC_SESS", "SEC_FAIL",     "DG_POSTS"};
+// logon's users, sessions, failure counts and the browsers users logged on from; the discussion
+// posts.
+constexpr std::string_view kPackageVisitorTables[] = {"ST_ORDER", "ST_ORDERITEM", "ST_CART",   "USERS",
+                                                      "SEC_SESS", "SEC_FAIL",     "SEC_KNOWN", "DG_POSTS"};
 // Tables no visitor writes that still are nobody's business but the web's owner's: the shop's
 // payment methods, and the passwords the owner sets in the program for the logon page.
 constexpr std::string_view kPrivateTables[] = {"ST_CC", "SEC_ADMIN"};

@@ -103,8 +103,8 @@ TEST_F(SitePackagesAddPage, SitePackagesLogonIsAddedWithItsAdminPagesAndRemovedW
     // The logon switches open as the page is added.
     EXPECT_EQ(m_ui.wizardTypes, std::vector<int>{PAGE_LOGON});
     // Its pages, script, mail text and tables are in the web.
-    for (const char* f :
-         {"secure.html", "secure.quib", "secure_EMAIL.txt", "db/users.dbf", "db/sec_sess.dbf", "db/sec_fail.dbf"})
+    for (const char* f : {"secure.html", "secure.quib", "secure_EMAIL.txt", "db/users.dbf", "db/sec_sess.dbf",
+                          "db/sec_fail.dbf", "db/sec_known.dbf"})
         EXPECT_TRUE(Exists(f)) << f;
     // The admin pages came first, with the users page below the admin home, secured for admins.
     HSITEITEM admin = Page("admin.html");
@@ -141,24 +141,27 @@ TEST_F(SitePackagesAddPage, SitePackagesLogonIsAddedWithItsAdminPagesAndRemovedW
     // Remove takes the module: its page, script and files; the users table is kept when asked.
     m_web.tree->SelectItem(secure);
     {
-        // Remove the module; keep of its files: mail text no, users yes, sessions no, failures no.
+        // Remove the module; keep of its files: mail text no, users yes, sessions no, failures no,
+        // the browsers users logged on from no.
         m_requests.Script()
             .Answer<CRemovePagesRequest>(RemovePages::Remove)
             .Answer<CKeepPackageFileRequest>(PackageFile::Delete)
             .Answer<CKeepPackageFileRequest>(PackageFile::Keep)
             .Answer<CKeepPackageFileRequest>(PackageFile::Delete)
+            .Answer<CKeepPackageFileRequest>(PackageFile::Delete)
             .Answer<CKeepPackageFileRequest>(PackageFile::Delete);
         CUserResult told;
         EXPECT_TRUE(m_adder->RemovePage(told));
         EXPECT_TRUE(told.notices.empty());
-        ASSERT_EQ(m_requests.Made().Count(), 5u);
+        ASSERT_EQ(m_requests.Made().Count(), 6u);
         EXPECT_TRUE(m_requests.Made().Made<CRemovePagesRequest>(0)->module);
         const CKeepPackageFileRequest* users = m_requests.Made().Made<CKeepPackageFileRequest>(2);
         ASSERT_NE(users, nullptr);
         EXPECT_EQ(users->file, "users.dbf");
     }
     EXPECT_EQ(Page("secure.html"), nullptr);
-    for (const char* f : {"secure.html", "secure.quib", "secure_EMAIL.txt", "db/sec_sess.dbf", "db/sec_fail.dbf"})
+    for (const char* f :
+         {"secure.html", "secure.quib", "secure_EMAIL.txt", "db/sec_sess.dbf", "db/sec_fail.dbf", "db/sec_known.dbf"})
         EXPECT_FALSE(Exists(f)) << f;
     EXPECT_TRUE(Exists("db/users.dbf"));
     EXPECT_NE(Page("admin.html"), nullptr) << "the admin pages stay for the store";

@@ -35,10 +35,14 @@ protected:
         ASSERT_EQ(::chmod(FsPath(TempDir() + "bin/xdg-open").c_str(), 0755), 0);
     }
     std::vector<int> ServerPids() { return StandInServerStarts(inst); }
-    std::string Run(int exitAfterMs, bool background = false)
+    // The program's command line: it closes by itself `exitAfterMs` after start-up (none below
+    // 0), or once the file `exitWhen` exists (when given).
+    std::string Run(int exitAfterMs, bool background = false, const CString& exitWhen = CString())
     {
-        std::string cmd = "PATH='" + FsPath(TempDir() + "bin") + "':\"$PATH\" " + std::string(kTestExitAfterVariable) +
-                          "=" + std::to_string(exitAfterMs) + " '" + FsPath(program) + "' >/dev/null 2>&1";
+        std::string cmd = "PATH='" + FsPath(TempDir() + "bin") + "':\"$PATH\" ";
+        if (exitAfterMs >= 0) cmd += std::string(kTestExitAfterVariable) + "=" + std::to_string(exitAfterMs) + " ";
+        if (!exitWhen.IsEmpty()) cmd += std::string(kTestExitWhenVariable) + "='" + FsPath(exitWhen) + "' ";
+        cmd += "'" + FsPath(program) + "' >/dev/null 2>&1";
         if (background) cmd += " &";
         return cmd;
     }
@@ -66,9 +70,16 @@ TEST_F(AppProgram, StartsServerAndExitsCleanlyWithoutIt)
 
 TEST_F(AppProgram, SecondInstanceRaisesTheRunningOneWithoutTouchingTheServer)
 {
-    ASSERT_EQ(RunCommand(Run(12000, true)), 0);
-    // Wait until the first instance has started its server.
-    for (int i = 0; i < 100 && ServerPids().empty(); ++i)
+    // The first instance runs until the test is done with it, however long the starts take.
+    const CString done = TempDir() + "first.done";
+    const CString pidFile = TempDir() + "first.pid";
+    ASSERT_EQ(RunCommand(Run(-1, true, done) + " echo $! > '" + FsPath(pidFile) + "'"), 0);
+    std::string pidText;
+    ASSERT_TRUE(ReadWholeFile(pidFile, pidText));
+    const int first = std::atoi(pidText.c_str());
+    ASSERT_GT(first, 0);
+    // Wait until the first instance has started its server (or has ended, which fails below).
+    while (ServerPids().empty() && running(first))
         ::usleep(100 * 1000);
     ASSERT_EQ(ServerPids().size(), 1u);
 
@@ -79,10 +90,11 @@ TEST_F(AppProgram, SecondInstanceRaisesTheRunningOneWithoutTouchingTheServer)
     EXPECT_FALSE(FileExists(UserConfigFolder() + "raise.request"));
 
     // The first instance then ends by itself and stops its server.
-    const int first = ServerPids()[0];
-    for (int i = 0; i < 300 && running(first); ++i)
+    const int server = ServerPids()[0];
+    ASSERT_TRUE(WriteWholeFile(done, "done\n"));
+    while (running(first))
         ::usleep(100 * 1000);
-    EXPECT_FALSE(running(first));
+    EXPECT_FALSE(running(server));
 }
 
 TEST_F(AppProgram, MissingServerProgramIsNoReason)

@@ -15,6 +15,7 @@
 #include "platform/core/File.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "tests/table_elements/TableTestUtil.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestSupport.h"
 #include "view/ui/FormsView.h"
 
@@ -164,6 +165,15 @@ TEST_F(PageViewWindowScreen, TypingIntoATableCellShowsAndIsSaved)
                 dark += ScreenPixel(window, x, y) != RGB(255, 255, 255);
         return dark;
     };
+    // Whether the screen shows what the view drew there: on a busy machine the display may
+    // take a while to get the window's drawing, and nothing is read back from it before.
+    auto shown = [&] {
+        for (int y = before.top; y < before.bottom; ++y)
+            for (int x = before.left; x < before.right; x += 2)
+                if (ScreenPixel(window, x, y) != view.GetBackingStore().GetPixel(x, y)) return false;
+        return true;
+    };
+    ASSERT_TRUE(PumpUntil(shown, 120000));
     const int inkBefore = inked();
     for (const char c : std::string(" and scones")) {
         wxKeyEvent key(wxEVT_CHAR);
@@ -182,6 +192,7 @@ TEST_F(PageViewWindowScreen, TypingIntoATableCellShowsAndIsSaved)
     window->GetEventHandler()->ProcessEvent(star);
     Settle(frame);
     // The typed words show on the screen, right of where the click was.
+    EXPECT_TRUE(PumpUntil([&] { return inked() > inkBefore + 20 && shown(); }, 120000));
     EXPECT_GT(inked(), inkBefore + 20);
     int same = 0, checked = 0;
     for (int y = before.top; y < before.bottom; ++y)

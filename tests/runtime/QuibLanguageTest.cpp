@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 #include "tests/runtime/QuibTestWeb.h"
 
@@ -213,6 +215,34 @@ public:
     }
     std::vector<std::string> sent;
 };
+
+// A mail server that takes its time to answer: the request waits, it does no work.
+class SlowMailer : public QuibMailer
+{
+public:
+    int Send(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&,
+             const std::string&, std::string&) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        return 0;
+    }
+};
+
+// The run-time cap counts the work a script does, not the time it waits for others (a mail
+// server, a table, a host busy with other requests): after a wait longer than the cap, the
+// script goes on to its end.
+TEST_F(QuibLanguage, QuibTimeCapCountsTheScriptsWorkNotItsWaits)
+{
+    SlowMailer mailer;
+    QuibLimits limits;
+    limits.maxMilliseconds = 300;
+    const std::string script = "main(){ f = tmpnam(); h = fopen(f, \"w\"); fprint(h, \"hello\"); fclose(h);\n"
+                               " rc = mail(f, \"a@b.example\", \"Hi\", \"\", \"w@b.example\"); remove(f);\n"
+                               " i = 0; while (i < 5000) { i = i + 1; }\n print(rc, \":\", i); }";
+    QuibRun run = RunQuibText(web, script, {}, "", limits, &mailer);
+    EXPECT_TRUE(run.ok) << run.error.Text();
+    EXPECT_EQ(run.output, "0:5000");
+}
 
 TEST_F(QuibLanguage, QuibMailTakesTheTemplateAndRefusesLineBreaks)
 {

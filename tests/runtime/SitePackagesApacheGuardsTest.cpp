@@ -2,11 +2,13 @@
 // mod_cgid) with quib-cgi: guesses sent side by side, from one address and from many.
 
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "platform/publish/HostRules.h"
 #include "tests/runtime/SitePackagesWeb.h"
 #include "tests/support/ApacheHost.h"
+#include "tests/support/ScriptClock.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ protected:
         WriteSecuritySettings(web, "On", "On", "Off");
         CString error;
         ASSERT_TRUE(WriteHostRules(CString(web.c_str()), error)) << error.str();
+        clock = std::make_unique<ScriptClock>(base + "clock");
         port = FindFreePort();
         ASSERT_TRUE(OpenToApacheUser(docroot));
         WriteTempFile("apache.conf", ApacheConfig(base, docroot, bin, port, 2));
@@ -39,6 +42,7 @@ protected:
     void TearDown() override
     {
         StopGroup(apache);
+        clock.reset();
         TwTest::TearDown();
     }
     RawResponse Post(const std::string& from, const std::string& target, const std::string& body,
@@ -86,9 +90,20 @@ protected:
         return tally;
     }
 
+    // The browser cookie a logon answer sets by this name ("QUIBDEV=..."), or empty.
+    static std::string CookieSet(const RawResponse& r, const std::string& name)
+    {
+        const std::string line = "\r\nSet-Cookie: " + name + "=";
+        const size_t at = r.head.find(line);
+        if (at == std::string::npos) return std::string();
+        const size_t from = at + line.size();
+        return r.head.substr(from, r.head.find_first_of(";\r", from) - from);
+    }
+
     std::string base, docroot, web;
     int port = 0;
     pid_t apache = -1;
+    std::unique_ptr<ScriptClock> clock;
 };
 
 TEST_F(SitePackagesApacheGuards, SitePackagesParallelGuessesGetNoMoreChecksThanTheLimit)
@@ -98,18 +113,24 @@ TEST_F(SitePackagesApacheGuards, SitePackagesParallelGuessesGetNoMoreChecksThanT
     EXPECT_EQ(one.checked, 5) << one.sample;
     EXPECT_EQ(one.waited, 35) << one.sample;
     EXPECT_EQ(one.other, 0) << one.sample;
-    // Forty at once from forty addresses: each is checked and each is counted.
+    // Forty at once from forty addresses: the user's ten over all addresses are checked (five of
+    // them above), each counted at its address as well.
     Tally many = Burst(40, "admin", [](int i) { return "127.0.1." + std::to_string(10 + i); });
-    EXPECT_EQ(many.checked, 40) << many.sample;
+    EXPECT_EQ(many.checked, 5) << many.sample;
+    EXPECT_EQ(many.waited, 35) << many.sample;
     EXPECT_EQ(many.other, 0) << many.sample;
     const std::string rows = DbfreadRows(web + "db/sec_fail.dbf");
     EXPECT_NE(rows.find("u:ADMIN@127.0.0.2|5|"), std::string::npos) << rows;
     EXPECT_NE(rows.find("a:127.0.0.2|5|"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("n:ADMIN|10|"), std::string::npos) << rows;
+    int counted = 0;
     for (int i = 0; i < 40; ++i) {
         const std::string address = "127.0.1." + std::to_string(10 + i);
-        EXPECT_NE(rows.find("u:ADMIN@" + address + "|1|"), std::string::npos) << address << "\n" << rows;
-        EXPECT_NE(rows.find("a:" + address + "|1|"), std::string::npos) << address << "\n" << rows;
+        const bool user = rows.find("u:ADMIN@" + address + "|1|") != std::string::npos;
+        EXPECT_EQ(rows.find("a:" + address + "|1|") != std::string::npos, user) << address << "\n" << rows;
+        counted += user ? 1 : 0;
     }
+    EXPECT_EQ(counted, 5) << rows;
     // Forty users guessed at once from one more address: its own limit of thirty holds.
     Tally users = Burst(40, "", [](int) { return std::string("127.0.0.3"); });
     EXPECT_EQ(users.checked, 30) << users.sample;
@@ -128,6 +149,52 @@ TEST_F(SitePackagesApacheGuards, SitePackagesAStrangersGuessesNeverLockTheOwnerO
     EXPECT_NE(owner.Header("Set-Cookie").find("QUIBSID="), std::string::npos) << owner.head;
     // The stranger's address still waits.
     EXPECT_NE(Logon("127.0.0.5", "admin", "guess").body.find("Too many failed logons"), std::string::npos);
+}
+
+// Guesses spread over many addresses, as a botnet sends them, meet the user's own limit over all
+// addresses; the owner's browser, and an address the owner logged on from, still get in at once,
+// while a new browser at a new address waits as the guessers do. The wait is the same growing one.
+TEST_F(SitePackagesApacheGuards, SitePackagesGuessesFromManyAddressesMeetTheUsersLimit)
+{
+    // The owner logged on once, from home with this browser.
+    const RawResponse first = Logon("127.0.0.6", "admin", "admin password 1");
+    ASSERT_NE(first.body.find("Welcome, Administrator."), std::string::npos) << first.body;
+    const std::string device = CookieSet(first, "QUIBDEV");
+    ASSERT_EQ(device.size(), 32u) << first.head;
+    // Forty addresses, six guesses each, all at once.
+    Tally spread = Burst(240, "admin", [](int i) { return "127.0.2." + std::to_string(10 + i / 6); });
+    EXPECT_EQ(spread.checked, 10) << spread.sample;
+    EXPECT_EQ(spread.waited, 230) << spread.sample;
+    EXPECT_EQ(spread.other, 0) << spread.sample;
+    const std::string form = QuibForm({{"func", "logon"}, {"USERID", "admin"}, {"PASSWORD", "admin password 1"}});
+    const struct
+    {
+        const char* name;
+        std::string from, cookie;
+        bool in;
+    } owners[] = {
+        {"the owner's address", "127.0.0.6", "", true},
+        {"the owner's browser elsewhere", "127.0.0.7", "QUIBDEV=" + device, true},
+        {"a made-up browser cookie", "127.0.0.8", "QUIBDEV=" + std::string(32, 'a'), false},
+        {"a new browser at a new address", "127.0.0.8", "", false},
+        {"a guesser's address", "127.0.2.10", "", false},
+    };
+    for (const auto& c : owners) {
+        SCOPED_TRACE(c.name);
+        const RawResponse r =
+            Post(c.from, "/shop/secure.html", form, c.cookie.empty() ? "" : "Cookie: " + c.cookie + "\r\n");
+        EXPECT_EQ(r.body.find("Welcome, Administrator.") != std::string::npos, c.in) << r.body;
+        if (!c.in) EXPECT_NE(r.body.find("Too many failed logons"), std::string::npos) << r.body;
+    }
+    // A minute after the tenth failure the guessers get one more check, and wait longer after it.
+    clock->Advance(60);
+    Tally later = Burst(6, "admin", [](int i) { return "127.0.3." + std::to_string(10 + i); });
+    EXPECT_EQ(later.checked, 1) << later.sample;
+    EXPECT_EQ(later.waited, 5) << later.sample;
+    clock->Advance(60);
+    EXPECT_NE(Logon("127.0.3.20", "admin", "guess").body.find("Too many failed logons"), std::string::npos);
+    clock->Advance(60);
+    EXPECT_NE(Logon("127.0.3.20", "admin", "guess").body.find("not right"), std::string::npos);
 }
 
 // A page of another origin of the same site (here another port of the host) that the logged-on

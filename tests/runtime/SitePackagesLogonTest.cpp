@@ -2,8 +2,10 @@
 // logon, protected pages, logoff, the admin's users page, and hostile visitors.
 
 #include <algorithm>
+#include <memory>
 
 #include "tests/runtime/SitePackagesWeb.h"
+#include "tests/support/ScriptClock.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ protected:
         SetMailPort(web, smtpPort);
         mailDir = folder + "mail";
         smtp = StartSmtpSink(smtpPort, mailDir, folder + "smtp.log");
+        clock = std::make_unique<ScriptClock>(folder + "clock");
         port = FindFreePort();
         ASSERT_TRUE(server.Start(root, port)) << "tradewyn-server did not start";
     }
@@ -32,6 +35,7 @@ protected:
     {
         server.Stop();
         StopGroup(smtp);
+        clock.reset();
         TwTest::TearDown();
     }
     std::string Host() const { return "localhost:" + std::to_string(port); }
@@ -74,6 +78,7 @@ protected:
     std::string folder, root, web, mailDir;
     int port = 0, smtpPort = 0;
     pid_t smtp = -1;
+    std::unique_ptr<ScriptClock> clock;
     ServerProcess server;
 };
 
@@ -250,11 +255,12 @@ TEST_F(SitePackagesLogon, SitePackagesThousandWrongPasswordsAreSlowedAndNothingB
         else
             ++other;
     }
-    // Five tries, then the user waits; nothing else answers.
+    // Five tries, then the user waits; nothing else answers, however long the guesses took.
     EXPECT_EQ(wrong, 5);
     EXPECT_EQ(waited, 995);
     EXPECT_EQ(other, 0);
-    // Even the right password is refused while the wait lasts.
+    // Even the right password is refused while the wait lasts, to its last second.
+    clock->Advance(59);
     RawResponse r;
     EXPECT_EQ(Logon("admin", "the right one", &r), "");
     EXPECT_NE(r.body.find("Too many failed logons"), std::string::npos) << r.body;
@@ -265,12 +271,7 @@ TEST_F(SitePackagesLogon, SitePackagesThousandWrongPasswordsAreSlowedAndNothingB
     EXPECT_NE(fails.find("a:127.0.0.1|5|"), std::string::npos) << fails;
 
     // Once the wait has passed, the right password opens the web and clears the user's count.
-    long count = 0;
-    std::string error;
-    ASSERT_EQ(QuibUpdate(
-                  {web, "db", "sec_fail"}, "LAST", "1000", "", [](const std::string&) { return std::string(); },
-                  QuibTableLimits(), count, error),
-              0);
+    clock->Advance(1);
     EXPECT_NE(Logon("admin", "the right one", &r), "") << r.body;
     fails = DbfreadRows(web + "db/sec_fail.dbf");
     EXPECT_EQ(fails.find("u:ADMIN"), std::string::npos) << fails;
@@ -348,7 +349,7 @@ TEST_F(SitePackagesLogon, SitePackagesFormsFromAnotherOriginChangeNothing)
             "POST /shop/sec_users.html HTTP/1.1\r\nHost: " + Host() + "\r\nConnection: close\r\nCookie: " + admin +
             "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(reset.size()) +
             "\r\n" + c.headers + "\r\n";
-        RawResponse r = SendRaw(port, head + reset);
+        RawResponse r = SendRaw(port, head + reset, kScriptAnswerWait);
         if (c.taken) {
             EXPECT_NE(r.body.find("The password of dana is changed"), std::string::npos) << r.body;
             SetUserPassword(web, "dana", "first password");
@@ -359,11 +360,26 @@ TEST_F(SitePackagesLogon, SitePackagesFormsFromAnotherOriginChangeNothing)
         }
     }
     EXPECT_NE(Logon("admin", "admin password 1"), "");
-    // A visitor without a session (a registration, a cart) is not asked where the form was.
-    RawResponse r = SendRaw(port, "POST /shop/secure.html HTTP/1.1\r\nHost: " + Host() +
-                                      "\r\nConnection: close\r\nOrigin: http://localhost:1\r\nContent-Type: "
-                                      "application/x-www-form-urlencoded\r\nContent-Length: 9\r\n\r\nfunc=none");
-    EXPECT_EQ(r.status, 200) << r.body;
+    // A page that acts for no visitor (no session, no cookie it reads) is not asked where a
+    // visitor without a session sent the form from; the logon page is, as a logon from another
+    // origin would log the visitor on as someone else.
+    WriteTempFile("webs/shop/note.quib",
+                  "<SERVER language=quib version=2.0>\n<!--\nmain()\n{\n\tprint(\"noted \", func);\n}\n-->\n</SERVER>");
+    for (const char* page : {"note.quib", "secure.html"}) {
+        SCOPED_TRACE(page);
+        const std::string form = QuibForm({{"func", "logon"}, {"USERID", "admin"}, {"PASSWORD", "admin password 1"}});
+        RawResponse r = SendRaw(port,
+                                "POST /shop/" + std::string(page) + " HTTP/1.1\r\nHost: " + Host() +
+                                    "\r\nConnection: close\r\nOrigin: http://localhost:1\r\nContent-Type: "
+                                    "application/x-www-form-urlencoded\r\nContent-Length: " +
+                                    std::to_string(form.size()) + "\r\n\r\n" + form,
+                                kScriptAnswerWait);
+        const bool note = std::string(page) == "note.quib";
+        EXPECT_EQ(r.status, note ? 200 : 403) << r.body;
+        EXPECT_EQ(r.body.find("noted logon") != std::string::npos, note) << r.body;
+        EXPECT_EQ(r.Header("Set-Cookie"), "") << r.head;
+    }
+    RawResponse r;
 
     // A link or a picture that logs off does nothing; the logoff form does.
     r = Request("GET", "/shop/secure.html?func=logoff", "", admin);

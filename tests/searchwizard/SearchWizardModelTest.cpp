@@ -411,7 +411,7 @@ TEST_F(SearchWizardModel, TablesWithBuyersUsersOrFormSubmissionsAreNotOffered)
 {
     // A web with the store's, the logon's and a form's tables beside its own products.
     for (const char* table : {"ST_ORDER", "ST_ORDERITEM", "ST_CART", "ST_CC", "users", "sec_sess", "sec_fail",
-                              "sec_admin", "dg_posts", "GUESTS", "st_category"})
+                              "sec_known", "sec_admin", "dg_posts", "GUESTS", "st_category"})
         ASSERT_TRUE(MakeSearchTable(m_data, table, kProductFields)) << table;
     WriteTempFile("web/guests.quib", "p_formdb = \"GUESTS\";\ninsert(DB_DIR, p_formdb, FIELDS, VALUES);\n");
     CSearchWizardModel model;

@@ -47,7 +47,8 @@ protected:
                 "\r\n\r\n" + body;
         else
             request += "\r\n";
-        RawResponse r = SendRaw(port, request);
+        // A script page on a busy machine may take more than a few seconds to answer.
+        RawResponse r = SendRaw(port, request, kScriptAnswerWait);
         const std::string set = r.Header("Set-Cookie");
         if (cookie && set.rfind("cartid=", 0) == 0) *cookie = set.substr(7, set.find(';') - 7);
         return r;

@@ -54,8 +54,9 @@ inline std::string ApacheConfig(const std::string& base, const std::string& docr
     conf += "<Directory " + docroot + ">\n  AllowOverride AuthConfig FileInfo Indexes Options=Indexes\n</Directory>\n";
     conf += "<Directory " + bin + ">\n  Require all granted\n</Directory>\n";
     // The host gives its programs none of its own environment: a sanitized build's quib-cgi runs
-    // with the suite's sanitizer options (without them, every run ends in a leak scan of its own).
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+    // with the suite's sanitizer options (without them, every run ends in a leak scan of its own),
+    // and the pages read the test's clock when it set one (tests/support/ScriptClock.h).
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "QUIB_CLOCK_FILE"})
         if (std::getenv(name)) conf += std::string("PassEnv ") + name + "\n";
     // Each server process of the event MPM runs ThreadsPerChild workers.
     const int threads = 25;

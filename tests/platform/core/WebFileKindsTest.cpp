@@ -145,8 +145,8 @@ TEST_F(PlatformWebFileKindsWeb, AWebsScriptPagesNameItsVisitorTablesAndTheSearch
         bool shown;
     } cases[] = {{"products", true},  {"st_products", true},   {"st_category", true}, {"ST_ORDER", false},
                  {"st_order", false}, {"ST_ORDERITEM", false}, {"ST_CART", false},    {"ST_CC", false},
-                 {"users", false},    {"sec_sess", false},     {"SEC_FAIL", false},   {"guests", false},
-                 {"dg_posts", false}, {"dg_category", true}};
+                 {"users", false},    {"sec_sess", false},     {"SEC_FAIL", false},   {"sec_known", false},
+                 {"guests", false},   {"dg_posts", false},     {"dg_category", true}};
     for (const auto& c : cases)
         EXPECT_EQ(IsPublicContentTable(tables, c.table), c.shown) << c.table;
 }
