@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "site/HostRules.h"
+#include "platform/publish/HostRules.h"
 #include "tests/sitepackages/SitePackagesWeb.h"
 #include "tests/support/ApacheHost.h"
 
