@@ -30,6 +30,7 @@
 #include "platform/core/StringTable.h"
 #include "runtime/QuibPage.h"
 #include "server/FileCaches.h"
+#include "server/PageContentType.h"
 #include "server/RequestFraming.h"
 #include "server/RequestPath.h"
 #include "server/ScriptPages.h"
@@ -126,9 +127,9 @@ void SendError(httplib::Response& res, int status)
     res.status = status;
     SetCommonHeaders(res);
     std::string reason = ReasonFor(status);
-    res.set_content("<html><head><title>" + reason + "</title></head><body><h1>" + std::to_string(status) + " " +
-                        reason + "</h1></body></html>\n",
-                    "text/html");
+    res.set_content("<html><head><meta charset=\"windows-1252\"><title>" + reason + "</title></head><body><h1>" +
+                        std::to_string(status) + " " + reason + "</h1></body></html>\n",
+                    "text/html; charset=windows-1252");
 }
 
 // Whether a request's target may be served; when not, the response says why.
@@ -842,7 +843,15 @@ void ServeFile(const std::string& root, int port, FileMemory& memory, const http
         }
         ranges[0] = {static_cast<ssize_t>(from), static_cast<ssize_t>(to)};
     }
-    const char* type = ContentTypeFor(found.file);
+    std::string head;
+    // Only a page's first bytes are read for its charset; other files' types come from their names.
+    if (!kept && file && std::string_view(ContentTypeFor(found.file)) == "text/html") {
+        head.resize(std::min(size, kPageHeadBytes));
+        head.resize(file->Read(0, head.data(), head.size()));
+    }
+    const std::string typeText =
+        FileContentType(found.file, kept ? std::string_view(*kept).substr(0, kPageHeadBytes) : std::string_view(head));
+    const char* type = typeText.c_str();
     if (kept) {
         res.body = *kept;
         res.set_header("Content-Type", type);

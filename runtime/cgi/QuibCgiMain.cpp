@@ -18,6 +18,7 @@
 #include "runtime/QuibMail.h"
 #include "runtime/QuibPage.h"
 #include "runtime/QuibSecurity.h"
+#include "server/PageContentType.h"
 #include "server/RequestPath.h"
 
 namespace {
@@ -59,8 +60,8 @@ void Answer(int status, const std::string& type, const std::string& body,
 
 void AnswerError(int status)
 {
-    Answer(status, "text/html",
-           "<html><head><title>" + std::to_string(status) + " " + Reason(status) + "</title></head><body><h1>" +
+    Answer(status, "text/html; charset=windows-1252",
+           "<html><head><meta charset=\"windows-1252\"><title>" + std::to_string(status) + " " + Reason(status) + "</title></head><body><h1>" +
                std::to_string(status) + " " + Reason(status) + "</h1></body></html>\n");
 }
 
@@ -109,7 +110,8 @@ int main()
         bytes << in.rdbuf();
         std::vector<std::pair<std::string, std::string>> headers;
         if (privateAnswer) headers.push_back({"Cache-Control", "no-store"});
-        Answer(200, ContentTypeFor(found.file), bytes.str(), headers);
+        const std::string body = bytes.str();
+        Answer(200, FileContentType(found.file, std::string_view(body).substr(0, kPageHeadBytes)), body, headers);
         return 0;
     }
 
