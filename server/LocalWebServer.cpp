@@ -843,15 +843,12 @@ void ServeFile(const std::string& root, int port, FileMemory& memory, const http
         }
         ranges[0] = {static_cast<ssize_t>(from), static_cast<ssize_t>(to)};
     }
-    std::string head;
-    // Only a page's first bytes are read for its charset; other files' types come from their names.
-    if (!kept && file && std::string_view(ContentTypeFor(found.file)) == "text/html") {
-        head.resize(std::min(size, kPageHeadBytes));
-        head.resize(file->Read(0, head.data(), head.size()));
-    }
-    const std::string typeText =
-        FileContentType(found.file, kept ? std::string_view(*kept).substr(0, kPageHeadBytes) : std::string_view(head));
-    const char* type = typeText.c_str();
+    // A page's charset is read from its first bytes; other files' types come from their names.
+    std::string head(
+        kept || std::string_view(ContentTypeFor(found.file)) != "text/html" ? 0 : std::min(size, kPageHeadBytes), '\0');
+    if (!head.empty()) head.resize(file->Read(0, head.data(), head.size()));
+    const std::string type =
+        FileContentType(found.file, kept ? std::string_view(*kept).substr(0, kPageHeadBytes) : head);
     if (kept) {
         res.body = *kept;
         res.set_header("Content-Type", type);
