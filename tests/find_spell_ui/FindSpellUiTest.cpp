@@ -63,8 +63,7 @@ TEST_F(RawFindSpellUi, ReplaceAllFromTheDialogReportsTheCountAndTheEnd)
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
     CString status;
-    CEditorSearch search(
-        m_frame, [this] { m_window->Sync(); }, [&](const CString& text) { status = text; });
+    CEditorSearch search(m_frame, [this] { m_window->Sync(); }, [&](const CString& text) { status = text; });
     search.OpenFind(m_view, true);
     wxFindReplaceDialog* dialog = search.GetDialog();
     ASSERT_NE(dialog, nullptr);
@@ -103,8 +102,7 @@ TEST_F(RawFindSpellUi, SpellingDialogOffersSuggestionsAndChanges)
     Load("<p>Teh quick brown fox.</p>");
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    CEditorSearch search(
-        m_frame, [this] { m_window->Sync(); }, nullptr);
+    CEditorSearch search(m_frame, [this] { m_window->Sync(); }, nullptr);
     bool shown = false;
     WhenOpen<CSpellDlg>([&](CSpellDlg* dialog) {
         shown = true;
@@ -134,8 +132,7 @@ TEST_F(RawFindSpellUi, SpellingAGreekPageAsksOnlyAboutWordsTheDictionaryCanSpell
          "<p>\xA0</p><p>teh roses</p></body></html>");
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
-    CEditorSearch search(
-        m_frame, [this] { m_window->Sync(); }, nullptr);
+    CEditorSearch search(m_frame, [this] { m_window->Sync(); }, nullptr);
     std::vector<CString> asked;
     std::function<void(CSpellDlg*)> answer = [&](CSpellDlg* dialog) {
         const CString word = FromWx(Control<wxStaticText>(dialog, CSpellDlg::IDC_WORD)->GetLabel());
