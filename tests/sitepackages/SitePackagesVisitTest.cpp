@@ -54,6 +54,14 @@ std::string Dump(const std::string& name)
     return "{\"dump\":" + J(name) + "}";
 }
 
+// Where the visits leave their pictures, to be looked at: build/test-output/sitepackages/.
+std::string ShotFolder()
+{
+    const std::string folder = std::string(BinaryDir().str()) + "test-output/sitepackages/";
+    RunCommand("mkdir -p '" + folder + "'");
+    return folder;
+}
+
 std::string Steps(const std::vector<std::string>& steps)
 {
     std::string out = "[";
@@ -296,6 +304,7 @@ TEST_F(SitePackagesVisit, SitePackagesAPolishBuyerIsKeptAsFarAsTheTablesCodePage
                                           Select("select[name=p_shipby]", "Ground"),
                                           Click("input[name=order]"),
                                           Dump("confirm"),
+                                          "{\"shot\":" + J(ShotFolder() + "polish_buyer_confirm.png") + "}",
                                       }));
     ASSERT_TRUE(run.errors.empty()) << run.errors[0];
     std::vector<std::string> orders = DbfRecords(web + "db/ST_ORDER.dbf");
