@@ -152,7 +152,8 @@ QuibResponse ErrorPage(const QuibError& error, const QuibSiteOptions& options)
 {
     QuibResponse r;
     r.status = 500;
-    std::string body = "<html><head><meta charset=\"windows-1252\"><title>Script error</title></head><body>\n<h3>The page's script failed</h3>\n<p>";
+    std::string body = "<html><head><meta charset=\"windows-1252\"><title>Script error</title></head><body>\n<h3>The "
+                       "page's script failed</h3>\n<p>";
     AppendHtmlEscaped(body, error.file + " line " + std::to_string(error.line) + ": " + error.message);
     body += "</p>\n";
     if (options.debugLinks && error.line > 0) {
@@ -169,8 +170,8 @@ QuibResponse Plain(int status, const std::string& text)
 {
     QuibResponse r;
     r.status = status;
-    r.body = "<html><head><meta charset=\"windows-1252\"><title>" + std::to_string(status) + "</title></head><body><p>" + HtmlEscape(text) +
-             "</p></body></html>\n";
+    r.body = "<html><head><meta charset=\"windows-1252\"><title>" + std::to_string(status) +
+             "</title></head><body><p>" + HtmlEscape(text) + "</p></body></html>\n";
     return r;
 }
 

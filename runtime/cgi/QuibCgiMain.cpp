@@ -61,8 +61,8 @@ void Answer(int status, const std::string& type, const std::string& body,
 void AnswerError(int status)
 {
     Answer(status, "text/html; charset=windows-1252",
-           "<html><head><meta charset=\"windows-1252\"><title>" + std::to_string(status) + " " + Reason(status) + "</title></head><body><h1>" +
-               std::to_string(status) + " " + Reason(status) + "</h1></body></html>\n");
+           "<html><head><meta charset=\"windows-1252\"><title>" + std::to_string(status) + " " + Reason(status) +
+               "</title></head><body><h1>" + std::to_string(status) + " " + Reason(status) + "</h1></body></html>\n");
 }
 
 } // namespace

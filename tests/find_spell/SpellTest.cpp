@@ -84,7 +84,8 @@ TEST_F(RawFindSpellSpell, AGreekPageOffersOnlyWordsTheDictionaryCanSpell)
     // and the one misspelt English word is changed where it stands.
     const std::string greek = "<p>\xCE\x9A\xCF\x8C\xCE\xBA\xCE\xBA\xCE\xB9\xCE\xBD\xCE\xB1 "
                               "\xCF\x84\xCF\x81\xCE\xB9\xCE\xB1\xCE\xBD\xCF\x84\xCE\xAC\xCF\x86\xCF\x85\xCE\xBB"
-                              "\xCE\xBB\xCE\xB1 \xC2\xAB" "12,90\xC2\xBB\xE2\x82\xAC</p>\n<p>&nbsp;</p>\n<p>teh roses</p>\n";
+                              "\xCE\xBB\xCE\xB1 \xC2\xAB"
+                              "12,90\xC2\xBB\xE2\x82\xAC</p>\n<p>&nbsp;</p>\n<p>teh roses</p>\n";
     const std::string greek1253 = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
                                   "charset=windows-1253\"></head><body><p>\xCA\xFC\xEA\xEA\xE9\xED\xE1 "
                                   "\xF4\xF1\xE9\xE1\xED\xF4\xDC\xF6\xF5\xEB\xEB\xE1</p>\n<p>\xA0</p>\n"
