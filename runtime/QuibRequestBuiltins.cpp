@@ -177,9 +177,11 @@ QuibValue Impl::BuiltinPasswordCheck(int line, const std::vector<QuibValue>& a)
     const std::string typed = QuibTextToUtf8(sent, ctx.charset);
     if (PasswordCheck(typed, stored)) return QuibValue::Number(1);
     // A password registered on a page before the pages declared their charset was hashed from
-    // the page's bytes as sent: it still opens.
+    // the page's bytes as sent: it still opens. Only a password beyond ASCII has other bytes,
+    // and only then is a second hash made (and the run's time looked at before it).
+    if (typed == sent) return QuibValue::Number(0);
     CheckPasswordTime(line);
-    return QuibValue::Number(typed != sent && PasswordCheck(sent, stored) ? 1 : 0);
+    return QuibValue::Number(PasswordCheck(sent, stored) ? 1 : 0);
 }
 
 // ---- the logged-on user ----
