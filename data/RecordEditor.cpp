@@ -10,6 +10,7 @@
 #include "data/FieldHash.h"
 #include "data/RecordValues.h"
 #include "data/TableFunctions.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserPrompt.h"
@@ -319,8 +320,10 @@ std::vector<CString> CRecordEditor::ValuesToStore()
         const bool userPassword = m_strTableName.CompareNoCase("USERS") == 0 &&
                                   (field.strFieldName.CompareNoCase("PASSWORD") == 0 || field.nKind == kFieldPassword);
         if (userPassword) {
+            // Hashed from the characters typed (their UTF-8), as the logon page hashes what a
+            // browser sends; the record's text is the table's Windows-1252.
             if (value != field.strSaved && !value.IsEmpty() && !IsPasswordHash(value.view()))
-                value = CString(PasswordHash(value.view()).c_str());
+                value = CString(PasswordHash(Utf8From1252(value.view())).c_str());
         } else
             switch (field.nKind) {
             case kFieldPassword:

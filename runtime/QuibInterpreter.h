@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/CodePage.h"
 #include "runtime/QuibScript.h"
 #include "runtime/QuibTables.h"
 #include "runtime/QuibValue.h"
@@ -62,6 +63,7 @@ struct QuibContext
     std::string tempFolder;   // where tmpnam() makes files (empty: TMPDIR or /tmp)
     std::string cookieHeader; // the request's Cookie header, which cookie() reads
     bool https = false;       // the request came over HTTPS: the cookies a script sets say Secure
+    PageCharset charset = PageCharset::Windows1252; // of the page's text, its form input and its tables
 };
 
 class QuibInterpreter

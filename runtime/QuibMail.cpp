@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -64,6 +65,43 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user)
     return n;
 }
 
+// A header's text as mail carries it: ASCII as it is, anything else as encoded words of UTF-8
+// (RFC 2047), each at most 75 characters and never splitting a character.
+std::string HeaderText(const std::string& utf8)
+{
+    if (IsAsciiText(utf8)) return utf8;
+    static const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    auto encode = [](std::string_view bytes) {
+        std::string out = "=?UTF-8?B?";
+        for (size_t i = 0; i < bytes.size(); i += 3) {
+            const size_t n = std::min<size_t>(3, bytes.size() - i);
+            unsigned v = 0;
+            for (size_t k = 0; k < 3; ++k)
+                v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+            for (size_t k = 0; k < 4; ++k)
+                out += k <= n ? kBase64[(v >> (18 - 6 * k)) & 63] : '=';
+        }
+        return out + "?=";
+    };
+    // 42 bytes make 56 characters of Base64; with the 12 of the frame and the header's name or
+    // the blank that folds the line, at most 78.
+    std::string out;
+    size_t at = 0;
+    while (at < utf8.size()) {
+        size_t end = at;
+        while (end < utf8.size()) {
+            char32_t cp = 0;
+            const size_t length = DecodeUtf8Or1252At(utf8, end, cp);
+            if (end + length - at > 42) break;
+            end += length;
+        }
+        if (end == at) end = at + 1;
+        out += (out.empty() ? "" : "\r\n ") + encode(std::string_view(utf8).substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
 } // namespace
 
 bool ReadQuibSmtpSettings(const std::string& webFolder, QuibSmtpSettings& settings)
@@ -122,9 +160,9 @@ bool BuildQuibMailMessage(const std::string& body, const std::string& to, const 
     message += "From: " + sender + "\r\n";
     message += "To: " + join(toList) + "\r\n";
     if (!ccList.empty()) message += "Cc: " + join(ccList) + "\r\n";
-    message += "Subject: " + subject + "\r\n";
+    message += "Subject: " + HeaderText(subject) + "\r\n";
     message += "Message-ID: <" + std::to_string(rng()) + "@" + domain + ">\r\n";
-    message += "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=windows-1252\r\nContent-Transfer-Encoding: 8bit\r\n\r\n";
+    message += "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n";
     // Line ends become CR LF; a line of a single "." is the protocol's end, so it is doubled.
     std::string line;
     for (size_t i = 0; i <= body.size(); ++i) {

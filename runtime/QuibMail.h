@@ -20,7 +20,8 @@ struct QuibSmtpSettings
 // The settings of a web's config.ini; false when mail is off (no server set).
 bool ReadQuibSmtpSettings(const std::string& webFolder, QuibSmtpSettings& settings);
 
-// The whole message as sent (headers and body, CR LF line ends); false with a reason when an
+// The whole message as sent, its body and subject UTF-8 (a subject beyond ASCII goes out as
+// encoded words) (headers and body, CR LF line ends); false with a reason when an
 // address or the subject holds a line break or an address does not read.
 bool BuildQuibMailMessage(const std::string& body, const std::string& to, const std::string& subject,
                           const std::string& cc, const std::string& from, std::string& message,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "platform/core/CodePage.h"
 #include "runtime/QuibCookies.h"
 #include "runtime/QuibFileCache.h"
+#include "runtime/QuibFormCharset.h"
 #include "runtime/QuibSecurity.h"
 #include "tagdoc/TaggedSections.h"
 
@@ -103,6 +105,16 @@ void SessionAfter(const std::vector<std::pair<std::string, std::string>>& header
                                                                                    : value.find(';') - prefix.size());
 }
 
+// The start of a page, where its charset is declared.
+std::string ReadPageHead(const std::string& path)
+{
+    std::string head(64 * 1024, '\0');
+    FILE* file = std::fopen(path.c_str(), "rb");
+    head.resize(file ? std::fread(head.data(), 1, head.size(), file) : 0);
+    if (file) std::fclose(file);
+    return head;
+}
+
 std::string BaseName(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -142,7 +154,8 @@ QuibResponse ErrorPage(const QuibError& error, const QuibSiteOptions& options)
 {
     QuibResponse r;
     r.status = 500;
-    std::string body = "<html><head><title>Script error</title></head><body>\n<h3>The page's script failed</h3>\n<p>";
+    std::string body = "<html><head><meta charset=\"windows-1252\"><title>Script error</title></head><body>\n<h3>The "
+                       "page's script failed</h3>\n<p>";
     AppendHtmlEscaped(body, error.file + " line " + std::to_string(error.line) + ": " + error.message);
     body += "</p>\n";
     if (options.debugLinks && error.line > 0) {
@@ -159,8 +172,8 @@ QuibResponse Plain(int status, const std::string& text)
 {
     QuibResponse r;
     r.status = status;
-    r.body = "<html><head><title>" + std::to_string(status) + "</title></head><body><p>" + HtmlEscape(text) +
-             "</p></body></html>\n";
+    r.body = "<html><head><meta charset=\"windows-1252\"><title>" + std::to_string(status) +
+             "</title></head><body><p>" + HtmlEscape(text) + "</p></body></html>\n";
     return r;
 }
 
@@ -377,6 +390,11 @@ QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& secti
                               "Open the page again and send the form from there.");
     }
     ctx.sectionsFile = sectionsPath;
+    // The script's text is in its page's charset, and so is what a browser sends from the page.
+    ctx.charset = QuibPageCharset(ReadPageHead(sectionsPath));
+    std::vector<std::pair<std::string, std::string>> changed;
+    for (auto& [name, value] : params)
+        if (std::string changes; KeepFormTextInCharset(value, ctx.charset, changes)) changed.push_back({name, changes});
     ctx.limits = options.limits;
     ctx.mailer = options.mailer;
     ctx.cookieHeader = cookies;
@@ -411,6 +429,9 @@ QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& secti
     QuibResponse r;
     r.body = interpreter.Output();
     r.headers = interpreter.Headers();
+    r.contentType = QuibHtmlContentType(ctx.charset);
+    DeclareQuibPageCharset(r.body, ctx.charset);
+    AddKeptTextNotice(r.body, changed);
     SessionAfter(r.headers, sid);
     if (!sid.empty()) AddFormTokens(r.body, SessionFormToken(sid));
     // A page with a session's tokens is that visitor's alone.

@@ -25,7 +25,7 @@ struct QuibRequest
 struct QuibResponse
 {
     int status = 200;
-    std::string contentType = "text/html";
+    std::string contentType = "text/html; charset=windows-1252";
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
 };

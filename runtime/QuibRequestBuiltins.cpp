@@ -10,6 +10,7 @@
 
 #include "platform/crypto/PasswordHash.h"
 #include "runtime/QuibCookies.h"
+#include "runtime/QuibFormCharset.h"
 #include "runtime/QuibInterpreterImpl.h"
 #include "runtime/QuibSecurity.h"
 
@@ -119,7 +120,9 @@ QuibValue Impl::BuiltinMail(int, const std::vector<QuibValue>& a)
     std::ifstream in(file, std::ios::binary);
     std::stringstream body;
     body << in.rdbuf();
-    if (ctx.mailer->Send(ctx.webFolder, body.str(), a[1].Str(), a[2].Str(), a[3].Str(), a[4].Str(), error) != 0)
+    // Mail goes out as UTF-8, whatever the charset of the page's text.
+    if (ctx.mailer->Send(ctx.webFolder, QuibTextToUtf8(body.str(), ctx.charset), a[1].Str(),
+                         QuibTextToUtf8(a[2].Str(), ctx.charset), a[3].Str(), a[4].Str(), error) != 0)
         return refuse(error);
     return QuibValue::Number(0);
 }
@@ -158,7 +161,9 @@ void Impl::CheckPasswordTime(int line)
 QuibValue Impl::BuiltinPasswordHash(int line, const std::vector<QuibValue>& a)
 {
     CheckPasswordTime(line);
-    const std::string& password = a[0].Str();
+    // Hashed from the characters typed (their UTF-8), as the program hashes the passwords it
+    // stores, whatever the charset of the page they were typed on.
+    const std::string password = QuibTextToUtf8(a[0].Str(), ctx.charset);
     std::string stored = PasswordHash(password);
     if (stored.empty() && !password.empty() && password.size() <= kPasswordMaxLength)
         Fail(line, "the system gave no random bytes for passwordhash()");
@@ -172,7 +177,15 @@ QuibValue Impl::BuiltinPasswordCheck(int line, const std::vector<QuibValue>& a)
     std::string stored = a[1].Str();
     while (!stored.empty() && stored.back() == ' ')
         stored.pop_back();
-    return QuibValue::Number(PasswordCheck(a[0].Str(), stored) ? 1 : 0);
+    const std::string& sent = a[0].Str();
+    const std::string typed = QuibTextToUtf8(sent, ctx.charset);
+    if (PasswordCheck(typed, stored)) return QuibValue::Number(1);
+    // A password registered on a page before the pages declared their charset was hashed from
+    // the page's bytes as sent: it still opens. Only a password beyond ASCII has other bytes,
+    // and only then is a second hash made (and the run's time looked at before it).
+    if (typed == sent) return QuibValue::Number(0);
+    CheckPasswordTime(line);
+    return QuibValue::Number(PasswordCheck(sent, stored) ? 1 : 0);
 }
 
 // ---- the logged-on user ----

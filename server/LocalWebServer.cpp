@@ -31,6 +31,7 @@
 #include "runtime/QuibPage.h"
 #include "server/ConnectionLoop.h"
 #include "server/FileCaches.h"
+#include "server/PageContentType.h"
 #include "server/RequestFraming.h"
 #include "server/RequestPath.h"
 #include "server/ScriptPages.h"
@@ -115,9 +116,9 @@ void SendError(httplib::Response& res, int status)
     res.status = status;
     SetCommonHeaders(res);
     std::string reason = ReasonFor(status);
-    res.set_content("<html><head><title>" + reason + "</title></head><body><h1>" + std::to_string(status) + " " +
-                        reason + "</h1></body></html>\n",
-                    "text/html");
+    res.set_content("<html><head><meta charset=\"windows-1252\"><title>" + reason + "</title></head><body><h1>" +
+                        std::to_string(status) + " " + reason + "</h1></body></html>\n",
+                    "text/html; charset=windows-1252");
 }
 
 // Whether a request's target may be served; when not, the response says why.
@@ -529,7 +530,12 @@ void ServeFile(const std::string& root, int port, FileMemory& memory, const http
         }
         ranges[0] = {static_cast<ssize_t>(from), static_cast<ssize_t>(to)};
     }
-    const char* type = ContentTypeFor(found.file);
+    // A page's charset is read from its first bytes; other files' types come from their names.
+    std::string head(
+        kept || std::string_view(ContentTypeFor(found.file)) != "text/html" ? 0 : std::min(size, kPageHeadBytes), '\0');
+    if (!head.empty()) head.resize(file->Read(0, head.data(), head.size()));
+    const std::string type =
+        FileContentType(found.file, kept ? std::string_view(*kept).substr(0, kPageHeadBytes) : head);
     if (kept) {
         res.body = *kept;
         res.set_header("Content-Type", type);

@@ -3,17 +3,35 @@
 #include "editor/find/PageText.h"
 #include "elements/Page.h"
 #include "platform/core/CodePage.h"
+#include "platform/gfx/Letters.h"
 #include "platform/spell/Speller.h"
 #include "view/PageView.h"
 
 bool CSpellChecker::IsWordChar(char ch)
 {
-    // The page's text is UTF-8: the bytes of a character beyond ASCII belong to the word.
-    const auto byte = static_cast<unsigned char>(ch);
-    return ch == '\'' || byte >= 0x80 || IsAlpha1252(ch);
+    return ch == '\'' || IsAlpha1252(ch);
+}
+
+int CSpellChecker::WordCharLength(const CString& text, int at)
+{
+    // The page's text is UTF-8: a letter of any script, or a mark on one, belongs to the word;
+    // symbols and blanks beyond ASCII (a no-break space, a dash) end it as ASCII ones do.
+    if (at < 0 || at >= text.GetLength()) return 0;
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) return IsWordChar(text[at]) ? 1 : 0;
+    char32_t codePoint = 0;
+    const auto length = static_cast<int>(DecodeUtf8Or1252At(text.view(), static_cast<size_t>(at), codePoint));
+    return IsLetter(codePoint) ? length : 0;
 }
 
 namespace {
+// The length of the character at `at` (never 0).
+size_t NextCharLength(const CString& text, int at)
+{
+    char32_t codePoint = 0;
+    return DecodeUtf8Or1252At(text.view(), static_cast<size_t>(at), codePoint);
+}
+
 // The speller takes Windows-1252 words; a word with a character beyond it is none the speller's
 // dictionaries can hold, and is passed by.
 bool SpellerWord(const CString& utf8, CString& word1252)
@@ -30,12 +48,13 @@ bool CSpellChecker::NextWord(const CString& text, int from, int limit, int& star
     const int length = text.GetLength();
     int i = std::max(0, from);
     while (i < limit && i < length) {
-        while (i < length && !IsWordChar(text[i]))
-            ++i;
+        int step = 0;
+        while (i < length && (step = WordCharLength(text, i)) == 0)
+            i += static_cast<int>(NextCharLength(text, i));
         if (i >= limit || i >= length) return false;
         int j = i;
-        while (j < length && IsWordChar(text[j]))
-            ++j;
+        while (j < length && (step = WordCharLength(text, j)) > 0)
+            j += step;
         int s = i, e = j;
         while (s < e && text[s] == '\'')
             ++s;
@@ -59,8 +78,17 @@ bool CSpellChecker::Run(const AskUser& ask)
     // Checking begins with the word that holds the caret, in a table cell too.
     const CElementPos caret = GetOriginView().GetCaretElementPos();
     int origin = caret.IsSet() ? text.OffsetOf(caret) : 0;
-    while (origin > 0 && IsWordChar(text.Text()[origin - 1]))
-        --origin;
+    while (origin > 0) {
+        // The character that ends just before `origin` (at most four bytes back).
+        int back = 1;
+        while (back < 4 && origin - back > 0 && (static_cast<unsigned char>(text.Text()[origin - back]) & 0xC0) == 0x80)
+            ++back;
+        if (WordCharLength(text.Text(), origin - back) != back) {
+            if (back == 1 || WordCharLength(text.Text(), origin - 1) != 1) break;
+            back = 1;
+        }
+        origin -= back;
+    }
 
     int pos = origin;
     bool wrapped = false;
@@ -76,7 +104,7 @@ bool CSpellChecker::Run(const AskUser& ask)
         const CString pageWord = text.Text().Mid(start, end - start);
         CString word;
         pos = end;
-        if (!SpellerWord(pageWord, word)) continue;
+        if (!SpellerWord(pageWord, word) || word.IsEmpty()) continue;
         CString replacement;
         const CSpeller::Verdict verdict = m_speller.Check(word, &replacement);
         if (verdict == CSpeller::Verdict::Known) continue;

@@ -3,8 +3,9 @@
 // checked with the speller. An unknown word is selected, scrolled into view and handed to the
 // user (the Spelling dialog) with the speller's suggestions; a word changed "everywhere" earlier
 // in the pass is changed without asking. A word may run across text runs ("spe" bold, "lling"
-// plain is one word, and a change replaces both pieces); letters and the apostrophe make words,
-// anything else (digits, blanks, a break, an image) ends them.
+// plain is one word, and a change replaces both pieces); letters of any script and the apostrophe
+// make words, anything else (digits, blanks, symbols, a break, an image) ends them. Words the
+// speller's charset cannot hold (another script's) are passed by.
 
 #include <functional>
 #include <vector>
@@ -32,7 +33,11 @@ public:
     int GetChangedCount() const { return m_nChanged; }
     int GetAskedCount() const { return m_nAsked; }
 
+    // An ASCII byte of a word: a letter or the apostrophe.
     static bool IsWordChar(char ch);
+    // The length of the word's character at `at` of the page's text (a letter of any script, a
+    // mark on one, the apostrophe); 0 when the character there is none of a word.
+    static int WordCharLength(const CString& text, int at);
     // The next word of `text` starting at `from` or later and before `limit`: its start and end
     // offsets (apostrophes around a word are not part of it). False when there is none.
     static bool NextWord(const CString& text, int from, int limit, int& start, int& end);

@@ -1,6 +1,7 @@
 #include "platform/core/CodePage.h"
 
 #include <iconv.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,8 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+
+#include "platform/core/CharsetNames.h"
 
 namespace {
 
@@ -641,6 +644,52 @@ bool IsReadAsHtmlByBrowsers(const PageEncoding& encoding)
     case PageCharset::Utf16BE: return encoding.byteOrderMark;
     default: return true;
     }
+}
+
+std::string_view PageCharsetName(PageCharset charset)
+{
+    switch (charset) {
+    case PageCharset::Windows1252: return "windows-1252";
+    case PageCharset::Utf16LE: return "utf-16le";
+    case PageCharset::Utf16BE: return "utf-16be";
+    case PageCharset::Utf32LE: return "utf-32le";
+    case PageCharset::Utf32BE: return "utf-32be";
+    default: break;
+    }
+    const CharsetRow* row = rowOf(charset);
+    if (!row) return "windows-1252";
+    const std::string_view labels = row->labels;
+    return labels.substr(0, labels.find(' '));
+}
+
+bool CodePointInCharset(char32_t codePoint, PageCharset charset, std::string& bytes)
+{
+    bytes.clear();
+    std::string one;
+    AppendUtf8(one, codePoint);
+    if (isUnicodeCharset(charset) || charset == PageCharset::Utf8) {
+        bytes = Utf8ToPageBytes(one, PageEncoding{charset, false});
+        return true;
+    }
+    const char* name = charset == PageCharset::Windows1252 ? "CP1252" : iconvName(charset);
+    {
+        Converter exact(name, "UTF-8");
+        if (exact.ok() && exact.run(one, 0, bytes) == one.size() && !bytes.empty()) return true;
+    }
+    bytes.clear();
+    // The nearest characters are the C.UTF-8 locale's (the C locale knows none), taken on this
+    // thread only.
+    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    const locale_t before = utf8 ? uselocale(utf8) : static_cast<locale_t>(nullptr);
+    {
+        Converter nearest((std::string(name) + "//TRANSLIT").c_str(), "UTF-8");
+        if (!nearest.ok() || nearest.run(one, 0, bytes) != one.size() || bytes.empty()) bytes = "?";
+    }
+    if (utf8) {
+        uselocale(before);
+        freelocale(utf8);
+    }
+    return false;
 }
 
 PageCharset CharsetNamedInText(std::string_view text)

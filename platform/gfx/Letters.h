@@ -5,3 +5,6 @@
 
 // A letter of any script, a digit, or a mark that combines with the letter before it.
 bool IsLetterOrDigit(char32_t code);
+
+// A letter of any script, or a mark that combines with the letter before it (no digit).
+bool IsLetter(char32_t code);

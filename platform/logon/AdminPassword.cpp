@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/CharsetNames.h"
 #include "platform/core/File.h"
 #include "platform/core/IniDocument.h"
 #include "platform/core/Paths.h"
@@ -149,11 +150,45 @@ bool WebLacksAdminPassword(const CString& webFolder)
     return !listed || (!usersHash && AdminHashIn(WebOwnerPasswordsTable(webFolder)).empty());
 }
 
+namespace {
+
+// The charset the logon page is sent in, which a browser sends the typed password back in.
+PageCharset LogonPageCharset(const CString& webFolder)
+{
+    std::string page;
+    ReadWholeFile(webFolder + "secure.html", page);
+    PageEncoding encoding;
+    PageEncodingFromMarks(std::string_view(page).substr(0, 64 * 1024), encoding);
+    return encoding.charset;
+}
+
+// Whether every character of a password (UTF-8) can be typed on the web's logon page: one its
+// charset lacks comes from a browser as a numeric reference, which is not what was typed.
+bool LogonPageSends(const CString& webFolder, std::string_view password)
+{
+    const PageCharset charset = LogonPageCharset(webFolder);
+    std::string bytes;
+    for (size_t at = 0; at < password.size();) {
+        char32_t codePoint = 0;
+        at += DecodeUtf8Or1252At(password, at, codePoint);
+        if (codePoint >= 0x80 && !CodePointInCharset(codePoint, charset, bytes)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool SetWebAdminPassword(const CString& webFolder, const CString& password, CString& why)
 {
     const CString path = WebUsersTable(webFolder);
     if (path.IsEmpty()) {
         why = "The web has no users table: add the Logon page to the web first.";
+        return false;
+    }
+    if (!LogonPageSends(webFolder, password.str())) {
+        why = "The password holds a character that the web's logon page (" +
+              CString(std::string(PageCharsetName(LogonPageCharset(webFolder)))) +
+              ") cannot send, so it could never be typed there. Use the letters, digits and signs of that charset.";
         return false;
     }
     const std::string hash = PasswordHash(password.str());

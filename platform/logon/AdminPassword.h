@@ -24,6 +24,8 @@ bool WebLacksAdminPassword(const CString& webFolder);
 
 // Stores the password as the admin's salted hash in the owner's table and in the users table,
 // adding an active "admin" of the group "admin" to the users when they have none. Each table is
-// made or changed on a copy that then takes its place. False with the reason when the web has no
-// users table, the password is empty or too long, or a table could not be written.
+// made or changed on a copy that then takes its place. The hash is of the password's UTF-8, as
+// the logon page hashes what a browser sends. False with the reason when the web has no users
+// table, the password is empty or too long or holds a character the web's logon page cannot send
+// (its charset lacks it), or a table could not be written.
 bool SetWebAdminPassword(const CString& webFolder, const CString& password, CString& why);

@@ -21,6 +21,7 @@
 #include "runtime/QuibMail.h"
 #include "runtime/QuibPage.h"
 #include "runtime/QuibSecurity.h"
+#include "server/PageContentType.h"
 #include "server/RequestPath.h"
 
 namespace {
@@ -62,9 +63,9 @@ void Answer(int status, const std::string& type, const std::string& body,
 
 void AnswerError(int status)
 {
-    Answer(status, "text/html",
-           "<html><head><title>" + std::to_string(status) + " " + Reason(status) + "</title></head><body><h1>" +
-               std::to_string(status) + " " + Reason(status) + "</h1></body></html>\n");
+    Answer(status, "text/html; charset=windows-1252",
+           "<html><head><meta charset=\"windows-1252\"><title>" + std::to_string(status) + " " + Reason(status) +
+               "</title></head><body><h1>" + std::to_string(status) + " " + Reason(status) + "</h1></body></html>\n");
 }
 
 } // namespace
@@ -139,7 +140,7 @@ int main()
         close(opened);
         std::vector<std::pair<std::string, std::string>> headers;
         if (privateAnswer) headers.push_back({"Cache-Control", "no-store"});
-        Answer(200, ContentTypeFor(found.file), bytes, headers);
+        Answer(200, FileContentType(found.file, std::string_view(bytes).substr(0, kPageHeadBytes)), bytes, headers);
         return 0;
     }
 

@@ -32,6 +32,12 @@ TEST_F(RawFindSpellSpell, WordsAreLettersAndApostrophes)
         {"abc123def", {"abc", "def"}},
         {"caf\xE9 na\xEFve", {"caf\xE9", "na\xEFve"}},
         {"  ,,  ", {}},
+        // Symbols and blanks beyond ASCII end a word and are none: the no-break space of an
+        // "empty" paragraph, guillemets, the euro sign, a dash.
+        {"\xC2\xA0", {}},
+        {"\xC2\xABword\xC2\xBB \xE2\x82\xAC" "5 a\xE2\x80\x94" "b", {"word", "a", "b"}},
+        // Letters of any script make words (UTF-8 text of the page).
+        {"\xCE\xA1\xCF\x8C\xCE\xB4\xCE\xB1 caf\xC3\xA9", {"\xCE\xA1\xCF\x8C\xCE\xB4\xCE\xB1", "caf\xC3\xA9"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> words;
@@ -69,6 +75,40 @@ TEST_F(RawFindSpellSpell, TehIsOfferedTheAndChanged)
     h.Undo();
     h.Undo();
     EXPECT_EQ(h.Html(), before);
+}
+
+TEST_F(RawFindSpellSpell, AGreekPageOffersOnlyWordsTheDictionaryCanSpell)
+{
+    // A page in Greek with empty paragraphs (a no-break space each, as editors write them), read
+    // from UTF-8 and from Windows-1253: the Greek words are passed by, no empty word is offered,
+    // and the one misspelt English word is changed where it stands.
+    const std::string greek = "<p>\xCE\x9A\xCF\x8C\xCE\xBA\xCE\xBA\xCE\xB9\xCE\xBD\xCE\xB1 "
+                              "\xCF\x84\xCF\x81\xCE\xB9\xCE\xB1\xCE\xBD\xCF\x84\xCE\xAC\xCF\x86\xCF\x85\xCE\xBB"
+                              "\xCE\xBB\xCE\xB1 \xC2\xAB"
+                              "12,90\xC2\xBB\xE2\x82\xAC</p>\n<p>&nbsp;</p>\n<p>teh roses</p>\n";
+    const std::string greek1253 = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                  "charset=windows-1253\"></head><body><p>\xCA\xFC\xEA\xEA\xE9\xED\xE1 "
+                                  "\xF4\xF1\xE9\xE1\xED\xF4\xDC\xF6\xF5\xEB\xEB\xE1</p>\n<p>\xA0</p>\n"
+                                  "<p>teh roses</p></body></html>\n";
+    for (const std::string& page : {greek, greek1253}) {
+        CViewHarness h(page, 600, 300);
+        CSpellChecker checker(h.View(), m_speller);
+        std::vector<std::string> asked;
+        EXPECT_TRUE(checker.Run([&](const CString& word, const std::vector<CString>& suggestions) {
+            asked.push_back(word.str());
+            for (const CString& s : suggestions)
+                EXPECT_FALSE(s.IsEmpty());
+            return CSpellChecker::Decision{CSpellChecker::Answer::Change,
+                                           suggestions.empty() ? CString("e") : suggestions[0]};
+        }));
+        EXPECT_EQ(asked, std::vector<std::string>{"teh"}) << page;
+        EXPECT_EQ(checker.GetChangedCount(), 1);
+        const std::string html = h.Html();
+        EXPECT_NE(html.find("the roses"), std::string::npos) << html;
+        EXPECT_EQ(html.find("<p>e"), std::string::npos) << html;
+        EXPECT_EQ(html.find("e&nbsp;"), std::string::npos) << html;
+        EXPECT_EQ(html.find("&nbsp;e"), std::string::npos) << html;
+    }
 }
 
 TEST_F(RawFindSpellSpell, AWordSplitByFormattingIsOneWord)

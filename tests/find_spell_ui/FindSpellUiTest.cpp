@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,42 @@ TEST_F(RawFindSpellUi, SpellingDialogOffersSuggestionsAndChanges)
     EXPECT_TRUE(shown);
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Spelling Check is complete"});
     EXPECT_NE(FindSpot(m_view, "The quick brown fox.").run, nullptr);
+}
+
+TEST_F(RawFindSpellUi, SpellingAGreekPageAsksOnlyAboutWordsTheDictionaryCanSpell)
+{
+    // A Greek page (Windows-1253) with an empty paragraph as editors write one (a no-break space)
+    // and one misspelt English word: the dialog comes once, for that word.
+    Load("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1253\"></head><body>"
+         "<p>\xCA\xFC\xEA\xEA\xE9\xED\xE1 \xF4\xF1\xE9\xE1\xED\xF4\xDC\xF6\xF5\xEB\xEB\xE1 \xAB"
+         "12,90\xBB</p>"
+         "<p>\xA0</p><p>teh roses</p></body></html>");
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    CEditorSearch search(m_frame, [this] { m_window->Sync(); }, nullptr);
+    std::vector<CString> asked;
+    std::function<void(CSpellDlg*)> answer = [&](CSpellDlg* dialog) {
+        const CString word = FromWx(Control<wxStaticText>(dialog, CSpellDlg::IDC_WORD)->GetLabel());
+        asked.push_back(word);
+        auto* list = Control<wxListBox>(dialog, CSpellDlg::IDC_SUGGESTIONS);
+        ASSERT_NE(list, nullptr);
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            EXPECT_FALSE(list->GetString(i).empty());
+        if (word == "teh" && list->FindString("the") != wxNOT_FOUND) {
+            list->SetSelection(list->FindString("the"));
+            dialog->OnSuggestionChosen();
+        } else if (asked.size() < 4) {
+            WhenOpen<CSpellDlg>(answer); // the next question of a pass that asks too much
+        }
+        SaveScreenshot(dialog, "spelling-greek.png");
+        EXPECT_TRUE(Click(dialog, CSpellDlg::IDC_CHANGE));
+    };
+    WhenOpen<CSpellDlg>(answer);
+    EXPECT_TRUE(search.RunSpelling(m_view));
+    EXPECT_EQ(asked, std::vector<CString>{"teh"});
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Spelling Check is complete"});
+    EXPECT_NE(FindSpot(m_view, "the roses").run, nullptr);
+    EXPECT_NE(FindSpot(m_view, "\xCE\x9A\xCF\x8C\xCE\xBA\xCE\xBA\xCE\xB9\xCE\xBD\xCE\xB1").run, nullptr);
 }
 
 } // namespace

@@ -24,6 +24,10 @@ namespace {
 
 const char kSecret[] = "SECRET-OUTSIDE-THE-ROOT";
 const char kPage[] = "<html><body>Home page of the shop</body></html>\r\n";
+const char kGreekPage[] = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1253\">"
+                          "</head><body>\xC1\xED\xE8\xEF\xF0\xF9\xEB\xE5\xDF\xEF</body></html>";
+const char kUtf8Page[] = "<html><body>Caf\xC3\xA9 M\xC3\xBCller</body></html>";
+const char kHtml1252[] = "text/html; charset=windows-1252";
 
 class LocalServerTest : public TwTest
 {
@@ -36,6 +40,8 @@ protected:
         WriteTempFile("secret.txt", kSecret);
         WriteTempFile("install/shop/home.html", kPage);
         WriteTempFile("install/shop/Mixed Case.HTM", kPage);
+        WriteTempFile("install/shop/greek.html", kGreekPage);
+        WriteTempFile("install/shop/utf8.html", kUtf8Page);
         WriteTempFile("install/shop/search.quib",
                       "<SERVER language=quib version=2.0>\n<!--\nmain() { print(\"item \" & item); }\n-->\n</SERVER>");
         WriteTempFile("install/shop/sub/deep.htm", "deep");
@@ -73,14 +79,18 @@ TEST_F(LocalServerTest, ServesPagesAndImagesWithTheirTypesAndNoStore)
         const char* type;
         std::string body;
     } cases[] = {
-        {"/cgi-bin/isapiquib/shop/home.html", "text/html", kPage},
-        {"/shop/home.html", "text/html", kPage},                    // the web folder itself
-        {"/cgi-bin/isapiquib/shop\\home.html", "text/html", kPage}, // preview addresses may carry "\"
-        {"/cgi-bin/isapiquib/shop/HOME.HTML", "text/html", kPage},  // links written for a case-blind system
-        {"/shop/Mixed%20Case.HTM?x=1", "text/html", kPage},
-        {"/shop/inside.html", "text/html", kPage}, // a link that stays inside
+        // A page says its charset, so that a browser sends its forms back in it: Windows-1252 for a
+        // page that declares none and is no UTF-8, as the program writes its pages.
+        {"/cgi-bin/isapiquib/shop/home.html", kHtml1252, kPage},
+        {"/shop/home.html", kHtml1252, kPage},                    // the web folder itself
+        {"/cgi-bin/isapiquib/shop\\home.html", kHtml1252, kPage}, // preview addresses may carry "\"
+        {"/cgi-bin/isapiquib/shop/HOME.HTML", kHtml1252, kPage},  // links written for a case-blind system
+        {"/shop/Mixed%20Case.HTM?x=1", kHtml1252, kPage},
+        {"/shop/inside.html", kHtml1252, kPage}, // a link that stays inside
         {"/cgi-bin/isapiquib/shop/images/dot.gif", "image/gif", m_gif},
-        {"/shop/sub/./../sub/deep.htm", "text/html", "deep"},
+        {"/shop/sub/./../sub/deep.htm", kHtml1252, "deep"},
+        {"/shop/greek.html", "text/html; charset=windows-1253", kGreekPage},
+        {"/shop/utf8.html", "text/html; charset=utf-8", kUtf8Page},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
@@ -109,7 +119,7 @@ TEST_F(LocalServerTest, QuibScriptPageIsRunForThePreview)
 {
     RawResponse r = Fetch("/cgi-bin/isapiquib/shop/search.quib?item=%3Cb%3E3");
     EXPECT_EQ(200, r.status);
-    EXPECT_EQ("text/html", r.Header("Content-Type"));
+    EXPECT_EQ(kHtml1252, r.Header("Content-Type"));
     EXPECT_EQ("item &lt;b&gt;3", r.body);
     EXPECT_EQ(std::string::npos, r.body.find("<SERVER")) << "the script itself must not be sent";
     EXPECT_EQ(404, Fetch("/shop/missing.quib").status);

@@ -85,4 +85,22 @@ TEST_F(SitePackagesUsersTable, SitePackagesUsersTableOpensInTheRecordEditorAndDb
     EXPECT_EQ(passwordOf(Dbfread()), admin);
 }
 
+TEST_F(SitePackagesUsersTable, SitePackagesAPasswordBeyondAsciiIsHashedFromTheCharactersTyped)
+{
+    // The record's text is the table's Windows-1252; the logon page hashes the characters a
+    // browser sends (their UTF-8), as the program's Logon page does.
+    CRecordEditor e(m_code);
+    CString why;
+    ASSERT_TRUE(e.Open(m_db + "users.dbf", "users", m_db, &why)) << why.c_str();
+    e.SetFieldText(2, "R\xF6ster-Admin 2026");
+    ASSERT_TRUE(e.Update().ok());
+    ASSERT_TRUE(e.Close());
+    const std::string rows = Dbfread();
+    const size_t at = rows.find("pbkdf2-sha256$");
+    ASSERT_NE(at, std::string::npos) << rows;
+    const std::string stored = rows.substr(at, rows.find('|', at) - at);
+    EXPECT_TRUE(PasswordCheck("R\xC3\xB6ster-Admin 2026", stored)) << stored;
+    EXPECT_FALSE(PasswordCheck("R\xF6ster-Admin 2026", stored)) << stored;
+}
+
 } // namespace

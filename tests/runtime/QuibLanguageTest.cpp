@@ -8,6 +8,9 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/crypto/PasswordHash.h"
+#include "runtime/QuibFormCharset.h"
+#include "runtime/QuibMail.h"
 #include "tests/runtime/QuibTestWeb.h"
 
 namespace {
@@ -318,6 +321,102 @@ TEST_F(QuibLanguage, QuibSectionsOfAChangedPageAreReadAgain)
     // Gone: nothing to print.
     std::remove(page.c_str());
     EXPECT_EQ(shown(), "");
+}
+
+TEST(QuibFormText, ReferencesToCharactersThePageLacksBecomeTheNearestItHolds)
+{
+    struct Case
+    {
+        PageCharset charset;
+        const char* sent;
+        const char* kept;
+        const char* changes; // empty: nothing changed
+    } cases[] = {
+        {PageCharset::Windows1252, "S\xF8ren M\xFCller-&#321;ukasz", "S\xF8ren M\xFCller-Lukasz", "&#321; &rarr; L"},
+        {PageCharset::Windows1252, "&#x141;&#8364;", "L&#8364;", "&#x141; &rarr; L"},
+        // The visitor's own text: a reference to a character the charset holds, ASCII, a broken one.
+        {PageCharset::Windows1252, "caf&#233; &#38; &#321 &#;", "caf&#233; &#38; &#321 &#;", ""},
+        // A Greek page holds its letters; a Polish one it lacks is sent as a reference.
+        {PageCharset::Windows1253, "&#321;&#922;", "L&#922;", "&#321; &rarr; L"},
+        {PageCharset::Windows1252, "&#1488;", "?", "&#1488; &rarr; ?"},
+        {PageCharset::Utf8, "&#321;", "&#321;", ""},
+    };
+    for (const Case& c : cases) {
+        std::string value = c.sent, changes;
+        EXPECT_EQ(KeepFormTextInCharset(value, c.charset, changes), c.changes[0] != '\0') << c.sent;
+        EXPECT_EQ(value, c.kept) << c.sent;
+        EXPECT_EQ(changes, c.changes) << c.sent;
+    }
+}
+
+TEST(QuibFormText, TheVisitorIsToldWhatWasNotKeptButNoPasswordCharacters)
+{
+    std::string page = "<html><head><title>t</title></head><body class=\"x\"><p>done</p></body></html>";
+    AddKeptTextNotice(page, {{"NAME", "&#321; &rarr; L"}, {"PASSWORD", "&#322; &rarr; l"}});
+    EXPECT_NE(page.find("<body class=\"x\">\n<p class=\"quib-kept\""), std::string::npos) << page;
+    EXPECT_NE(page.find("NAME (&#321; &rarr; L); PASSWORD.</p>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("&#322;"), std::string::npos) << page;
+    DeclareQuibPageCharset(page, PageCharset::Windows1253);
+    EXPECT_NE(page.find("<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1253\">"),
+              std::string::npos)
+        << page;
+    // A page that declares its charset keeps its own declaration.
+    const std::string declared = "<html><head><meta charset=\"utf-8\"></head><body></body></html>";
+    std::string again = declared;
+    DeclareQuibPageCharset(again, PageCharset::Windows1252);
+    EXPECT_EQ(again, declared);
+}
+
+TEST(QuibFormText, MailSubjectsBeyondAsciiAreEncodedWordsAndBodiesSayUtf8)
+{
+    const std::string subject = "Bestellung f\xC3\xBCr S\xC3\xB8ren M\xC3\xBCller-\xC5\x81ukasz, "
+                                "\xCE\x91\xCE\xBD\xCE\xB8\xCE\xBF\xCF\x80\xCF\x89\xCE\xBB\xCE\xB5\xCE\xAF\xCE\xBF "
+                                "\xCE\x97 \xCE\x9C\xCE\xB1\xCF\x81\xCE\xB3\xCE\xB1\xCF\x81\xCE\xAF\xCF\x84\xCE\xB1";
+    std::string message, error;
+    std::vector<std::string> recipients;
+    ASSERT_TRUE(BuildQuibMailMessage("Name: S\xC3\xB8ren\n", "a@b.example", subject, "", "s@b.example", message,
+                                     recipients, error))
+        << error;
+    const std::string head = message.substr(0, message.find("\r\n\r\n"));
+    for (unsigned char c : head)
+        EXPECT_LT(c, 0x80) << head;
+    EXPECT_NE(head.find("Content-Type: text/plain; charset=utf-8"), std::string::npos) << head;
+    // Read back as a mail program reads the header.
+    std::string decoded;
+    const std::string file = "/tmp/quib-subject-" + std::to_string(getpid()) + ".eml";
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(message.data(), 1, message.size(), out);
+    std::fclose(out);
+    RunCommand("/usr/bin/python3 -c \"import email,email.policy,sys\n"
+               "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)\n"
+               "sys.stdout.write(str(m['Subject']))\" '" +
+                   file + "'",
+               &decoded);
+    std::remove(file.c_str());
+    EXPECT_EQ(decoded, subject) << head;
+    for (size_t at = 0, end = 0; at < head.size(); at = end + 2) {
+        end = head.find("\r\n", at);
+        if (end == std::string::npos) end = head.size();
+        EXPECT_LE(end - at, 78u) << head.substr(at, end - at);
+    }
+}
+
+TEST(QuibFormText, PasswordsAreHashedFromTheCharactersTypedAndOldHashesStillOpen)
+{
+    // "R\xF6ster" as a Windows-1252 page sends it; the program stores the hash of its UTF-8.
+    const std::string sent = "R\xF6ster-Admin 2026";
+    const std::string typed = "R\xC3\xB6ster-Admin 2026";
+    const std::string web = "/tmp/";
+    for (const std::string& stored : {PasswordHash(typed, 1000), PasswordHash(sent, 1000)}) {
+        QuibRun run = RunQuibText(web, "main(){ print(passwordcheck(P, H)); print(passwordcheck(W, H)); }",
+                                  {{"P", sent}, {"H", stored}, {"W", "Roster-Admin 2026"}});
+        ASSERT_TRUE(run.ok) << run.error.message;
+        EXPECT_EQ(run.output, "10");
+    }
+    QuibRun run = RunQuibText(web, "main(){ print(passwordhash(P)); }", {{"P", sent}});
+    ASSERT_TRUE(run.ok) << run.error.message;
+    EXPECT_TRUE(PasswordCheck(typed, run.output)) << run.output;
 }
 
 } // namespace

@@ -308,6 +308,31 @@ TEST_F(SiteWizards, TheAdminPasswordIsStoredAsTheAdminsSaltedHash)
     EXPECT_EQ(DbfreadDump(TempDir(), table), before);
 }
 
+TEST_F(SiteWizards, AnAdminPasswordIsTakenAsFarAsTheLogonPageCanSendIt)
+{
+    CopyShippedUsers(Web() + "db/");
+    CString why;
+    // The logon page of Windows-1252 (declared or not): the letter it holds is taken, hashed from
+    // the password's UTF-8, as the runtime hashes what the browser sends; one it lacks is refused.
+    for (const char* page : {"<html><head><title>Logon</title></head><body></body></html>",
+                             "<html><head><meta charset=\"windows-1252\"></head><body></body></html>"}) {
+        ASSERT_TRUE(WriteWholeFile(Web() + "secure.html", page));
+        ASSERT_TRUE(SetWebAdminPassword(Web(), "R\xC3\xB6ster-Admin 2026", why)) << why.str();
+        std::string row = AdminRow(TempDir(), Web() + "db/users.dbf");
+        const size_t hash = row.find("pbkdf2-sha256$");
+        ASSERT_NE(hash, std::string::npos) << row;
+        EXPECT_TRUE(
+            PasswordCheck("R\xC3\xB6ster-Admin 2026", row.substr(hash, row.find_first_of(" |'\",", hash) - hash)));
+        const std::string before = DbfreadDump(TempDir(), Web() + "db/users.dbf");
+        EXPECT_FALSE(SetWebAdminPassword(Web(), "\xC5\x81ukasz", why));
+        EXPECT_NE(why.Find("(windows-1252) cannot send"), -1) << why.str();
+        EXPECT_EQ(DbfreadDump(TempDir(), Web() + "db/users.dbf"), before);
+    }
+    // A Central European logon page sends it.
+    ASSERT_TRUE(WriteWholeFile(Web() + "secure.html", "<html><head><meta charset=\"windows-1250\"></head></html>"));
+    EXPECT_TRUE(SetWebAdminPassword(Web(), "\xC5\x81ukasz", why)) << why.str();
+}
+
 TEST_F(SiteWizards, TheAdminPasswordGoesToTheWebsOwnUsersTable)
 {
     // A web without logon pages has no admin to lack a password, and none is made.

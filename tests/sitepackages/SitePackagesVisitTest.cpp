@@ -54,6 +54,14 @@ std::string Dump(const std::string& name)
     return "{\"dump\":" + J(name) + "}";
 }
 
+// Where the visits leave their pictures, to be looked at: build/test-output/sitepackages/.
+std::string ShotFolder()
+{
+    const std::string folder = std::string(BinaryDir().str()) + "test-output/sitepackages/";
+    RunCommand("mkdir -p '" + folder + "'");
+    return folder;
+}
+
 std::string Steps(const std::vector<std::string>& steps)
 {
     std::string out = "[";
@@ -269,6 +277,62 @@ TEST_F(SitePackagesVisit, SitePackagesStoreAndDiscussionOnApache)
     MakeWeb(base + "htdocs");
     StartApache(base + "htdocs");
     Visit("http://127.0.0.1:" + std::to_string(port) + "/cgi-bin/isapiquib/shop/");
+}
+
+TEST_F(SitePackagesVisit, SitePackagesAPolishBuyerIsKeptAsFarAsTheTablesCodePageHoldsIt)
+{
+    // The store's pages are Windows-1252: the browser sends "\xC3\xB8" and "\xC3\xBC" as their
+    // bytes and "\xC5\x81" (which 1252 lacks) as "&#321;". The order and both mails keep the
+    // nearest letter, the page says so, and the mails say their charset.
+    MakeWeb(base + "webs");
+    port = FindFreePort();
+    ASSERT_TRUE(server.Start(base + "webs", port)) << "tradewyn-server did not start";
+    const std::string site = "http://127.0.0.1:" + std::to_string(port) + "/cgi-bin/isapiquib/shop/";
+    const std::string buyer = "S\xC3\xB8ren M\xC3\xBCller-\xC5\x81ukasz";
+    BrowserRun run = RunBrowser(base, Steps({
+                                          Goto(site + "st_prod.html?p_prodid=3"),
+                                          Click("input[name=add]"),
+                                          Click("a[href*='st_orderform.html']"),
+                                          Fill("input[name=NAME]", buyer),
+                                          Fill("input[name=EMAIL]", "soren@buyer.example"),
+                                          Fill("input[name=ADDRESS]", "Ul. D\xC5\x82uga 1"),
+                                          Fill("input[name=CITY]", "K\xC3\xB8" "benhavn"),
+                                          Fill("input[name=STATE]", "ca"),
+                                          Fill("input[name=ZIP]", "94043"),
+                                          Fill("input[name=PHONE]", "555"),
+                                          Select("select[name=p_payment]", "Invoice"),
+                                          Select("select[name=p_shipby]", "Ground"),
+                                          Click("input[name=order]"),
+                                          Dump("confirm"),
+                                          "{\"shot\":" + J(ShotFolder() + "polish_buyer_confirm.png") + "}",
+                                      }));
+    ASSERT_TRUE(run.errors.empty()) << run.errors[0];
+    std::vector<std::string> orders = DbfRecords(web + "db/ST_ORDER.dbf");
+    ASSERT_EQ(orders.size(), 1u) << run.dumps["confirm"];
+    EXPECT_NE(orders[0].find("\"NAME\": \"S\\u00f8ren M\\u00fcller-Lukasz\""), std::string::npos) << orders[0];
+    EXPECT_NE(orders[0].find("\"ADDRESS\": \"Ul. Dluga 1\""), std::string::npos) << orders[0];
+    EXPECT_NE(orders[0].find("\"CITY\": \"K\\u00f8benhavn\""), std::string::npos) << orders[0];
+    EXPECT_EQ(orders[0].find("&#"), std::string::npos) << orders[0];
+    // The confirmation says which characters were not kept and what they became.
+    const std::string& confirm = run.dumps["confirm"];
+    EXPECT_NE(confirm.find("cannot be kept"), std::string::npos) << confirm;
+    EXPECT_NE(confirm.find("NAME (\xC5\x81 \xE2\x86\x92 L)"), std::string::npos) << confirm;
+
+    for (int i = 0; i < 50 && CountFiles(mailDir + "/new") < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(CountFiles(mailDir + "/new"), 2) << ReadText(base + "smtp.log");
+    // Read as a mail program reads them: the declared charset decodes the body.
+    std::string mails;
+    RunCommand("/usr/bin/python3 -c \"import email,sys,glob\n"
+               "for f in sorted(glob.glob(sys.argv[1] + '/new/*')):\n"
+               "    m = email.message_from_binary_file(open(f, 'rb'))\n"
+               "    print(m.get_content_charset(), m.get_payload(decode=True).decode(m.get_content_charset()))\" '" +
+                   mailDir + "'",
+               &mails);
+    EXPECT_EQ(mails.find("utf-8"), 0u) << mails;
+    EXPECT_NE(mails.find("Name: S\xC3\xB8ren M\xC3\xBCller-Lukasz\n"), std::string::npos) << mails;
+    EXPECT_NE(mails.find("City: K\xC3\xB8" "benhavn\n"), std::string::npos) << mails;
+    EXPECT_EQ(mails.find("&#"), std::string::npos) << mails;
 }
 
 } // namespace
