@@ -5,7 +5,7 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
-#include "site/HostRules.h"
+#include "platform/publish/HostRules.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/runtime/SitePackagesWeb.h"
 #include "tests/support/ApacheHost.h"
