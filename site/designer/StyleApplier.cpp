@@ -83,6 +83,52 @@ template <typename Pages> bool CopiesApart(const Pages& pages)
 
 } // namespace
 
+CUserResult CStyleApplier::BuildPage(HSITEITEM item, bool withTemplate, BOOL force, const std::string* header,
+                                     const std::string* footer)
+{
+    const CString path = m_generator.GetWebFolder() + item->GetPage()->GetHtmlFile();
+    try {
+        // The page is built in memory from its file (with the template's header and footer when
+        // it gets them) and saved once, so a failed save leaves it whole as it was.
+        std::string text;
+        const bool rewritten =
+            withTemplate && header && RewritePageFile(path.c_str(), header, footer, text) == REPLACE_DONE;
+        return m_generator.GeneratePage(item, path, force, rewritten ? &text : nullptr);
+    } catch (const std::exception& e) {
+        // Whatever ends the page's build ends it as a save that failed, with its reason: on a
+        // worker it would otherwise end the program.
+        CUserResult failed;
+        failed.Tell(CString(e.what()));
+        failed.code = static_cast<int>(GenerateResult::NotSaved);
+        return failed;
+    }
+}
+
+bool CStyleApplier::TakeCommitFailures(const CSaveCommit& placed, bool& failed)
+{
+    if (placed.ok()) return false;
+    CSiteTree& tree = m_generator.GetTree();
+    const CString web = m_generator.GetWebFolder();
+    for (const CSaveFailure& failure : placed.Failures()) {
+        CString detail = failure.target;
+        for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item)) {
+            CWebIndexPage* page = tree.GetItemData(item);
+            if (!page || page->GetHtmlFile().IsEmpty() ||
+                CaseFoldedKey(web + page->GetHtmlFile()) != CaseFoldedKey(failure.target))
+                continue;
+            // Its old file is still there: the next run builds it again.
+            page->m_nDirty = 1;
+            detail = PageDetail(*page);
+            break;
+        }
+        if (!failed) {
+            m_strLastError.Format(LoadResString(IDS_DESIGNER_PAGE_NOT_SAVED), detail.c_str(), failure.Reason().c_str());
+            failed = true;
+        }
+    }
+    return true;
+}
+
 CStyleApplier::CStyleApplier(CPageGenerator& generator) : m_generator(generator), m_pProgress(&m_silentProgress) {}
 
 bool CStyleApplier::IsModified() const
@@ -134,8 +180,11 @@ void CStyleApplier::MakeCopiesSideBySide(std::vector<PageCopies>& pages, const C
 {
     int workers = m_nWorkers > 0 ? m_nWorkers : UsableProcessorCount();
     if (!CopiesApart(pages) || pages.size() < kParallelCopiesFrom) workers = 1;
-    RunSideBySide(pages.size(), std::clamp(workers, 1, kMostCopiers),
-                  [&](size_t i) { MakeCopies(pages[i], templateFile); });
+    CSafeSaveBatch batch;
+    RunSideBySide(pages.size(), std::clamp(workers, 1, kMostCopiers), [&](size_t i) {
+        CSafeSaveBatch::CMember member(batch);
+        MakeCopies(pages[i], templateFile);
+    });
 }
 
 CUserResult CStyleApplier::ReadImageSpacing()
@@ -319,15 +368,10 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, LaterCopies& cop
     // Nothing left that a thread could take, nor anything being done that could make more.
     const auto allDone = [&] { return running == 0 && copying.empty() && (stop || ready.empty()); };
 
-    auto build = [&](PageJob& job) {
-        const CWebIndexPage& page = *job.item->GetPage();
-        std::string text;
-        bool rewritten = false;
-        if (job.withTemplate && header && !job.outsideLink)
-            rewritten = RewritePageFile((web + page.GetHtmlFile()).c_str(), header, footer, text) == REPLACE_DONE;
-        job.result = m_generator.GeneratePage(job.item, web + page.GetHtmlFile(), force, rewritten ? &text : nullptr);
-    };
+    // The workers' saves wait in the run's batch with those of this thread.
+    CSafeSaveBatch batch;
     auto work = [&] {
+        CSafeSaveBatch::CMember member(batch);
         // A box anything below the generator still asked for would be kept the same way.
         CHeldMessageBoxes held;
         std::unique_lock<std::mutex> guard(lock);
@@ -353,7 +397,7 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, LaterCopies& cop
             ++running;
             guard.unlock();
             PageJob& job = jobs[static_cast<size_t>(index)];
-            build(job);
+            job.result = BuildPage(job.item, job.withTemplate && !job.outsideLink, force, header, footer);
             for (const MessageBoxRequest& m : held.Take())
                 job.result.Tell(CUserNotice::OfBox(m));
             guard.lock();
@@ -559,21 +603,14 @@ CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
                 withTemplate = true;
             }
             const bool outsideLink = page->m_nPageType == PAGE_WIZARD_LINK && !page->m_strLinkPage.IsEmpty();
-            // The page is built in memory from its file (with the template's header and footer
-            // when it gets them) and saved once, so a failed save leaves it whole as it was.
-            std::string text;
-            bool rewritten = false;
-            if (withTemplate && haveTemplate && !outsideLink && !page->GetHtmlFile().IsEmpty())
-                rewritten =
-                    RewritePageFile((web + page->GetHtmlFile()).c_str(), &header, &footer, text) == REPLACE_DONE;
             // An entry without a page file (a link entry) has nothing to regenerate.
             if (page->GetHtmlFile().IsEmpty()) {
                 page->m_nDirty = 0;
                 continue;
             }
             Show(IDS_DESIGNER_UPDATING_MENUS, PageDetail(*page));
-            CUserResult built =
-                m_generator.GeneratePage(item, web + page->GetHtmlFile(), force, rewritten ? &text : nullptr);
+            CUserResult built = BuildPage(item, withTemplate && !outsideLink, force, haveTemplate ? &header : nullptr,
+                                          haveTemplate ? &footer : nullptr);
             const std::optional<CString> reason = TakeSaveFailure(built);
             for (CUserNotice& n : built.notices)
                 told.Tell(std::move(n));
@@ -601,17 +638,21 @@ CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
     // for this one commit (one sync, then the renames): until it, each page's old file stays
     // whole on the disk, so a crash during the run loses only the run's work, never a page; a
     // sync per group of pages would make none of them safer and costs a wait on the whole disk.
-    CSafeSaveBatch::Commit();
+    // A page the commit could not put in place stops the run as a full disk does: it stays
+    // marked in the index, and no build is recorded.
+    if (TakeCommitFailures(batch.Commit(), failed)) m_bModified = true;
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
     told.TakeNotices(tree.SaveIndex());
+    if (TakeCommitFailures(batch.Commit(), failed)) m_bModified = true;
     if (regenerate) {
         // Recorded once the pages and the index are in place: a crash before leaves the old
         // record, whose stamps the pages built since no longer match.
-        CSafeSaveBatch::Commit();
         if (cancelled || failed)
             record.Forget();
         else
             record.RecordBuild();
+        // A record that could not be put in place is not kept: the next run reads every page.
+        if (!batch.Commit().ok()) record.Forget();
     }
     m_pProgress->HideProgress();
     if (failed) told.Tell(m_strLastError, NoticeKind::Stop);

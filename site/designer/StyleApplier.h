@@ -18,6 +18,7 @@
 #include "site/designer/DesignProgress.h"
 
 class CBuildRecord;
+class CSaveCommit;
 class CResolvedPath;
 class CPageGenerator;
 class CWebPageKind;
@@ -73,6 +74,14 @@ private:
     void Show(unsigned captionId, const CString& detail);
     CString PageDetail(const CWebIndexPage& page) const;
     const CWebPageKind* FindPageKind(int type) const;
+    // Builds one page (on any thread): with the template's header and footer when it gets them
+    // and a template was read. Anything that ends the build early comes back as a page that
+    // could not be saved, with its reason.
+    CUserResult BuildPage(HSITEITEM item, bool withTemplate, BOOL force, const std::string* header,
+                          const std::string* footer);
+    // Marks the pages a commit could not put in place to be built again and, for the first one
+    // of the run, words why the run stopped; true when any could not be.
+    bool TakeCommitFailures(const CSaveCommit& placed, bool& failed);
     struct PageJob;
     struct PageCopies;
     struct LaterCopies;
