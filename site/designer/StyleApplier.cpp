@@ -320,6 +320,7 @@ private:
 struct CStyleApplier::PageJob
 {
     HSITEITEM item = nullptr;
+    int position = 0; // in the tree's order, as the progress counts
     bool withTemplate = false;
     bool outsideLink = false;
     int parent = -1;           // the job of the page's parent, built first; -1 none
@@ -446,18 +447,15 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, LaterCopies& cop
     return !cancelled;
 }
 
-bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& marked,
-                                         const std::unordered_set<HSITEITEM>& deferred, const CBuildRecord& record,
-                                         LaterCopies& copies, int workers, int total, BOOL force,
-                                         const std::string* header, const std::string* footer, bool& failed,
-                                         CUserResult& told)
+std::vector<CStyleApplier::PageJob> CStyleApplier::ListJobs(const std::unordered_set<HSITEITEM>& deferred,
+                                                             const CBuildRecord& record, BOOL force, int& skipped)
 {
     CSiteTree& tree = m_generator.GetTree();
-    // The same choices the loop on one thread makes, page by page in tree order.
     std::vector<PageJob> jobs;
     std::unordered_map<HSITEITEM, int> jobOf;
-    int skipped = 0;
-    for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item)) {
+    skipped = 0;
+    int position = 0;
+    for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item), ++position) {
         CWebIndexPage* page = tree.GetItemData(item);
         if (!page || page->GetHtmlFile().IsEmpty()) {
             // An entry without a page file (a link entry) has nothing to regenerate.
@@ -473,6 +471,9 @@ bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& ma
         }
         PageJob job;
         job.item = item;
+        job.position = position;
+        // A page added or changed, or one that keeps the style's look in a forced run, gets the
+        // template's header and footer.
         job.withTemplate = deferred.count(item) != 0 || (force && page->m_nStyleMode == 0) || page->m_nDirty;
         job.outsideLink = page->m_nPageType == PAGE_WIZARD_LINK && !page->m_strLinkPage.IsEmpty();
         const auto parent = jobOf.find(tree.GetParentItem(item));
@@ -480,7 +481,29 @@ bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& ma
         jobOf.emplace(item, static_cast<int>(jobs.size()));
         jobs.push_back(std::move(job));
     }
+    return jobs;
+}
 
+bool CStyleApplier::BuildOnThisThread(std::vector<PageJob>& jobs, int total, BOOL force, const std::string* header,
+                                      const std::string* footer)
+{
+    for (PageJob& job : jobs) {
+        if (!m_pProgress->ShowPageCount(job.position, total)) return true;
+        const CWebIndexPage& page = *job.item->GetPage();
+        if (job.withTemplate) Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(page));
+        Show(IDS_DESIGNER_UPDATING_MENUS, PageDetail(page));
+        job.result = BuildPage(job.item, job.withTemplate && !job.outsideLink, force, header, footer);
+        job.ran = true;
+        // A full disk fails every page after this one too: the run stops here.
+        if (GeneratedAs(job.result) == GenerateResult::NotSaved) break;
+    }
+    return false;
+}
+
+bool CStyleApplier::BuildOnWorkers(std::vector<PageJob>& jobs, LaterCopies& copies, int workers, int skipped,
+                                   int total, BOOL force, const std::string* header, const std::string* footer,
+                                   CUserResult& told)
+{
     bool cancelled = !m_pProgress->ShowPageCount(0, total);
     Show(IDS_DESIGNER_UPDATING_MENUS, CString());
     if (!cancelled) {
@@ -495,9 +518,15 @@ bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& ma
     // What the copies had to say comes first, as when they were made before the build.
     for (PageCopies& page : copies.pages)
         told.Take(std::move(page.told));
+    return cancelled;
+}
 
-    // What the pages had to say, in the order the loop on one thread would have said it; why the
-    // first page that could not be saved failed makes the run's last message.
+void CStyleApplier::FinishJobs(std::vector<PageJob>& jobs, const std::unordered_set<HSITEITEM>& marked,
+                               const std::unordered_set<HSITEITEM>& deferred, BOOL force, bool& failed,
+                               CUserResult& told)
+{
+    // What the pages had to say, in page order whichever thread built them; why the first page
+    // that could not be saved failed makes the run's last message.
     for (PageJob& job : jobs) {
         if (!job.ran) continue;
         const std::optional<CString> reason = TakeSaveFailure(job.result);
@@ -514,13 +543,15 @@ bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& ma
         if (job.ran && GeneratedAs(job.result) != GenerateResult::NotSaved) {
             page->m_nDirty = 0;
         } else if (job.ran) {
+            // Not saved: it keeps its old file, and the next run builds it.
             if (marked.count(job.item) || job.withTemplate) page->m_nDirty = 1;
         } else if (marked.count(job.item) || deferred.count(job.item) || (failed && force && page->m_nStyleMode == 0)) {
-            // Not rebuilt: as the loop on one thread leaves a page it did not reach.
+            // Not rebuilt: a page that came marked keeps its mark, so the next run builds it; any
+            // other page keeps its old file (and its own header and footer). After a failed
+            // forced run the pages it would have given the template are marked too.
             page->m_nDirty = 1;
         }
     }
-    return cancelled;
 }
 
 CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
@@ -575,56 +606,16 @@ CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
         // header and footer as they are, as rewriting the page from it would.
         std::string header, footer;
         const bool haveTemplate = ReadTemplateHeaderFooter(templatePath.c_str(), header, footer) == REPLACE_DONE;
-        if (parallel) {
-            cancelled =
-                BuildPagesInParallel(marked, deferred, record, copies, workers, total, force,
-                                     haveTemplate ? &header : nullptr, haveTemplate ? &footer : nullptr, failed, told);
-        }
-        // The loop on one thread, for a run not built on workers.
-        int done = 0;
-        for (HSITEITEM item = parallel ? nullptr : tree.GetRootItem(); item;
-             item = tree.GetNextItemDepthFirst(item), ++done) {
-            CWebIndexPage* page = tree.GetItemData(item);
-            if (!page) continue;
-            if (!cancelled && !failed && !m_pProgress->ShowPageCount(done, total)) cancelled = true;
-            if (cancelled || failed) {
-                // Not rebuilt: a page that came marked keeps its mark, so the next run builds
-                // it; any other page keeps its old file (and its own header and footer). After a
-                // failed forced run the pages it would have given the template are marked too.
-                if (marked.count(item) || deferred.count(item) ||
-                    (failed && force && page->m_nStyleMode == 0 && !page->GetHtmlFile().IsEmpty()))
-                    page->m_nDirty = 1;
-                continue;
-            }
-            bool withTemplate = deferred.count(item) != 0;
-            if (!withTemplate && record.IsUnchanged(*page)) continue;
-            if ((force && page->m_nStyleMode == 0 && !page->GetHtmlFile().IsEmpty()) || page->m_nDirty) {
-                Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(*page));
-                withTemplate = true;
-            }
-            const bool outsideLink = page->m_nPageType == PAGE_WIZARD_LINK && !page->m_strLinkPage.IsEmpty();
-            // An entry without a page file (a link entry) has nothing to regenerate.
-            if (page->GetHtmlFile().IsEmpty()) {
-                page->m_nDirty = 0;
-                continue;
-            }
-            Show(IDS_DESIGNER_UPDATING_MENUS, PageDetail(*page));
-            CUserResult built = BuildPage(item, withTemplate && !outsideLink, force, haveTemplate ? &header : nullptr,
-                                          haveTemplate ? &footer : nullptr);
-            const std::optional<CString> reason = TakeSaveFailure(built);
-            for (CUserNotice& n : built.notices)
-                told.Tell(std::move(n));
-            if (reason) {
-                // A full disk fails every page after this one too: the run stops here with one
-                // message, and this page and the rest stay to be built.
-                m_strLastError.Format(LoadResString(IDS_DESIGNER_PAGE_NOT_SAVED), PageDetail(*page).c_str(),
-                                      reason->c_str());
-                failed = true;
-                if (marked.count(item) || withTemplate) page->m_nDirty = 1;
-                continue;
-            }
-            page->m_nDirty = 0;
-        }
+        // One list of the pages to build, run on this thread or on workers.
+        int skipped = 0;
+        std::vector<PageJob> jobs = ListJobs(deferred, record, force, skipped);
+        const std::string* useHeader = haveTemplate ? &header : nullptr;
+        const std::string* useFooter = haveTemplate ? &footer : nullptr;
+        if (parallel)
+            cancelled = BuildOnWorkers(jobs, copies, workers, skipped, total, force, useHeader, useFooter, told);
+        else
+            cancelled = BuildOnThisThread(jobs, total, force, useHeader, useFooter);
+        FinishJobs(jobs, marked, deferred, force, failed, told);
         if (!cancelled && !failed) m_pProgress->ShowPageCount(total, total);
     }
 

@@ -90,13 +90,23 @@ private:
     // finish. False when the progress asked to stop.
     bool BuildInParallel(std::vector<PageJob>& jobs, LaterCopies& copies, int workers, int skipped, int total,
                          BOOL force, const std::string* header, const std::string* footer);
-    // The page loop of a whole run on worker threads, with the marks and the message a page
-    // that cannot be saved leaves, as the loop on one thread leaves them. True when cancelled.
-    // Pages the record finds unchanged are not built.
-    bool BuildPagesInParallel(const std::unordered_set<HSITEITEM>& marked,
-                              const std::unordered_set<HSITEITEM>& deferred, const CBuildRecord& record,
-                              LaterCopies& copies, int workers, int total, BOOL force, const std::string* header,
-                              const std::string* footer, bool& failed, CUserResult& told);
+    // The pages a whole run builds, in tree order, each with whether it gets the template's
+    // header and footer; `skipped` counts the entries it does not build (link entries, and pages
+    // the record finds unchanged).
+    std::vector<PageJob> ListJobs(const std::unordered_set<HSITEITEM>& deferred, const CBuildRecord& record,
+                                  BOOL force, int& skipped);
+    // Builds the jobs in order on the calling thread, stopping at the first page that cannot be
+    // saved. True when the progress asked to stop.
+    bool BuildOnThisThread(std::vector<PageJob>& jobs, int total, BOOL force, const std::string* header,
+                           const std::string* footer);
+    // Builds the jobs on worker threads with the copies CopyStyleFiles left; what the copies had
+    // to say goes to `told`. True when the progress asked to stop.
+    bool BuildOnWorkers(std::vector<PageJob>& jobs, LaterCopies& copies, int workers, int skipped, int total,
+                        BOOL force, const std::string* header, const std::string* footer, CUserResult& told);
+    // What the built pages had to say, in page order, the first failure worded as the run's
+    // last message, and the marks the pages keep for the next run.
+    void FinishJobs(std::vector<PageJob>& jobs, const std::unordered_set<HSITEITEM>& marked,
+                    const std::unordered_set<HSITEITEM>& deferred, BOOL force, bool& failed, CUserResult& told);
     // Copies `source` to `target` when the target is missing (an existing file is never replaced).
     // The files one page is prepared from, copied in order, each only where its target is missing.
     struct CopyStep
