@@ -238,12 +238,6 @@ CString CSaveFailure::Reason() const
     return CFileException(CFileException::CauseFromErrno(osError), osError, target).GetErrorMessage();
 }
 
-void CSaveCommit::Take(CSaveCommit other)
-{
-    for (CSaveFailure& failure : other.m_failures)
-        m_failures.push_back(std::move(failure));
-}
-
 CSafeSaveBatch::CSafeSaveBatch()
 {
     if (t_batch) {

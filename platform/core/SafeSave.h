@@ -34,7 +34,6 @@ public:
     bool ok() const { return m_failures.empty(); }
     const std::vector<CSaveFailure>& Failures() const { return m_failures; }
     void Add(CSaveFailure failure) { m_failures.push_back(std::move(failure)); }
-    void Take(CSaveCommit other);
 
 private:
     std::vector<CSaveFailure> m_failures;
