@@ -132,6 +132,7 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     const double addSeconds = SecondsSince(adding);
     const double addCpuSeconds = CpuSeconds() - addingCpu;
     if (!build) {
+        if (!batch.Commit().ok()) return Failed("the new pages could not be put in place");
         RegenResult result;
         result.addSeconds = addSeconds;
         result.addCpuSeconds = addCpuSeconds;
