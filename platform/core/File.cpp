@@ -76,7 +76,6 @@ bool SameContent(int fd, const std::string& otherFs)
     return same;
 }
 
-
 // How often a reader looks a file up again when the save it found was replaced or put in place
 // between the look-up and the open: each time another save of the file came between.
 constexpr int kReadAttempts = 64;
@@ -381,7 +380,9 @@ void CSafeFile::Close()
     }
     // A save on its own is synced before its file is closed; a batch's are synced together.
     if (!err && !batch)
-        err = safesave::RunStep(SaveStep::SyncFile, m_tempFs, [&] { return ::fsync(fd) == 0 ? 0 : errno ? errno : EIO; });
+        err = safesave::RunStep(SaveStep::SyncFile, m_tempFs, [&] {
+            return ::fsync(fd) == 0 ? 0 : errno ? errno : EIO;
+        });
     if (std::fclose(fp) != 0 && !err) err = errno ? errno : EIO;
     if (!err && batch && safesave::JoinWaiting(*batch, key, m_tempFs)) {
         m_tempFs.clear();

@@ -416,8 +416,8 @@ CResolvedPath CResolvedPath::Lookup(const CString& path, bool findWaiting)
         std::string folder;
         r.m_exists = ResolveOnDisk(path, onDisk, &folder);
         if (r.m_exists) {
-            r.m_path = findWaiting && HasPendingSaves() && FindPendingSave(FsPath(onDisk), temp) ? PathFromFs(temp)
-                                                                                                 : onDisk;
+            r.m_path =
+                findWaiting && HasPendingSaves() && FindPendingSave(FsPath(onDisk), temp) ? PathFromFs(temp) : onDisk;
         } else if (!folder.empty() && !FolderOf(path).IsEmpty() && PlainPath(FsPath(path))) {
             // The walk found the folder (in whatever case it has): the new name goes there. (A
             // path with "." or empty components is written as looking its folder up writes it.)
@@ -469,7 +469,8 @@ namespace {
 std::vector<std::string> ReadFolderWithWaitingSaves(const std::string& fsFolder, std::vector<unsigned char>& kinds)
 {
     std::vector<std::string> names, targets, temps;
-    PendingSavesIn(fsFolder, [&] { names = readFolder(fsFolder, &kinds); }, targets, temps);
+    PendingSavesIn(
+        fsFolder, [&] { names = readFolder(fsFolder, &kinds); }, targets, temps);
     if (targets.empty()) return names;
     const std::unordered_set<std::string> hidden(temps.begin(), temps.end());
     std::unordered_set<std::string> listed;

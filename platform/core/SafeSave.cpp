@@ -110,9 +110,8 @@ int PlaceOne(const std::string& target, const std::string& temp, bool synced)
         // of a file can wait on the disk (freeing its blocks, which some file systems tell the
         // device at once); inside the rename it held up every other rename in the folder.
         const int replaced = ::open(target.c_str(), O_PATH | O_CLOEXEC);
-        err = safesave::RunStep(SaveStep::Rename, target, [&] {
-            return std::rename(temp.c_str(), target.c_str()) == 0 ? 0 : ErrnoOr(EIO);
-        });
+        err = safesave::RunStep(SaveStep::Rename, target,
+                                [&] { return std::rename(temp.c_str(), target.c_str()) == 0 ? 0 : ErrnoOr(EIO); });
         if (replaced >= 0) ::close(replaced);
     }
     if (err) {
@@ -174,8 +173,8 @@ std::vector<bool> SyncFileSystems(const std::vector<std::pair<std::string, std::
     // Where the file system could not be synced (or a test fails a file's sync), each file is
     // synced on its own as it is placed.
     for (size_t i = 0; i < saves.size(); ++i)
-        synced[i] = deviceOf[i] && good.count(*deviceOf[i]) != 0 &&
-                    safesave::AskHook(SaveStep::SyncFile, saves[i].second) == 0;
+        synced[i] =
+            deviceOf[i] && good.count(*deviceOf[i]) != 0 && safesave::AskHook(SaveStep::SyncFile, saves[i].second) == 0;
     return synced;
 }
 

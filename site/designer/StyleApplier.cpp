@@ -448,7 +448,7 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, LaterCopies& cop
 }
 
 std::vector<CStyleApplier::PageJob> CStyleApplier::ListJobs(const std::unordered_set<HSITEITEM>& deferred,
-                                                             const CBuildRecord& record, BOOL force, int& skipped)
+                                                            const CBuildRecord& record, BOOL force, int& skipped)
 {
     CSiteTree& tree = m_generator.GetTree();
     std::vector<PageJob> jobs;
@@ -500,9 +500,8 @@ bool CStyleApplier::BuildOnThisThread(std::vector<PageJob>& jobs, int total, BOO
     return false;
 }
 
-bool CStyleApplier::BuildOnWorkers(std::vector<PageJob>& jobs, LaterCopies& copies, int workers, int skipped,
-                                   int total, BOOL force, const std::string* header, const std::string* footer,
-                                   CUserResult& told)
+bool CStyleApplier::BuildOnWorkers(std::vector<PageJob>& jobs, LaterCopies& copies, int workers, int skipped, int total,
+                                   BOOL force, const std::string* header, const std::string* footer, CUserResult& told)
 {
     bool cancelled = !m_pProgress->ShowPageCount(0, total);
     Show(IDS_DESIGNER_UPDATING_MENUS, CString());

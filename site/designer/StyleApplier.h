@@ -93,8 +93,8 @@ private:
     // The pages a whole run builds, in tree order, each with whether it gets the template's
     // header and footer; `skipped` counts the entries it does not build (link entries, and pages
     // the record finds unchanged).
-    std::vector<PageJob> ListJobs(const std::unordered_set<HSITEITEM>& deferred, const CBuildRecord& record,
-                                  BOOL force, int& skipped);
+    std::vector<PageJob> ListJobs(const std::unordered_set<HSITEITEM>& deferred, const CBuildRecord& record, BOOL force,
+                                  int& skipped);
     // Builds the jobs in order on the calling thread, stopping at the first page that cannot be
     // saved. True when the progress asked to stop.
     bool BuildOnThisThread(std::vector<PageJob>& jobs, int total, BOOL force, const std::string* header,

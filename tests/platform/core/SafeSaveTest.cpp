@@ -179,9 +179,9 @@ TEST_F(PlatformSafeSave, CommitNamesEachSaveItCouldNotPutInPlace)
         const char* name;
         int saves; // 0: a save on its own; over 16: the file system is synced once
         SaveStep step;
-        const char* failing;         // part of the failing step's path
-        std::set<std::string> lost;  // the saves reported as not put in place
-        bool keepsOld;               // whether those keep their old bytes
+        const char* failing;        // part of the failing step's path
+        std::set<std::string> lost; // the saves reported as not put in place
+        bool keepsOld;              // whether those keep their old bytes
     };
     const Case cases[] = {
         {"aloneRename", 0, SaveStep::Rename, "/one/p0.htm", {"one/p0.htm"}, true},
@@ -410,13 +410,13 @@ TEST_F(PlatformSafeSave, StaleRemovalTakesWhatSavesLeftAndOnlyThat)
         bool removed;
     };
     const Case cases[] = {
-        {"sub/.page.htm.~Ab12Cd", nullptr, true, true},     // a page whose first save was killed
-        {".page.htm.~Zz9Yy8", "page.htm", true, true},      // beside its page
-        {".home.htm.Qw3Er4", "home.htm", true, true},       // an earlier version's, beside its page
-        {".notes.backup", nullptr, true, false},           // a user's file of the same shape
-        {".kept.htm.~Ab12Cd", nullptr, false, false},      // a save still at work
-        {".x.htm.~Ab1", nullptr, true, false},             // too short for a save's name
-        {"sub/.a.htm.~Ab12C!", nullptr, true, false},      // not letters and digits
+        {"sub/.page.htm.~Ab12Cd", nullptr, true, true}, // a page whose first save was killed
+        {".page.htm.~Zz9Yy8", "page.htm", true, true},  // beside its page
+        {".home.htm.Qw3Er4", "home.htm", true, true},   // an earlier version's, beside its page
+        {".notes.backup", nullptr, true, false},        // a user's file of the same shape
+        {".kept.htm.~Ab12Cd", nullptr, false, false},   // a save still at work
+        {".x.htm.~Ab1", nullptr, true, false},          // too short for a save's name
+        {"sub/.a.htm.~Ab12C!", nullptr, true, false},   // not letters and digits
     };
     const CString web = TempDir() + "web/";
     ASSERT_TRUE(CreateFolder(web + "sub/"));
