@@ -6,10 +6,7 @@
 #include <unistd.h>
 
 #include "DbfTestTables.h"
-#include <algorithm>
-
 #include "platform/core/Paths.h"
-#include "platform/core/SafeSave.h"
 #include "platform/dbase/FileLock.h"
 #include "platform/dbase/TableReplace.h"
 #include "tests/support/TestSupport.h"

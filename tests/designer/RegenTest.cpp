@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "site/designer/PageAdder.h"
 #include "site/designer/PageGenerator.h"
 #include "site/designer/StyleApplier.h"
+#include "site/styles/StyleGraphics.h"
 #include "site/designer/WebRebuild.h"
 #include "site/styles/StyleFile.h"
 #include "tagdoc/TaggedSections.h"
@@ -496,6 +498,43 @@ TEST_P(RegenFullDisk, PageNotPutInPlaceStaysMarkedAndIsBuiltNextTime)
     // Leaving Build Web builds the marked page.
     EXPECT_EQ(BuildMarkedPages(web.web, web.install, "meadow", nullptr).outcome, MarkedBuildResult::Built);
     EXPECT_NE(FileBytes(failing).find("the new footer"), std::string::npos);
+}
+
+// Draws nothing: whatever asks it to show or step ends the page's build with an exception.
+class RefusedDrawing : public CStyleGraphicsProgress
+{
+public:
+    void ShowProgress(bool show) override
+    {
+        if (show) throw std::runtime_error("the drawing was refused");
+    }
+    void StepProgress() override { throw std::runtime_error("the drawing was refused"); }
+};
+
+// Whatever ends a page's build early (here the drawing of its menu images) comes back as that
+// page's failure: the run stops as on a page that cannot be saved, with one stop naming the page
+// and the reason, and the page stays marked, instead of the exception leaving the run.
+TEST_F(RegenTest, RegenPageWhoseBuildEndsEarlyStopsTheRunWithItsReason)
+{
+    DesignerWeb web;
+    MakeWeb("refused", web);
+    auto added = MakePage(PAGE_BLANK, "Added", "added.html", 1);
+    added->m_nDirty = 1;
+    CWebIndexPage* page = added.get();
+    web.tree->InsertItem("Added", 0, std::move(added), web.home, SITE_LAST);
+    CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
+    RefusedDrawing drawing;
+    generator.SetGraphicsProgress(&drawing);
+    CStyleApplier applier(generator);
+    applier.SetWorkerCount(1);
+    CUserResult result;
+    EXPECT_NO_THROW(result = applier.Apply(TRUE, TRUE));
+    EXPECT_FALSE(result.ok());
+    ASSERT_FALSE(result.notices.empty());
+    EXPECT_EQ(result.notices.back().kind, NoticeKind::Stop);
+    EXPECT_GE(applier.GetLastError().Find("the drawing was refused"), 0) << applier.GetLastError().str();
+    EXPECT_TRUE(applier.IsModified());
+    EXPECT_NE(page->m_nDirty, 0);
 }
 
 // ---- building on several threads ----
