@@ -394,19 +394,25 @@ bool FindWaiting(SaveBatchState& batch, const std::string& key, std::string& tem
 
 bool JoinWaiting(SaveBatchState& p, const std::string& key, const std::string& tempFs)
 {
-    std::unique_lock<std::shared_mutex> guard(p.lock);
-    if (!p.open) return false;
-    auto [found, added] = p.tempOf.try_emplace(key, tempFs);
-    if (!added) {
-        // A second save of the target in the batch replaces the first one. Its file is only
-        // unlinked: a reader that opened it still reads those bytes whole.
-        ::unlink(found->second.c_str());
-        p.targetOf.erase(found->second);
-        found->second = tempFs;
+    std::string replaced;
+    {
+        std::unique_lock<std::shared_mutex> guard(p.lock);
+        if (!p.open) return false;
+        auto [found, added] = p.tempOf.try_emplace(key, tempFs);
+        if (!added) {
+            // A second save of the target in the batch replaces the first one.
+            replaced = std::move(found->second);
+            p.targetOf.erase(replaced);
+            found->second = tempFs;
+        }
+        p.targetOf[tempFs] = key;
+        p.count = p.tempOf.size();
+        StartEarlySync(p, tempFs);
     }
-    p.targetOf[tempFs] = key;
-    p.count = p.tempOf.size();
-    StartEarlySync(p, tempFs);
+    // The first one's file is let go of outside the lock (removing a file can wait on the disk),
+    // and only unlinked: a reader that opened it still reads those bytes whole, and one that
+    // looked it up just before looks again.
+    if (!replaced.empty()) ::unlink(replaced.c_str());
     return true;
 }
 
