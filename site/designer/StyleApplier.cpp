@@ -322,6 +322,7 @@ struct CStyleApplier::PageJob
     HSITEITEM item = nullptr;
     int position = 0; // in the tree's order, as the progress counts
     bool withTemplate = false;
+    bool announceTemplate = false; // shown as it is built on this thread: not one CopyStyleFiles left
     bool outsideLink = false;
     int parent = -1;           // the job of the page's parent, built first; -1 none
     int waiting = 0;           // its parent's build and its own copies, while not done
@@ -474,7 +475,8 @@ std::vector<CStyleApplier::PageJob> CStyleApplier::ListJobs(const std::unordered
         job.position = position;
         // A page added or changed, or one that keeps the style's look in a forced run, gets the
         // template's header and footer.
-        job.withTemplate = deferred.count(item) != 0 || (force && page->m_nStyleMode == 0) || page->m_nDirty;
+        job.announceTemplate = (force && page->m_nStyleMode == 0) || page->m_nDirty;
+        job.withTemplate = deferred.count(item) != 0 || job.announceTemplate;
         job.outsideLink = page->m_nPageType == PAGE_WIZARD_LINK && !page->m_strLinkPage.IsEmpty();
         const auto parent = jobOf.find(tree.GetParentItem(item));
         job.parent = parent == jobOf.end() ? -1 : parent->second;
@@ -490,7 +492,7 @@ bool CStyleApplier::BuildOnThisThread(std::vector<PageJob>& jobs, int total, BOO
     for (PageJob& job : jobs) {
         if (!m_pProgress->ShowPageCount(job.position, total)) return true;
         const CWebIndexPage& page = *job.item->GetPage();
-        if (job.withTemplate) Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(page));
+        if (job.announceTemplate) Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(page));
         Show(IDS_DESIGNER_UPDATING_MENUS, PageDetail(page));
         job.result = BuildPage(job.item, job.withTemplate && !job.outsideLink, force, header, footer);
         job.ran = true;
