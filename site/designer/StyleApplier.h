@@ -47,9 +47,10 @@ public:
     // The result fails when the progress asked to stop: the pages not yet regenerated keep their
     // old files; those that came marked as new or changed stay marked in the index, so the next
     // run builds them, and the applier stays modified.
-    // A page that cannot be saved (a full disk) stops the run the same way, with one last notice
-    // naming the page and the system's reason (also kept in GetLastError); the page keeps its
-    // old file whole. The notices are what the index, the files and the pages had to tell.
+    // A page that cannot be saved (a full disk), or that the run's commit cannot put in place (a
+    // failed rename or sync), stops the run the same way, with one last notice naming the page
+    // and the system's reason (also kept in GetLastError); the page keeps its old file whole and
+    // stays marked, and no build is recorded. The notices are what the index, the files and the pages had to tell.
     CUserResult Apply(BOOL regenerate, BOOL force);
     // Why the last run stopped at a page; empty when it did not.
     const CString& GetLastError() const { return m_strLastError; }
