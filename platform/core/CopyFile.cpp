@@ -28,7 +28,7 @@ std::string WrittenFs(const CResolvedPath& destination)
 {
     std::string fs = destination.Fs(), other;
     if (!HasPendingSaves()) return fs;
-    if (FindPendingTarget(fs, other)) fs = other;
+    if (TargetOfSaveTemporary(fs, other)) fs = other;
     if (FindPendingSave(fs, other)) fs = other;
     return fs;
 }

@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "platform/core/CString.h"
+#include "platform/core/SafeSave.h"
 
 class CFileException : public std::exception
 {
@@ -116,7 +118,9 @@ public:
 // Writes to a temporary file in the target's folder; Close renames it over the target only when
 // every write succeeded. Destroying it without Close, or after a failed write, leaves the
 // target as it was. A target that already holds exactly the new bytes is left untouched, so a
-// rebuild that changes nothing writes nothing.
+// rebuild that changes nothing writes nothing. Close reports success only once the new bytes
+// and the folder's entry for them are on the disk, or, within a batch, once the save waits for
+// the batch's commit.
 class CSafeFile : public CStdioFile
 {
 public:
@@ -132,40 +136,12 @@ private:
     std::string m_targetFs;
     std::string m_tempFs;
     bool m_failed = false;
+    std::shared_ptr<SaveBatchState> m_batch; // the batch of the thread that opened the save
 };
-
-// While one lives, safe saves are made durable together instead of one by one: each file is
-// written to its temporary file as usual, and the temporary files are synced with one call and
-// only then renamed over their targets, when the batch commits (at the latest when the last
-// batch ends). So after a crash every target still holds either its old or its new bytes, as with
-// single saves. Until the commit, looking a target up (ResolvePath and everything built on it)
-// finds the saved bytes, so reading a file back within the batch sees what was written. Batches
-// nest; the outermost one commits.
-class CSafeSaveBatch
-{
-public:
-    CSafeSaveBatch();
-    ~CSafeSaveBatch();
-    CSafeSaveBatch(const CSafeSaveBatch&) = delete;
-    CSafeSaveBatch& operator=(const CSafeSaveBatch&) = delete;
-    // Makes every save so far durable and puts it in place. False when one could not be put in
-    // place; its target keeps its old bytes.
-    static bool Commit();
-};
-
-// For the path lookup: the temporary file that holds a save still waiting for its batch to
-// commit, for the target `fsPath` (file system form). False when none is waiting.
-bool FindPendingSave(const std::string& fsPath, std::string& tempFs);
-// The target a waiting save's temporary file is for; false when `tempFs` is not one.
-bool FindPendingTarget(const std::string& tempFs, std::string& targetFs);
-// Puts the waiting save of `fsPath` (a target or its temporary file) in place at once (for a
-// removal or rename of the target). Returns the target's path, or `fsPath` when none waited.
-std::string SettlePendingSave(const std::string& fsPath);
-// True while some save waits for its batch.
-bool HasPendingSaves();
 
 // Removes what saves that were killed half-way left in a folder and the folders below it: files
-// named exactly like a save's temporary file ("." + name + "." + six letters or digits) that
+// named exactly like a save's temporary file ("." + name + ".~" + six letters or digits, or,
+// beside the file it was saving, "." + name + "." + six as earlier versions named them) that
 // were last changed before this process started, so that no save still running (here or in
 // another program started since) loses its file. Returns how many were removed.
 int RemoveStaleSaveFiles(const CString& folder);

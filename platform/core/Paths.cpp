@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/File.h"
@@ -392,19 +393,31 @@ CResolvedPath CResolvedPath::Existing(const CString& path)
 
 CResolvedPath CResolvedPath::ForCreate(const CString& path)
 {
+    return Lookup(path, true);
+}
+
+CResolvedPath CResolvedPath::ForSave(const CString& path)
+{
+    std::string target;
+    return Lookup(TargetOfSaveTemporary(FsPath(path), target) ? PathFromFs(target) : path, false);
+}
+
+CResolvedPath CResolvedPath::Lookup(const CString& path, bool findWaiting)
+{
     CResolvedPath r;
     NotePathLookup(path);
     std::string temp;
     if (HasPendingSaves() && FindPendingSave(FsPath(path), temp)) {
         // A save waiting for its batch is found where its target will be.
         r.m_exists = true;
-        r.m_path = PathFromFs(temp);
+        r.m_path = findWaiting ? PathFromFs(temp) : path;
     } else {
         CString onDisk;
         std::string folder;
         r.m_exists = ResolveOnDisk(path, onDisk, &folder);
         if (r.m_exists) {
-            r.m_path = HasPendingSaves() && FindPendingSave(FsPath(onDisk), temp) ? PathFromFs(temp) : onDisk;
+            r.m_path =
+                findWaiting && HasPendingSaves() && FindPendingSave(FsPath(onDisk), temp) ? PathFromFs(temp) : onDisk;
         } else if (!folder.empty() && !FolderOf(path).IsEmpty() && PlainPath(FsPath(path))) {
             // The walk found the folder (in whatever case it has): the new name goes there. (A
             // path with "." or empty components is written as looking its folder up writes it.)
@@ -448,6 +461,38 @@ bool FolderExists(const CString& path)
     return ::stat(FsPath(r).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+// The names of a folder, with its kinds; the calling thread's saves waiting for their batch are
+// files of the folder under their targets' names: their temporary files are left out and a new
+// target is added.
+std::vector<std::string> ReadFolderWithWaitingSaves(const std::string& fsFolder, std::vector<unsigned char>& kinds)
+{
+    std::vector<std::string> names, targets, temps;
+    PendingSavesIn(
+        fsFolder, [&] { names = readFolder(fsFolder, &kinds); }, targets, temps);
+    if (targets.empty()) return names;
+    const std::unordered_set<std::string> hidden(temps.begin(), temps.end());
+    std::unordered_set<std::string> listed;
+    size_t kept = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (hidden.count(names[i])) continue;
+        listed.insert(names[i]);
+        if (kept != i) names[kept] = std::move(names[i]);
+        kinds[kept++] = kinds[i];
+    }
+    names.resize(kept);
+    kinds.resize(kept);
+    for (std::string& target : targets) {
+        if (!listed.insert(target).second) continue;
+        names.push_back(std::move(target));
+        kinds.push_back(DT_REG);
+    }
+    return names;
+}
+
+} // namespace
+
 bool WildcardMatchNoCase(const CString& pattern, const CString& name)
 {
     const std::string_view p = pattern.view();
@@ -477,13 +522,11 @@ bool WildcardMatchNoCase(const CString& pattern, const CString& name)
 std::vector<CString> ListFolder(const CString& folder, const CString& pattern, ListKind kind)
 {
     std::vector<CString> out;
-    // Saves waiting for their batch are put in place first, so the listing names them.
-    if (HasPendingSaves()) CSafeSaveBatch::Commit();
     CString resolved;
     if (!ResolvePath(RemoveTrailingSlash(folder), resolved)) return out;
     const std::string fsFolder = FsPath(AddTrailingSlash(resolved));
     std::vector<unsigned char> kinds;
-    const std::vector<std::string> names = readFolder(fsFolder, &kinds);
+    const std::vector<std::string> names = ReadFolderWithWaitingSaves(fsFolder, kinds);
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string& n = names[i];
         const CString name = PathFromFs(n);
@@ -724,7 +767,10 @@ bool RemoveFile(const CString& path)
 {
     CString r;
     if (!ResolvePath(path, r)) return false;
-    return ::unlink(SettlePendingSave(FsPath(r)).c_str()) == 0;
+    // A save of it still waiting for its batch is dropped with it.
+    std::string target;
+    DropPendingSave(FsPath(r), target);
+    return ::unlink(target.c_str()) == 0 || (errno == ENOENT && target != FsPath(r));
 }
 
 bool RenameFile(const CString& from, const CString& to)
@@ -732,8 +778,9 @@ bool RenameFile(const CString& from, const CString& to)
     CString r;
     if (!ResolvePath(from, r)) return false;
     // A save of either name still waiting for its batch is put in place first.
-    const std::string target = SettlePendingSave(FsPath(to));
-    if (std::rename(SettlePendingSave(FsPath(r)).c_str(), target.c_str()) != 0) return false;
+    std::string source, target;
+    if (!SettlePendingSave(FsPath(to), target) || !SettlePendingSave(FsPath(r), source)) return false;
+    if (std::rename(source.c_str(), target.c_str()) != 0) return false;
     NoteCreatedFsPath(FsPath(to));
     return true;
 }

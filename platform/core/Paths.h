@@ -77,11 +77,15 @@ public:
     // Where a file is created or replaced, as ResolveForCreate gives it (one walk, which also
     // finds the folder of a name that is not there yet); Exists() tells whether one is there.
     static CResolvedPath ForCreate(const CString& path);
+    // Where a safe save writes: as ForCreate, but the target itself where ForCreate finds the
+    // save waiting for it, and the target of a save's temporary file given by name.
+    static CResolvedPath ForSave(const CString& path);
     bool Exists() const { return m_exists; }
     const CString& Path() const { return m_path; } // Windows-1252, as the program spells paths
     const std::string& Fs() const { return m_fs; } // the same path for system calls
 
 private:
+    static CResolvedPath Lookup(const CString& path, bool findWaiting);
     CString m_path;
     std::string m_fs;
     bool m_exists = false;

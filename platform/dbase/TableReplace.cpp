@@ -10,6 +10,7 @@
 
 #include "platform/core/CopyFile.h"
 #include "platform/core/Paths.h"
+#include "platform/core/SafeSave.h"
 #include "platform/dbase/DbfShared.h"
 #include "platform/dbase/FileLock.h"
 
@@ -272,5 +273,11 @@ bool SwapTableFiles(const CString& newDbf, const CString& oldDbf, std::string& w
     }
     // 4. The old content is no longer needed; what cannot be removed now goes on the next open.
     if (hadOld) RemoveAsides(target);
+    // The new names reach the disk before the rebuild says it is done: a power cut soon after
+    // would otherwise bring back the old table.
+    if (SyncFolderOf(target.dbf) != 0) {
+        why = "the new table files cannot be made durable";
+        return false;
+    }
     return true;
 }

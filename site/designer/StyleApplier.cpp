@@ -84,6 +84,52 @@ template <typename Pages> bool CopiesApart(const Pages& pages)
 
 } // namespace
 
+CUserResult CStyleApplier::BuildPage(HSITEITEM item, bool withTemplate, BOOL force, const std::string* header,
+                                     const std::string* footer)
+{
+    const CString path = m_generator.GetWebFolder() + item->GetPage()->GetHtmlFile();
+    try {
+        // The page is built in memory from its file (with the template's header and footer when
+        // it gets them) and saved once, so a failed save leaves it whole as it was.
+        std::string text;
+        const bool rewritten =
+            withTemplate && header && RewritePageFile(path.c_str(), header, footer, text) == REPLACE_DONE;
+        return m_generator.GeneratePage(item, path, force, rewritten ? &text : nullptr);
+    } catch (const std::exception& e) {
+        // Whatever ends the page's build ends it as a save that failed, with its reason: on a
+        // worker it would otherwise end the program.
+        CUserResult failed;
+        failed.Tell(CString(e.what()));
+        failed.code = static_cast<int>(GenerateResult::NotSaved);
+        return failed;
+    }
+}
+
+bool CStyleApplier::TakeCommitFailures(const CSaveCommit& placed, bool& failed)
+{
+    if (placed.ok()) return false;
+    CSiteTree& tree = m_generator.GetTree();
+    const CString web = m_generator.GetWebFolder();
+    for (const CSaveFailure& failure : placed.Failures()) {
+        CString detail = failure.target;
+        for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item)) {
+            CWebIndexPage* page = tree.GetItemData(item);
+            if (!page || page->GetHtmlFile().IsEmpty() ||
+                CaseFoldedKey(web + page->GetHtmlFile()) != CaseFoldedKey(failure.target))
+                continue;
+            // Its old file is still there: the next run builds it again.
+            page->m_nDirty = 1;
+            detail = PageDetail(*page);
+            break;
+        }
+        if (!failed) {
+            m_strLastError.Format(LoadResString(IDS_DESIGNER_PAGE_NOT_SAVED), detail.c_str(), failure.Reason().c_str());
+            failed = true;
+        }
+    }
+    return true;
+}
+
 CStyleApplier::CStyleApplier(CPageGenerator& generator) : m_generator(generator), m_pProgress(&m_silentProgress) {}
 
 bool CStyleApplier::IsModified() const
@@ -135,8 +181,11 @@ void CStyleApplier::MakeCopiesSideBySide(std::vector<PageCopies>& pages, const C
 {
     int workers = m_nWorkers > 0 ? m_nWorkers : UsableProcessorCount();
     if (!CopiesApart(pages) || pages.size() < kParallelCopiesFrom) workers = 1;
-    RunSideBySide(pages.size(), std::clamp(workers, 1, kMostCopiers),
-                  [&](size_t i) { MakeCopies(pages[i], templateFile); });
+    CSafeSaveBatch batch;
+    RunSideBySide(pages.size(), std::clamp(workers, 1, kMostCopiers), [&](size_t i) {
+        CSafeSaveBatch::CMember member(batch);
+        MakeCopies(pages[i], templateFile);
+    });
 }
 
 CUserResult CStyleApplier::ReadImageSpacing()
@@ -272,7 +321,9 @@ private:
 struct CStyleApplier::PageJob
 {
     HSITEITEM item = nullptr;
+    int position = 0; // in the tree's order, as the progress counts
     bool withTemplate = false;
+    bool announceTemplate = false; // shown as it is built on this thread: not one CopyStyleFiles left
     bool outsideLink = false;
     int parent = -1;           // the job of the page's parent, built first; -1 none
     int waiting = 0;           // its parent's build and its own copies, while not done
@@ -320,15 +371,10 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, LaterCopies& cop
     // Nothing left that a thread could take, nor anything being done that could make more.
     const auto allDone = [&] { return running == 0 && copying.empty() && (stop || ready.empty()); };
 
-    auto build = [&](PageJob& job) {
-        const CWebIndexPage& page = *job.item->GetPage();
-        std::string text;
-        bool rewritten = false;
-        if (job.withTemplate && header && !job.outsideLink)
-            rewritten = RewritePageFile((web + page.GetHtmlFile()).c_str(), header, footer, text) == REPLACE_DONE;
-        job.result = m_generator.GeneratePage(job.item, web + page.GetHtmlFile(), force, rewritten ? &text : nullptr);
-    };
+    // The workers' saves wait in the run's batch with those of this thread.
+    CSafeSaveBatch batch;
     auto work = [&] {
+        CSafeSaveBatch::CMember member(batch);
         // A box anything below the generator still asked for would be kept the same way.
         CHeldMessageBoxes held;
         std::unique_lock<std::mutex> guard(lock);
@@ -354,7 +400,7 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, LaterCopies& cop
             ++running;
             guard.unlock();
             PageJob& job = jobs[static_cast<size_t>(index)];
-            build(job);
+            job.result = BuildPage(job.item, job.withTemplate && !job.outsideLink, force, header, footer);
             for (const MessageBoxRequest& m : held.Take())
                 job.result.Tell(CUserNotice::OfBox(m));
             guard.lock();
@@ -403,18 +449,15 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, LaterCopies& cop
     return !cancelled;
 }
 
-bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& marked,
-                                         const std::unordered_set<HSITEITEM>& deferred, const CBuildRecord& record,
-                                         LaterCopies& copies, int workers, int total, BOOL force,
-                                         const std::string* header, const std::string* footer, bool& failed,
-                                         CUserResult& told)
+std::vector<CStyleApplier::PageJob> CStyleApplier::ListJobs(const std::unordered_set<HSITEITEM>& deferred,
+                                                            const CBuildRecord& record, BOOL force, int& skipped)
 {
     CSiteTree& tree = m_generator.GetTree();
-    // The same choices the loop on one thread makes, page by page in tree order.
     std::vector<PageJob> jobs;
     std::unordered_map<HSITEITEM, int> jobOf;
-    int skipped = 0;
-    for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item)) {
+    skipped = 0;
+    int position = 0;
+    for (HSITEITEM item = tree.GetRootItem(); item; item = tree.GetNextItemDepthFirst(item), ++position) {
         CWebIndexPage* page = tree.GetItemData(item);
         if (!page || page->GetHtmlFile().IsEmpty()) {
             // An entry without a page file (a link entry) has nothing to regenerate.
@@ -430,14 +473,39 @@ bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& ma
         }
         PageJob job;
         job.item = item;
-        job.withTemplate = deferred.count(item) != 0 || (force && page->m_nStyleMode == 0) || page->m_nDirty;
+        job.position = position;
+        // A page added or changed, or one that keeps the style's look in a forced run, gets the
+        // template's header and footer.
+        job.announceTemplate = (force && page->m_nStyleMode == 0) || page->m_nDirty;
+        job.withTemplate = deferred.count(item) != 0 || job.announceTemplate;
         job.outsideLink = page->m_nPageType == PAGE_WIZARD_LINK && !page->m_strLinkPage.IsEmpty();
         const auto parent = jobOf.find(tree.GetParentItem(item));
         job.parent = parent == jobOf.end() ? -1 : parent->second;
         jobOf.emplace(item, static_cast<int>(jobs.size()));
         jobs.push_back(std::move(job));
     }
+    return jobs;
+}
 
+bool CStyleApplier::BuildOnThisThread(std::vector<PageJob>& jobs, int total, BOOL force, const std::string* header,
+                                      const std::string* footer)
+{
+    for (PageJob& job : jobs) {
+        if (!m_pProgress->ShowPageCount(job.position, total)) return true;
+        const CWebIndexPage& page = *job.item->GetPage();
+        if (job.announceTemplate) Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(page));
+        Show(IDS_DESIGNER_UPDATING_MENUS, PageDetail(page));
+        job.result = BuildPage(job.item, job.withTemplate && !job.outsideLink, force, header, footer);
+        job.ran = true;
+        // A full disk fails every page after this one too: the run stops here.
+        if (GeneratedAs(job.result) == GenerateResult::NotSaved) break;
+    }
+    return false;
+}
+
+bool CStyleApplier::BuildOnWorkers(std::vector<PageJob>& jobs, LaterCopies& copies, int workers, int skipped, int total,
+                                   BOOL force, const std::string* header, const std::string* footer, CUserResult& told)
+{
     bool cancelled = !m_pProgress->ShowPageCount(0, total);
     Show(IDS_DESIGNER_UPDATING_MENUS, CString());
     if (!cancelled) {
@@ -452,9 +520,15 @@ bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& ma
     // What the copies had to say comes first, as when they were made before the build.
     for (PageCopies& page : copies.pages)
         told.Take(std::move(page.told));
+    return cancelled;
+}
 
-    // What the pages had to say, in the order the loop on one thread would have said it; why the
-    // first page that could not be saved failed makes the run's last message.
+void CStyleApplier::FinishJobs(std::vector<PageJob>& jobs, const std::unordered_set<HSITEITEM>& marked,
+                               const std::unordered_set<HSITEITEM>& deferred, BOOL force, bool& failed,
+                               CUserResult& told)
+{
+    // What the pages had to say, in page order whichever thread built them; why the first page
+    // that could not be saved failed makes the run's last message.
     for (PageJob& job : jobs) {
         if (!job.ran) continue;
         const std::optional<CString> reason = TakeSaveFailure(job.result);
@@ -471,13 +545,15 @@ bool CStyleApplier::BuildPagesInParallel(const std::unordered_set<HSITEITEM>& ma
         if (job.ran && GeneratedAs(job.result) != GenerateResult::NotSaved) {
             page->m_nDirty = 0;
         } else if (job.ran) {
+            // Not saved: it keeps its old file, and the next run builds it.
             if (marked.count(job.item) || job.withTemplate) page->m_nDirty = 1;
         } else if (marked.count(job.item) || deferred.count(job.item) || (failed && force && page->m_nStyleMode == 0)) {
-            // Not rebuilt: as the loop on one thread leaves a page it did not reach.
+            // Not rebuilt: a page that came marked keeps its mark, so the next run builds it; any
+            // other page keeps its old file (and its own header and footer). After a failed
+            // forced run the pages it would have given the template are marked too.
             page->m_nDirty = 1;
         }
     }
-    return cancelled;
 }
 
 CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
@@ -540,63 +616,16 @@ CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
         // header and footer as they are, as rewriting the page from it would.
         std::string header, footer;
         const bool haveTemplate = ReadTemplateHeaderFooter(templatePath.c_str(), header, footer) == REPLACE_DONE;
-        if (parallel) {
-            cancelled =
-                BuildPagesInParallel(marked, deferred, record, copies, workers, total, force,
-                                     haveTemplate ? &header : nullptr, haveTemplate ? &footer : nullptr, failed, told);
-        }
-        // The loop on one thread, for a run not built on workers.
-        int done = 0;
-        for (HSITEITEM item = parallel ? nullptr : tree.GetRootItem(); item;
-             item = tree.GetNextItemDepthFirst(item), ++done) {
-            CWebIndexPage* page = tree.GetItemData(item);
-            if (!page) continue;
-            if (!cancelled && !failed && !m_pProgress->ShowPageCount(done, total)) cancelled = true;
-            if (cancelled || failed) {
-                // Not rebuilt: a page that came marked keeps its mark, so the next run builds
-                // it; any other page keeps its old file (and its own header and footer). After a
-                // failed forced run the pages it would have given the template are marked too.
-                if (marked.count(item) || deferred.count(item) ||
-                    (failed && force && page->m_nStyleMode == 0 && !page->GetHtmlFile().IsEmpty()))
-                    page->m_nDirty = 1;
-                continue;
-            }
-            bool withTemplate = deferred.count(item) != 0;
-            if (!withTemplate && record.IsUnchanged(*page)) continue;
-            if ((force && page->m_nStyleMode == 0 && !page->GetHtmlFile().IsEmpty()) || page->m_nDirty) {
-                Show(IDS_DESIGNER_APPLYING_TEMPLATE, PageDetail(*page));
-                withTemplate = true;
-            }
-            const bool outsideLink = page->m_nPageType == PAGE_WIZARD_LINK && !page->m_strLinkPage.IsEmpty();
-            // The page is built in memory from its file (with the template's header and footer
-            // when it gets them) and saved once, so a failed save leaves it whole as it was.
-            std::string text;
-            bool rewritten = false;
-            if (withTemplate && haveTemplate && !outsideLink && !page->GetHtmlFile().IsEmpty())
-                rewritten =
-                    RewritePageFile((web + page->GetHtmlFile()).c_str(), &header, &footer, text) == REPLACE_DONE;
-            // An entry without a page file (a link entry) has nothing to regenerate.
-            if (page->GetHtmlFile().IsEmpty()) {
-                page->m_nDirty = 0;
-                continue;
-            }
-            Show(IDS_DESIGNER_UPDATING_MENUS, PageDetail(*page));
-            CUserResult built =
-                m_generator.GeneratePage(item, web + page->GetHtmlFile(), force, rewritten ? &text : nullptr);
-            const std::optional<CString> reason = TakeSaveFailure(built);
-            for (CUserNotice& n : built.notices)
-                told.Tell(std::move(n));
-            if (reason) {
-                // A full disk fails every page after this one too: the run stops here with one
-                // message, and this page and the rest stay to be built.
-                m_strLastError.Format(LoadResString(IDS_DESIGNER_PAGE_NOT_SAVED), PageDetail(*page).c_str(),
-                                      reason->c_str());
-                failed = true;
-                if (marked.count(item) || withTemplate) page->m_nDirty = 1;
-                continue;
-            }
-            page->m_nDirty = 0;
-        }
+        // One list of the pages to build, run on this thread or on workers.
+        int skipped = 0;
+        std::vector<PageJob> jobs = ListJobs(deferred, record, force, skipped);
+        const std::string* useHeader = haveTemplate ? &header : nullptr;
+        const std::string* useFooter = haveTemplate ? &footer : nullptr;
+        if (parallel)
+            cancelled = BuildOnWorkers(jobs, copies, workers, skipped, total, force, useHeader, useFooter, told);
+        else
+            cancelled = BuildOnThisThread(jobs, total, force, useHeader, useFooter);
+        FinishJobs(jobs, marked, deferred, force, failed, told);
         if (!cancelled && !failed) m_pProgress->ShowPageCount(total, total);
     }
 
@@ -610,17 +639,21 @@ CUserResult CStyleApplier::Apply(BOOL regenerate, BOOL force)
     // for this one commit (one sync, then the renames): until it, each page's old file stays
     // whole on the disk, so a crash during the run loses only the run's work, never a page; a
     // sync per group of pages would make none of them safer and costs a wait on the whole disk.
-    CSafeSaveBatch::Commit();
+    // A page the commit could not put in place stops the run as a full disk does: it stays
+    // marked in the index, and no build is recorded.
+    if (TakeCommitFailures(batch.Commit(), failed)) m_bModified = true;
     Show(IDS_DESIGNER_UPDATING_INDEX, CString());
     told.TakeNotices(tree.SaveIndex());
+    if (TakeCommitFailures(batch.Commit(), failed)) m_bModified = true;
     if (regenerate) {
         // Recorded once the pages and the index are in place: a crash before leaves the old
         // record, whose stamps the pages built since no longer match.
-        CSafeSaveBatch::Commit();
         if (cancelled || failed)
             record.Forget();
         else
             record.RecordBuild();
+        // A record that could not be put in place is not kept: the next run reads every page.
+        if (!batch.Commit().ok()) record.Forget();
     }
     m_pProgress->HideProgress();
     if (failed) told.Tell(m_strLastError, NoticeKind::Stop);

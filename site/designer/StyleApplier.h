@@ -18,6 +18,7 @@
 #include "site/designer/DesignProgress.h"
 
 class CBuildRecord;
+class CSaveCommit;
 class CResolvedPath;
 class CPageGenerator;
 class CWebPageKind;
@@ -46,9 +47,10 @@ public:
     // The result fails when the progress asked to stop: the pages not yet regenerated keep their
     // old files; those that came marked as new or changed stay marked in the index, so the next
     // run builds them, and the applier stays modified.
-    // A page that cannot be saved (a full disk) stops the run the same way, with one last notice
-    // naming the page and the system's reason (also kept in GetLastError); the page keeps its
-    // old file whole. The notices are what the index, the files and the pages had to tell.
+    // A page that cannot be saved (a full disk), or that the run's commit cannot put in place (a
+    // failed rename or sync), stops the run the same way, with one last notice naming the page
+    // and the system's reason (also kept in GetLastError); the page keeps its old file whole and
+    // stays marked, and no build is recorded. The notices are what the index, the files and the pages had to tell.
     CUserResult Apply(BOOL regenerate, BOOL force);
     // Why the last run stopped at a page; empty when it did not.
     const CString& GetLastError() const { return m_strLastError; }
@@ -73,6 +75,14 @@ private:
     void Show(unsigned captionId, const CString& detail);
     CString PageDetail(const CWebIndexPage& page) const;
     const CWebPageKind* FindPageKind(int type) const;
+    // Builds one page (on any thread): with the template's header and footer when it gets them
+    // and a template was read. Anything that ends the build early comes back as a page that
+    // could not be saved, with its reason.
+    CUserResult BuildPage(HSITEITEM item, bool withTemplate, BOOL force, const std::string* header,
+                          const std::string* footer);
+    // Marks the pages a commit could not put in place to be built again and, for the first one
+    // of the run, words why the run stopped; true when any could not be.
+    bool TakeCommitFailures(const CSaveCommit& placed, bool& failed);
     struct PageJob;
     struct PageCopies;
     struct LaterCopies;
@@ -81,13 +91,23 @@ private:
     // finish. False when the progress asked to stop.
     bool BuildInParallel(std::vector<PageJob>& jobs, LaterCopies& copies, int workers, int skipped, int total,
                          BOOL force, const std::string* header, const std::string* footer);
-    // The page loop of a whole run on worker threads, with the marks and the message a page
-    // that cannot be saved leaves, as the loop on one thread leaves them. True when cancelled.
-    // Pages the record finds unchanged are not built.
-    bool BuildPagesInParallel(const std::unordered_set<HSITEITEM>& marked,
-                              const std::unordered_set<HSITEITEM>& deferred, const CBuildRecord& record,
-                              LaterCopies& copies, int workers, int total, BOOL force, const std::string* header,
-                              const std::string* footer, bool& failed, CUserResult& told);
+    // The pages a whole run builds, in tree order, each with whether it gets the template's
+    // header and footer; `skipped` counts the entries it does not build (link entries, and pages
+    // the record finds unchanged).
+    std::vector<PageJob> ListJobs(const std::unordered_set<HSITEITEM>& deferred, const CBuildRecord& record, BOOL force,
+                                  int& skipped);
+    // Builds the jobs in order on the calling thread, stopping at the first page that cannot be
+    // saved. True when the progress asked to stop.
+    bool BuildOnThisThread(std::vector<PageJob>& jobs, int total, BOOL force, const std::string* header,
+                           const std::string* footer);
+    // Builds the jobs on worker threads with the copies CopyStyleFiles left; what the copies had
+    // to say goes to `told`. True when the progress asked to stop.
+    bool BuildOnWorkers(std::vector<PageJob>& jobs, LaterCopies& copies, int workers, int skipped, int total,
+                        BOOL force, const std::string* header, const std::string* footer, CUserResult& told);
+    // What the built pages had to say, in page order, the first failure worded as the run's
+    // last message, and the marks the pages keep for the next run.
+    void FinishJobs(std::vector<PageJob>& jobs, const std::unordered_set<HSITEITEM>& marked,
+                    const std::unordered_set<HSITEITEM>& deferred, BOOL force, bool& failed, CUserResult& told);
     // Copies `source` to `target` when the target is missing (an existing file is never replaced).
     // The files one page is prepared from, copied in order, each only where its target is missing.
     struct CopyStep

@@ -360,6 +360,10 @@ StyleChoiceResult ChooseStyleForWeb(const StyleChoice& choice, CUserResult& told
         graphics.SetRunCache(&cache);
         graphics.LoadPageList();
         graphics.CopyStyleGraphics(nullptr);
+        // A file that could not be put in place keeps its old bytes: the user is told which.
+        const CSaveCommit placed = batch.Commit();
+        for (const CSaveFailure& failure : placed.Failures())
+            told.Tell(failure.Reason());
     }
 
     long long size = 0, mtime = 0;

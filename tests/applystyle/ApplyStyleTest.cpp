@@ -271,7 +271,7 @@ TEST_F(ApplyStyleTest, ApplyStyleReadsImageSpacing)
 }
 
 // Names of the files made in a folder while it is watched: a safe save makes its temporary file
-// ".NAME.XXXXXX" and renames it, so each file made is counted under the name it is made for.
+// ".NAME.~XXXXXX" and renames it, so each file made is counted under the name it is made for.
 // With IN_OPEN, the files opened (each time a file is read or written; IN_CLOSE keeps the
 // kernel from folding repeated opens into one event).
 class CreatedFiles
@@ -300,8 +300,7 @@ public:
             for (ssize_t at = 0; at < n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
                 std::string name = event->len ? event->name : "";
-                if (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.')
-                    name = name.substr(1, name.size() - 8);
+                if (std::string target; TargetOfSaveTemporary(name, target)) name = target;
                 // Closes are watched too, only so that the kernel does not fold two opens of a
                 // file in a row into one event.
                 if (!name.empty() && (event->mask & (IN_CREATE | IN_OPEN))) ++made[name];

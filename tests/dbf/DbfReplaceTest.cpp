@@ -211,6 +211,30 @@ TEST_F(DbfReplace, AFailingFileOperationLeavesTheOldTableOrTheNewOne)
     }
 }
 
+// The replacement says it is done only once the table's folder is synced after its last rename:
+// a power cut soon after keeps the new table.
+TEST_F(DbfReplace, TheFolderIsSyncedAfterTheLastRename)
+{
+    CString folder = MakeTables("durable");
+    std::vector<std::string> steps;
+    SetTableFileStepHook([&](const char* op, const CString&, const CString&) {
+        steps.emplace_back(op);
+        return true;
+    });
+    SetSaveStepHook([&](SaveStep step, const std::string& fs) {
+        if (step == SaveStep::SyncFolder) steps.push_back("sync " + fs);
+        return 0;
+    });
+    std::string why;
+    const bool replaced = SwapTableFiles(folder + "Orders_new.dbf", folder + "Orders.dbf", why);
+    SetSaveStepHook(nullptr);
+    EXPECT_TRUE(replaced) << why;
+    const auto sync = std::find(steps.begin(), steps.end(), "sync " + FsPath(folder));
+    ASSERT_NE(sync, steps.end());
+    EXPECT_EQ(std::find(sync, steps.end(), std::string("rename")), steps.end()) << "no rename after the sync";
+    EXPECT_NE(std::find(steps.begin(), sync, std::string("rename")), sync);
+}
+
 // What the earlier way of replacing left when killed between its renames: the live .dbf, index
 // and memo renamed aside one after the other (`moved` of them), the new memo in place once all
 // three were; no .dbf.

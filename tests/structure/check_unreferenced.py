@@ -134,6 +134,8 @@ TEST_HELPERS = {
         "the platform tests check the class library's stand-ins whole",
     "platform/core/UserPrompt.cpp":
         "the tests and benchmarks hand engines its requests that nobody answers (the cautious answers)",
+    "platform/core/SafeSave.cpp":
+        "the safe save tests fail and watch its steps through the step hook",
     "platform/core/Registry.cpp":
         "the platform tests check the class library's stand-ins whole",
     "platform/crypto/Md5.cpp":

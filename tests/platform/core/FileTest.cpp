@@ -340,7 +340,8 @@ TEST_F(PlatformFile, SaveWritesBesideTheTargetUnderAHiddenName)
         const std::vector<CString> temps = ListFolder(TempDir(), ".page.htm.*", ListKind::Files);
         ASSERT_EQ(temps.size(), 1u);
         const std::string name = FsPath(temps[0]);
-        ASSERT_EQ(name.size(), std::string(".page.htm.").size() + 6) << name;
+        ASSERT_EQ(name.size(), std::string(".page.htm.~").size() + 6) << name;
+        EXPECT_EQ(name.rfind(".page.htm.~", 0), 0u) << name;
         for (size_t k = name.size() - 6; k < name.size(); ++k)
             EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(name[k]))) << name;
         names.insert(name);
@@ -468,7 +469,7 @@ TEST_F(PlatformFile, SaveOutlivingItsBatchCommitStillLands)
         CSafeFile f;
         ASSERT_TRUE(f.Open(target, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
         f.Write("second", 6);
-        ASSERT_TRUE(CSafeSaveBatch::Commit());
+        ASSERT_TRUE(batch.Commit().ok());
         EXPECT_EQ(DiskBytes(target), "first");
         f.Close();
         std::string seen;

@@ -132,6 +132,7 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
     const double addSeconds = SecondsSince(adding);
     const double addCpuSeconds = CpuSeconds() - addingCpu;
     if (!build) {
+        if (!batch.Commit().ok()) return Failed("the new pages could not be put in place");
         RegenResult result;
         result.addSeconds = addSeconds;
         result.addCpuSeconds = addCpuSeconds;
@@ -141,7 +142,9 @@ RegenResult MakeRegenWeb(const CString& install, const CString& path, const CStr
 
     const auto start = std::chrono::steady_clock::now();
     const double cpu = CpuSeconds();
-    ShowUserResult(applier.Apply(TRUE, FALSE));
+    const CUserResult run = applier.Apply(TRUE, FALSE);
+    ShowUserResult(run);
+    if (!run.ok()) return Failed("the build stopped: the pages it did not put in place stay marked");
     RegenResult result;
     result.built = true;
     result.seconds = SecondsSince(start);
@@ -169,7 +172,9 @@ RegenResult RebuildRegenWeb(const CString& install, const CString& path, bool fo
     CStyleApplier applier(generator);
     const auto start = std::chrono::steady_clock::now();
     const double cpu = CpuSeconds();
-    ShowUserResult(applier.Apply(TRUE, force ? TRUE : FALSE));
+    const CUserResult run = applier.Apply(TRUE, force ? TRUE : FALSE);
+    ShowUserResult(run);
+    if (!run.ok()) return Failed("the build stopped: the pages it did not put in place stay marked");
     RegenResult result;
     result.built = true;
     result.seconds = SecondsSince(start);
