@@ -173,6 +173,9 @@ void CTable1::BuildGrid(const ParseNode& node, CHTMLDoc& page, const CParseState
             auto* record = dynamic_cast<const CaptionRecord*>(child->record);
             if (record) {
                 m_strCaption = record->text ? record->text : "";
+                m_strCaptionRead = m_strCaption;
+                m_strCaptionMarkup = record->markup ? record->markup : "";
+                m_strCaptionExtra = record->extraAttributes ? record->extraAttributes : "";
                 m_nCaptionAlign = CaptionAlignCode(record->align);
             }
         }
@@ -264,13 +267,18 @@ void CTable1::WriteHtml(CHtmlFormatter& out)
     line += m_strExtra;
     line += ">";
     out.WriteString(line);
-    if (!m_strCaption.IsEmpty()) {
+    if (!m_strCaption.IsEmpty() || (!m_strCaptionMarkup.IsEmpty() && m_strCaptionRead.IsEmpty())) {
         CString caption = "<caption ";
         if (m_nCaptionAlign == 0)
             caption += " align = top";
         else if (m_nCaptionAlign == 1)
             caption += " align = bottom";
-        caption += ">" + EncodeForScriptPage(m_strCaption, out) + "</caption>";
+        caption += m_strCaptionExtra + ">";
+        if (!m_strCaptionMarkup.IsEmpty() && m_strCaption == m_strCaptionRead)
+            caption += m_strCaptionMarkup;
+        else
+            caption += EncodeForScriptPage(m_strCaption, out);
+        caption += "</caption>";
         out.WriteString(caption);
     }
     const int columns = GetColumnCount();

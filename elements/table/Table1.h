@@ -162,6 +162,9 @@ public:
 
     // Fields.
     CString m_strCaption;
+    // The caption as the page wrote it (its links, ids and formats), written while its text is
+    // still the one read; and the attributes of its tag the table does not model.
+    CString m_strCaptionMarkup, m_strCaptionRead, m_strCaptionExtra;
     int m_nCaptionAlign = 3;
     int m_nHeight = 10;
     int m_nWrap = 1;

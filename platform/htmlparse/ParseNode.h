@@ -438,6 +438,10 @@ struct CaptionRecord : ParseRecord
     ~CaptionRecord() override;
     int align = HV_NONE;  // HV_TOP, HV_BOTTOM, HV_CENTER
     char* text = nullptr; // the caption's text, white space collapsed and trimmed
+    // Its content as the page wrote it (links, ids, formats), blanks at its ends trimmed, and
+    // the attributes of its tag but the alignment.
+    char* markup = nullptr;
+    char* extraAttributes = nullptr;
 };
 
 // "body" (80): the seven words of the body record.
