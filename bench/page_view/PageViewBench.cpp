@@ -192,6 +192,92 @@ void BM_EnterIntoRealPage(benchmark::State& state)
 }
 BENCHMARK(BM_EnterIntoRealPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// The caret into the first run of a preformatted block in sight (a code sample).
+bool ClickIntoPreformatted(CPageView& view)
+{
+    for (const auto& line : view.GetLines().GetLines())
+        for (const auto& box : line->GetBoxes()) {
+            const CHtmlNode* element = box->GetElement();
+            if (!element || !element->IsType(ElementType::TString) || box->m_nWidth < 8 ||
+                box->GetTop() < view.GetScrollPos().y + 100)
+                continue;
+            const CComposite* block = element->FindAncestor(ElementType::TextBlock);
+            if (!block || block->GetParaFormat() != 2) continue;
+            Click(view, view.PageToClient(POINT{box->m_x + box->m_nWidth / 2, box->GetTop() + 2}));
+            return true;
+        }
+    return false;
+}
+
+// A key typed into a preformatted block of the middle of a page (or, when none is in sight
+// there, of the first screen that shows one); Backspace takes it away again untimed.
+void TypeIntoPreformatted(benchmark::State& state, const std::string& bytes, int key)
+{
+    PinFonts();
+    if (bytes.empty()) return;
+    CPageView view;
+    view.Resize(1024, 768);
+    view.LoadBuffer(bytes);
+    view.SetFocus(true);
+    bool found = false;
+    const int height = view.GetScrollSize().cy;
+    for (int top = height / 2; !found && top < height; top += 600) {
+        view.ScrollTo(0, top);
+        view.Update();
+        found = ClickIntoPreformatted(view);
+    }
+    if (!found) {
+        state.SkipWithError("no preformatted text in sight");
+        return;
+    }
+    for (auto _ : state) {
+        view.OnChar(key);
+        benchmark::DoNotOptimize(view.Update());
+        state.PauseTiming();
+        view.OnChar(8);
+        view.Update();
+        state.ResumeTiming();
+    }
+    state.counters["KB"] = static_cast<double>(bytes.size()) / 1024;
+}
+
+// A page with one code sample of as many lines as the benchmark's argument says, its words in
+// highlighting spans as documentation generators write them.
+std::string MakeCodeSamplePage(std::int64_t lines)
+{
+    std::string page = "<html><body><p>A code sample follows.</p><pre>";
+    for (std::int64_t n = 0; n < lines; ++n) {
+        const std::string id = std::to_string(n);
+        page += "<span class=\"k\">int</span> value_" + id + " = <span class=\"n\">compute</span>(" + id +
+                ", &amp;table[" + id + "]); <span class=\"c\">// step " + id + " of the sample</span>\n";
+    }
+    return page + "</pre><p>Words after it.</p></body></html>\n";
+}
+
+void BM_TypeIntoCodeSample(benchmark::State& state)
+{
+    TypeIntoPreformatted(state, MakeCodeSamplePage(state.range(0)), 'x');
+}
+BENCHMARK(BM_TypeIntoCodeSample)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_EnterIntoCodeSample(benchmark::State& state)
+{
+    TypeIntoPreformatted(state, MakeCodeSamplePage(state.range(0)), 13);
+}
+BENCHMARK(BM_EnterIntoCodeSample)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_TypeIntoPreformattedRealPage(benchmark::State& state)
+{
+    TypeIntoPreformatted(state, RealPageOf(state), 'x');
+}
+BENCHMARK(BM_TypeIntoPreformattedRealPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_EnterIntoPreformattedRealPage(benchmark::State& state)
+{
+    TypeIntoPreformatted(state, RealPageOf(state), 13);
+}
+BENCHMARK(BM_EnterIntoPreformattedRealPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 void BM_TypeIntoRepeatedPage(benchmark::State& state)
 {
     TypeIntoPage(state, RepeatedPageOf(state), 'x', MiddleOf(state.range(0)));

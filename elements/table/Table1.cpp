@@ -182,6 +182,9 @@ void CTable1::BuildGrid(const ParseNode& node, CHTMLDoc& page, const CParseState
     int rows = 1;
     int columns = 1;
     GridSizeOf(node, rows, columns);
+    m_bReadWithoutRows = true;
+    for (const ParseNode* child = node.firstChild; child && m_bReadWithoutRows; child = child->next)
+        m_bReadWithoutRows = child->code != HC_TR;
     if (GetRowCount() != rows || GetColumnCount() != columns || !IsUntouchedGrid(*this)) CreateGrid(rows, columns);
 
     // Second pass: each cell into the next real slot of its row.
@@ -282,8 +285,9 @@ void CTable1::WriteHtml(CHtmlFormatter& out)
         out.WriteString(caption);
     }
     const int columns = GetColumnCount();
+    const bool emptyAsRead = m_bReadWithoutRows && GetRowCount() == 1 && columns == 1 && IsUntouchedGrid(*this);
     for (CTableRow* row : m_rows.GetRowList())
-        row->WriteHtml(out, columns);
+        if (!emptyAsRead) row->WriteHtml(out, columns);
     out.WriteString(m_strSectionEnd + "</table>");
 }
 

@@ -235,3 +235,16 @@ TEST_F(FidelityKeptContent, APreformattedBlockInsideAnotherStaysInside)
     for (const KeptCase& c : cases)
         CheckKept(c);
 }
+
+TEST_F(FidelityKeptContent, ATableWithoutRowsStaysWithoutThem)
+{
+    const KeptCase cases[] = {
+        {"blanks only", "<dl><dd><p>x</p><table>\n\n  \n</table></dd></dl>", {"<p >x</p>\r\n<table ></table></dd>"}, {"<tr", "<td"}},
+        {"a caption only", "<table class=\"t\"><caption>Empty</caption></table><p>after</p>",
+         {"<table  class=\"t\"><caption >Empty</caption></table>"},
+         {"<tr", "<td"}},
+        {"a row without cells is still a row", "<table><tr></tr></table>", {"<tr"}, {}},
+    };
+    for (const KeptCase& c : cases)
+        CheckKept(c);
+}
