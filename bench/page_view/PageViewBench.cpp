@@ -2,8 +2,9 @@
 // changed lines and their repaint into the backing store; the budget is 5 ms), the same into real
 // documentation pages of about 60 KB, 600 KB and 6 MB and into a manual page with definition
 // lists repeated to those sizes (a keystroke must not cost in proportion to the page), the first
-// keystroke after opening each, the window resized on those pages, and a 1 MB page scrolled by a
-// screen (the backing store's move and the band it uncovers; the budget is 16 ms).
+// keystroke after opening each, a key typed into the preformatted text of those pages and into
+// code samples of 50 to 5,000 lines, the window resized on those pages, and a 1 MB page scrolled
+// by a screen (the backing store's move and the band it uncovers; the budget is 16 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -152,6 +153,21 @@ double MiddleOf(std::int64_t copies)
     return copies <= 1 ? 0.5 : (static_cast<double>(copies / 2) + 0.5) / static_cast<double>(copies);
 }
 
+// A key typed at the caret, timed with the relayout and repaint it brings; Backspace takes it away
+// again untimed.
+void TimeKey(benchmark::State& state, CPageView& view, int key, std::size_t pageBytes)
+{
+    for (auto _ : state) {
+        view.OnChar(key);
+        benchmark::DoNotOptimize(view.Update());
+        state.PauseTiming();
+        view.OnChar(8);
+        view.Update();
+        state.ResumeTiming();
+    }
+    state.counters["KB"] = static_cast<double>(pageBytes) / 1024;
+}
+
 // A key typed into the middle of a page: a letter or Enter, splitting the paragraph; Backspace
 // takes it away again untimed.
 void TypeIntoPage(benchmark::State& state, const std::string& bytes, int key, double middle = 0.5)
@@ -168,15 +184,7 @@ void TypeIntoPage(benchmark::State& state, const std::string& bytes, int key, do
         state.SkipWithError("no words in sight");
         return;
     }
-    for (auto _ : state) {
-        view.OnChar(key);
-        benchmark::DoNotOptimize(view.Update());
-        state.PauseTiming();
-        view.OnChar(8);
-        view.Update();
-        state.ResumeTiming();
-    }
-    state.counters["KB"] = static_cast<double>(bytes.size()) / 1024;
+    TimeKey(state, view, key, bytes.size());
     state.counters["lines"] = view.GetLines().GetLineCount();
 }
 
@@ -230,15 +238,7 @@ void TypeIntoPreformatted(benchmark::State& state, const std::string& bytes, int
         state.SkipWithError("no preformatted text in sight");
         return;
     }
-    for (auto _ : state) {
-        view.OnChar(key);
-        benchmark::DoNotOptimize(view.Update());
-        state.PauseTiming();
-        view.OnChar(8);
-        view.Update();
-        state.ResumeTiming();
-    }
-    state.counters["KB"] = static_cast<double>(bytes.size()) / 1024;
+    TimeKey(state, view, key, bytes.size());
 }
 
 // A page with one code sample of as many lines as the benchmark's argument says, its words in

@@ -88,7 +88,6 @@ private:
         int savedPre = 0, savedKeptPre = 0;
         bool cell = false;
         size_t contentStart = std::string_view::npos; // a caption's, in the page's text
-
     };
     enum class HeadState { Before, In, After };
     // What each tag does to the tree, by its code (TreeMakerTags.cpp).

@@ -184,7 +184,8 @@ void TreeMaker::CloseTo(size_t index)
             if (record && !text.empty()) record->text = NewParserText(text.c_str(), text.size());
             // Up to the tag that ends it (its own end tag, or one of a row or of the table).
             if (record && closed.contentStart < m_tagStart && m_tagStart <= m_source.size()) {
-                const std::string markup = Trimmed(m_source.substr(closed.contentStart, m_tagStart - closed.contentStart));
+                const std::string markup =
+                    Trimmed(m_source.substr(closed.contentStart, m_tagStart - closed.contentStart));
                 if (!markup.empty()) record->markup = NewParserText(markup.c_str(), markup.size());
             }
         }

@@ -49,10 +49,12 @@ TEST_F(FidelityKeptContent, CaptionsKeepTheirMarkup)
          {"<caption ><a id=\"c1\" href=\"#x\">Table <b>1</b></a> <span class=\"n\">Totals</span></caption>"},
          {}},
         {"the caption tag's own attributes",
-         "<table><caption class=\"cap\" id=\"t2\" align=bottom>Plain <i>words</i>\n</caption><tr><td>1</td></tr></table>",
+         "<table><caption class=\"cap\" id=\"t2\" align=bottom>Plain "
+         "<i>words</i>\n</caption><tr><td>1</td></tr></table>",
          {"<caption  align = bottom class=\"cap\" id=\"t2\">Plain <i>words</i></caption>"},
          {}},
-        {"a caption a row ends", "<table><caption><em>Sizes</em><tr><td>1</td></tr></table>",
+        {"a caption a row ends",
+         "<table><caption><em>Sizes</em><tr><td>1</td></tr></table>",
          {"<caption ><em>Sizes</em></caption>"},
          {}},
     };
@@ -84,10 +86,12 @@ TEST_F(FidelityKeptContent, ScriptsAndStylesInTheBodyKeepEveryByte)
          "<script type=\"text/javascript\"><!--\n  if (a < b && c > d) {\n    go();\n  }\n//-->\n</script><p>x</p>",
          {"<!--\r\n  if (a < b && c > d) {\r\n    go();\r\n  }\r\n//-->\r\n</script>"},
          {"<!-- if"}},
-        {"a style hidden in a comment", "<p>x</p><style><!--\np { color: red }\n--></style>",
+        {"a style hidden in a comment",
+         "<p>x</p><style><!--\np { color: red }\n--></style>",
          {"<style><!--\r\np { color: red }\r\n--></style>"},
          {}},
-        {"a script in a cell", "<table><tr><td><script>  <!--\nvar x = 1;\n// --></script>y</td></tr></table>",
+        {"a script in a cell",
+         "<table><tr><td><script>  <!--\nvar x = 1;\n// --></script>y</td></tr></table>",
          {"<script>  <!--\r\nvar x = 1;\r\n// --></script>"},
          {}},
     };
@@ -98,7 +102,8 @@ TEST_F(FidelityKeptContent, ScriptsAndStylesInTheBodyKeepEveryByte)
 TEST_F(FidelityKeptContent, LengthsInPercentKeepThePercent)
 {
     const KeptCase cases[] = {
-        {"an image", "<p><img src=\"a.png\" width=\"100%\" height=\"50%\"></p>",
+        {"an image",
+         "<p><img src=\"a.png\" width=\"100%\" height=\"50%\"></p>",
          {"width=\"100%\"", "height=\"50%\""},
          {"width=100", "height=50"}},
         {"an image in pixels", "<p><img src=\"a.png\" width=\"120\" height=40></p>", {"width=120", "height=40"}, {}},
@@ -106,7 +111,8 @@ TEST_F(FidelityKeptContent, LengthsInPercentKeepThePercent)
          "<table height=\"75%\"><tr height=\"20%\"><td height=\"30%\">x</td></tr></table>",
          {"height=\"75%\"", "height=\"20%\"", "height=\"30%\""},
          {"height=75", "height=20", "height=30"}},
-        {"an applet", "<applet code=\"A.class\" width=\"100%\" height=\"40%\"></applet>",
+        {"an applet",
+         "<applet code=\"A.class\" width=\"100%\" height=\"40%\"></applet>",
          {"width=\"100%\"", "height=\"40%\""},
          {"width=100 ", "height=40 "}},
     };
@@ -178,7 +184,8 @@ TEST_F(FidelityKeptContent, ASevenBitJapanesePageIsReadAsItsCharacters)
 TEST_F(FidelityKeptContent, AFontAroundParagraphsOfACellKeepsItsEnd)
 {
     const KeptCase cases[] = {
-        {"paragraphs alone", "<table><tr><td><font color=\"#ff0000\"><p>one</p><p>two</p></font></td></tr></table>",
+        {"paragraphs alone",
+         "<table><tr><td><font color=\"#ff0000\"><p>one</p><p>two</p></font></td></tr></table>",
          {"<td ><font color=\"#ff0000\"><p ><font color=\"RED\">one</font></p>", "two</font></p></font></td>"},
          {}},
         {"text after the font",
@@ -201,10 +208,12 @@ TEST_F(FidelityKeptContent, PreformattedTextKeepsItsFixedFace)
          "<font face=\"Arial\"><p>intro</p><pre>code line\n  second</pre><p>after</p></font>",
          {"<pre >code line\r\n  second</pre>", "<p ><font face=\"Arial\">after</font></p></font>"},
          {"<pre ><font"}},
-        {"a font around text and the block", "<font face=\"Arial\" color=\"red\">x<pre>code</pre>y</font>",
+        {"a font around text and the block",
+         "<font face=\"Arial\" color=\"red\">x<pre>code</pre>y</font>",
          {"<pre ><font color=\"RED\">code</font></pre>", "<font color=\"RED\" face=\"Arial\">y</font>"},
          {"<pre ><font color=\"RED\" face"}},
-        {"a face given inside the block", "<pre><font face=\"Arial\">code</font></pre>",
+        {"a face given inside the block",
+         "<pre><font face=\"Arial\">code</font></pre>",
          {"<pre ><font face=\"Arial\">code</font></pre>"},
          {}},
         {"a font inside the block, a face outside it",
@@ -225,10 +234,12 @@ TEST_F(FidelityKeptContent, APreformattedBlockInsideAnotherStaysInside)
          {"<div><pre ><code><div class=\"highlight\"><pre><span></span><span class=\"kt\">void</span>\r\n<span>x</span>"
           "\r\n</pre></div>\r\n</code></pre></div><h2 >Description</h2>"},
          {}},
-        {"text after the inner block", "<pre class=\"a\"><pre class=\"b\">inner\n</pre>after inner</pre><p>text</p>",
+        {"text after the inner block",
+         "<pre class=\"a\"><pre class=\"b\">inner\n</pre>after inner</pre><p>text</p>",
          {"<pre  class=\"a\"><pre class=\"b\">inner\r\n</pre>after inner</pre><p >text</p>"},
          {}},
-        {"a block in a cell of a block", "<pre>a<table><tr><td><pre>b</pre></td></tr></table></pre>",
+        {"a block in a cell of a block",
+         "<pre>a<table><tr><td><pre>b</pre></td></tr></table></pre>",
          {"<td ><pre >b</pre></td>"},
          {}},
     };
@@ -239,8 +250,12 @@ TEST_F(FidelityKeptContent, APreformattedBlockInsideAnotherStaysInside)
 TEST_F(FidelityKeptContent, ATableWithoutRowsStaysWithoutThem)
 {
     const KeptCase cases[] = {
-        {"blanks only", "<dl><dd><p>x</p><table>\n\n  \n</table></dd></dl>", {"<p >x</p>\r\n<table ></table></dd>"}, {"<tr", "<td"}},
-        {"a caption only", "<table class=\"t\"><caption>Empty</caption></table><p>after</p>",
+        {"blanks only",
+         "<dl><dd><p>x</p><table>\n\n  \n</table></dd></dl>",
+         {"<p >x</p>\r\n<table ></table></dd>"},
+         {"<tr", "<td"}},
+        {"a caption only",
+         "<table class=\"t\"><caption>Empty</caption></table><p>after</p>",
          {"<table  class=\"t\"><caption >Empty</caption></table>"},
          {"<tr", "<td"}},
         {"a row without cells is still a row", "<table><tr></tr></table>", {"<tr"}, {}},
