@@ -79,9 +79,9 @@ const ShapeCase kShapes[] = {
     {"unlisted tags come raw, start and end", "<div class=\"c\">x</div ><dl><dt>t</dl>",
      "unlisted \"div class=\\\"c\\\"\"\ntext \"x\"\nunlisted /\"div\"\nunlisted \"dl\"\nunlisted \"dt\"\ntext "
      "\"t\"\nunlisted /\"dl\"\n"},
-    {"script content that is one comment comes as that comment",
-     "<script language=javascript><!-- if (a<b) x(); //--></script>",
-     "unlisted \"script language=javascript\"\ncomment \"if (a<b) x(); //\"\nunlisted /\"script\"\n"},
+    {"script content hidden in a comment comes as unread text, its line breaks kept",
+     "<script language=javascript><!--\nif (a<b) x();\n//--></script>",
+     "unlisted \"script language=javascript\"\ntext \"<!--\nif (a<b) x();\n//-->\"\nunlisted /\"script\"\n"},
     {"other script content comes as unread text", "<script>if (a<b) x();</script>",
      "unlisted \"script\"\ntext \"if (a<b) x();\"\nunlisted /\"script\"\n"},
     {"tags the builder does not model are kept as unlisted tags",
