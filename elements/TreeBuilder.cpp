@@ -522,7 +522,7 @@ enum : unsigned {
     IDS_BUILD_CAPTION = 61387,
 };
 
-bool WalkElementTree(ParseNode* first, CHTMLDoc& page, CComposite*& cursor, CParseState& state);
+bool WalkElementTree(ParseNode*& at, CHTMLDoc& page, CComposite*& cursor, CParseState& state);
 
 } // namespace
 
@@ -546,26 +546,33 @@ bool BuildElementTree(ParseNode* first, CHTMLDoc& page, CComposite*& cursor, CPa
         page.KeepBuildMessage(LoadResString(IDS_BUILD_INVALID_LIST_POINTER), LoadResString(IDS_BUILD_CAPTION));
         return false;
     }
-    try {
-        return WalkElementTree(first, page, cursor, state);
-    } catch (const CFileException& problem) {
-        // What was built before the error stays: the page shows as far as it could be read.
-        page.KeepBuildMessage(FileErrorText(problem), LoadResString(IDS_BUILD_CAPTION));
-        return true;
+    CComposite* const home = cursor;
+    for (ParseNode* at = first;;) {
+        try {
+            return WalkElementTree(at, page, cursor, state);
+        } catch (const CFileException& problem) {
+            // What was built before the error stays: the page shows as far as it could be read,
+            // and a cell goes on with the child after the one the error ended.
+            page.KeepBuildMessage(FileErrorText(problem), LoadResString(IDS_BUILD_CAPTION));
+            if (!at || !at->next) return true;
+            at = at->next;
+            if (!cursor) cursor = home;
+        }
     }
 }
 
 namespace {
 
-bool WalkElementTree(ParseNode* first, CHTMLDoc& page, CComposite*& cursor, CParseState& state)
+// `at`: the node of the first level the walk is in.
+bool WalkElementTree(ParseNode*& at, CHTMLDoc& page, CComposite*& cursor, CParseState& state)
 {
-    if (!first) return true;
+    if (!at) return true;
     CComposite* const home = cursor;
     CBuilder builder(page, cursor, state);
     // The open ancestors of the node, so that leaving a last child needs no climb along its
     // siblings.
     std::vector<ParseNode*> parents;
-    ParseNode* node = first;
+    ParseNode* node = at;
     for (;;) {
         bool skip = builder.Enter(*node);
         if (!skip && node->firstChild) {
@@ -578,7 +585,10 @@ bool WalkElementTree(ParseNode* first, CHTMLDoc& page, CComposite*& cursor, CPar
             builder.Exit(*node);
             if (node->next) {
                 node = node->next;
-                if (parents.empty() && !cursor) cursor = home;
+                if (parents.empty()) {
+                    at = node;
+                    if (!cursor) cursor = home;
+                }
                 break;
             }
             if (parents.empty()) return true;
