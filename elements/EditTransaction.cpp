@@ -1,5 +1,6 @@
 #include "elements/EditTransaction.h"
 
+#include "elements/Composite.h"
 #include "elements/UndoRecord.h"
 
 #include <algorithm>
@@ -7,6 +8,11 @@
 void CEditTransaction::AddUndoAction(std::unique_ptr<CUndoAction> action)
 {
     if (m_pRecord) m_pRecord->AddAction(std::move(action));
+}
+
+void CEditTransaction::NoteChangedLeaf(CHtmlNode* leaf)
+{
+    if (leaf) NoteChangedElement(leaf->GetParent());
 }
 
 void CEditTransaction::NoteChangedElement(CHtmlNode* element)

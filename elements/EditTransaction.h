@@ -29,6 +29,9 @@ public:
 
     // Every tree edit given a transaction notes the container whose layout it changed.
     virtual void NoteChangedElement(CHtmlNode* element);
+    // An edit of a leaf's own content (a run's text) notes the leaf: where lines end only at line
+    // breaks, its line may be all that needs laying out. Notes its container by default.
+    virtual void NoteChangedLeaf(CHtmlNode* leaf);
     const std::vector<CHtmlNode*>& GetChangedElements() const { return m_changed; }
 
 private:

@@ -282,7 +282,7 @@ bool CHTMLDoc::BuildTree(ParseNode* root, bool lead)
     state.m_bStyleSheet = std::any_of(m_headItems.begin(), m_headItems.end(), IsStyleSheetHeadItem);
     state.m_bPageLead = lead;
     CComposite* cursor = this;
-    const bool built = BuildElementTree(root, nullptr, *this, cursor, state);
+    const bool built = BuildElementTree(root, *this, cursor, state);
     MarkParagraphsReadEmpty(*this);
     return built;
 }

@@ -206,7 +206,7 @@ void CTString::AppendCharCode(CString& text, unsigned code)
 
 void CTString::InsertText(unsigned charCode, int offset, CEditTransaction* transaction)
 {
-    if (transaction && GetParent()) transaction->NoteChangedElement(GetParent());
+    if (transaction && GetParent()) transaction->NoteChangedLeaf(this);
     // The first character typed into an empty run is recorded like any other, so that it can be
     // undone.
     if (offset < 0) offset = 0;
@@ -224,7 +224,7 @@ void CTString::InsertText(unsigned charCode, int offset, CEditTransaction* trans
 void CTString::DeleteText(int offset, CEditTransaction* transaction)
 {
     if (offset < 0 || offset >= m_text.GetLength()) return;
-    if (transaction && GetParent()) transaction->NoteChangedElement(GetParent());
+    if (transaction && GetParent()) transaction->NoteChangedLeaf(this);
     unsigned code = GetCharCodeAt(m_text, offset);
     int end = NextCharOffset(offset);
     m_text = m_text.Left(offset) + m_text.Mid(end);

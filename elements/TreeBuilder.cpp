@@ -231,6 +231,12 @@ void CBuilder::BuildText(const ParseNode& node)
         return;
     }
     const FontAttributes* font = m_state.m_fontStack.empty() ? nullptr : &m_state.m_fontStack.back();
+    FontAttributes fixedFace;
+    if (font && FaceOutsidePre() && std::strcmp(font->face, "Default") != 0) {
+        fixedFace = *font;
+        std::strcpy(fixedFace.face, "Default");
+        font = &fixedFace;
+    }
     FontAttributes linkFont;
     if (font && font->color != static_cast<COLORREF>(-1) && InLinkWithoutOwnFont(container)) {
         linkFont = *font;
@@ -285,6 +291,7 @@ void CBuilder::Block(ParseNode& node)
     } else
         alignment = m_state.m_bInCenter ? 3 : 0;
     m_state.m_nAlignment = alignment;
+    if (node.code == HC_PRE) m_nFontsAtPre = m_state.m_fontStack.size();
     auto* made = new CTextBlock(node);
     made->SetBlankBefore(node.blankBefore && m_state.m_bStyleSheet);
     made->m_nAlignment = alignment;
@@ -369,8 +376,11 @@ bool CBuilder::Enter(ParseNode& node)
     case -HC_P:
     case -HC_ADDRESS:
     case -HC_H1:
-    case -HC_H2:
-    case -HC_PRE: BlockEnd(); return false;
+    case -HC_H2: BlockEnd(); return false;
+    case -HC_PRE:
+        m_nFontsAtPre = static_cast<size_t>(-1);
+        BlockEnd();
+        return false;
     case HC_A: BuildAnchor(node); return false;
     case -HC_A: AnchorEnd(node); return false;
     case HC_UL:
@@ -512,7 +522,7 @@ enum : unsigned {
     IDS_BUILD_CAPTION = 61387,
 };
 
-bool WalkElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposite*& cursor, CParseState& state);
+bool WalkElementTree(ParseNode*& at, CHTMLDoc& page, CComposite*& cursor, CParseState& state);
 
 } // namespace
 
@@ -529,32 +539,40 @@ CString FileErrorText(const CFileException& problem)
     return CString(LoadResString(IDS_BUILD_ERROR)) + "::" + LoadResString(cause);
 }
 
-bool BuildElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposite*& cursor, CParseState& state)
+bool BuildElementTree(ParseNode* first, CHTMLDoc& page, CComposite*& cursor, CParseState& state)
 {
     // What the walk has to say is kept by the page, for whoever loaded it to tell.
     if (!cursor) {
         page.KeepBuildMessage(LoadResString(IDS_BUILD_INVALID_LIST_POINTER), LoadResString(IDS_BUILD_CAPTION));
         return false;
     }
-    try {
-        return WalkElementTree(root, stop, page, cursor, state);
-    } catch (const CFileException& problem) {
-        // What was built before the error stays: the page shows as far as it could be read.
-        page.KeepBuildMessage(FileErrorText(problem), LoadResString(IDS_BUILD_CAPTION));
-        return true;
+    CComposite* const home = cursor;
+    for (ParseNode* at = first;;) {
+        try {
+            return WalkElementTree(at, page, cursor, state);
+        } catch (const CFileException& problem) {
+            // What was built before the error stays: the page shows as far as it could be read,
+            // and a cell goes on with the child after the one the error ended.
+            page.KeepBuildMessage(FileErrorText(problem), LoadResString(IDS_BUILD_CAPTION));
+            if (!at || !at->next) return true;
+            at = at->next;
+            if (!cursor) cursor = home;
+        }
     }
 }
 
 namespace {
 
-bool WalkElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposite*& cursor, CParseState& state)
+// `at`: the node of the first level the walk is in.
+bool WalkElementTree(ParseNode*& at, CHTMLDoc& page, CComposite*& cursor, CParseState& state)
 {
-    if (!root) return true;
+    if (!at) return true;
+    CComposite* const home = cursor;
     CBuilder builder(page, cursor, state);
     // The open ancestors of the node, so that leaving a last child needs no climb along its
     // siblings.
     std::vector<ParseNode*> parents;
-    ParseNode* node = root;
+    ParseNode* node = at;
     for (;;) {
         bool skip = builder.Enter(*node);
         if (!skip && node->firstChild) {
@@ -565,9 +583,12 @@ bool WalkElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposit
         // Leaving the node: its exit, then its next sibling, or its parent's exit.
         for (;;) {
             builder.Exit(*node);
-            if (node == stop || node == root) return true;
             if (node->next) {
                 node = node->next;
+                if (parents.empty()) {
+                    at = node;
+                    if (!cursor) cursor = home;
+                }
                 break;
             }
             if (parents.empty()) return true;

@@ -34,7 +34,9 @@ public:
     virtual bool CloseForTag(ParseNode& node, CHTMLDoc& page, CComposite*& cursor, CParseState& state) = 0;
 };
 
-// Walks from the root to the stop node (null: the whole tree), building under the cursor. False
+// Walks the tree of `first` and those of its next siblings with one builder (a script's text, a
+// font's end around blocks belong to the tags before them), building under the cursor, which
+// goes back to where it started when a sibling leaves it null. False
 // only for a null cursor, a builder fault the user is to be told of ("Invalid List Pointer").
 // A file error an element meets ends the walk (FileErrorText says which); the elements built so
 // far stay, and the answer is true. Neither is shown here: `page` keeps the message (see
@@ -42,7 +44,7 @@ public:
 // The lower-case name of a tag the parser does not model, from its text ("DIV class=x": "div").
 std::string TagNameOf(const char* text);
 
-bool BuildElementTree(ParseNode* root, ParseNode* stop, CHTMLDoc& page, CComposite*& cursor, CParseState& state);
+bool BuildElementTree(ParseNode* first, CHTMLDoc& page, CComposite*& cursor, CParseState& state);
 
 // Marks the paragraphs a page, a table cell or a no-frames part was read with and that hold
 // nothing, so that they are written empty again (a filled-in space would give each a line a

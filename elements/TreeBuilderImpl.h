@@ -85,6 +85,13 @@ private:
     // a link in the link colour, whatever colour a font around the link gives.
     const CHtmlNode* m_pLink = nullptr;
     size_t m_nFontsAtLink = 0;
+    // How many fonts were open when the preformatted block being built began (none open: the
+    // largest size): a browser draws the block in its own fixed face, whatever face they give.
+    size_t m_nFontsAtPre = static_cast<size_t>(-1);
+    bool FaceOutsidePre() const
+    {
+        return m_nFontsAtPre != static_cast<size_t>(-1) && m_state.m_fontStack.size() <= m_nFontsAtPre;
+    }
     bool InLinkWithoutOwnFont(const CComposite* container) const;
 };
 

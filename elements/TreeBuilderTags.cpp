@@ -325,7 +325,8 @@ void CBuilder::Font(const ParseNode& node)
             font.relative = outer.relative;
         }
         if (font.color == static_cast<COLORREF>(-1) && !InLinkWithoutOwnFont(m_cursor)) font.color = outer.color;
-        if (std::strcmp(font.face, "Default") == 0) std::memcpy(font.face, outer.face, sizeof font.face);
+        if (std::strcmp(font.face, "Default") == 0 && !FaceOutsidePre())
+            std::memcpy(font.face, outer.face, sizeof font.face);
     }
     m_state.m_fontStack.push_back(font);
     if (m_state.m_nFormatsClosed & CElement::FontTagReopened) m_state.m_nFormatsReopened |= CElement::FontTagReopened;

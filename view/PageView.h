@@ -58,12 +58,13 @@ public:
     ~CViewEditTransaction() override;
 
     void NoteChangedElement(CHtmlNode* element) override;
+    void NoteChangedLeaf(CHtmlNode* leaf) override;
     CHtmlNode* GetNotedElement() const { return m_pNoted; }
 
     // Lays out what was noted so far and starts a new note.
     void Flush();
     // Drops the note: the caller lays out what changed itself.
-    void ForgetNoted() { m_pNoted = nullptr; }
+    void ForgetNoted() { m_pNoted = m_pLeaf = nullptr; }
     // The command's edits are done: the noted element is laid out again and repainted.
     void End();
 
@@ -73,6 +74,10 @@ private:
     std::unique_ptr<CPageUndoRecord> m_record;
     CUndoRecord* m_pOuter;
     CHtmlNode* m_pNoted = nullptr;
+    // The one leaf whose content was all that changed since the note began, if so.
+    CHtmlNode* m_pLeaf = nullptr;
+    // What the relayout starts from: that leaf, else the noted element.
+    CHtmlNode* ChangedForLayout() const { return m_pLeaf ? m_pLeaf : m_pNoted; }
 };
 
 // The layout host of the page a view shows, set on the page when the page comes into the view, so

@@ -76,8 +76,17 @@ CViewEditTransaction::~CViewEditTransaction()
         m_view.GetUndoHistory().AddRecord(std::move(m_record)); // an empty record comes back and goes
 }
 
+void CViewEditTransaction::NoteChangedLeaf(CHtmlNode* leaf)
+{
+    if (!leaf) return;
+    const bool alone = !m_pNoted || m_pLeaf == leaf;
+    NoteChangedElement(leaf->GetParent());
+    if (alone && m_pNoted && m_pNoted == leaf->GetParent()) m_pLeaf = leaf;
+}
+
 void CViewEditTransaction::NoteChangedElement(CHtmlNode* element)
 {
+    m_pLeaf = nullptr;
     if (!element || !InPage(element)) return;
     CHtmlNode* candidate = element;
     if (m_pNoted) {
@@ -100,8 +109,8 @@ void CViewEditTransaction::NoteChangedElement(CHtmlNode* element)
 void CViewEditTransaction::Flush()
 {
     m_view.Caret().DropCaret();
-    if (m_pNoted) m_view.RelayoutChanged(m_pNoted);
-    m_pNoted = nullptr;
+    if (m_pNoted) m_view.RelayoutChanged(ChangedForLayout());
+    m_pNoted = m_pLeaf = nullptr;
 }
 
 void CViewEditTransaction::End()
@@ -109,7 +118,7 @@ void CViewEditTransaction::End()
     m_view.Caret().DropCaret();
     if (!m_pNoted) return;
     m_view.RequestRelayout();
-    m_view.RelayoutChanged(m_pNoted);
+    m_view.RelayoutChanged(ChangedForLayout());
 }
 
 namespace {

@@ -649,6 +649,34 @@ bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const Nod
     return true;
 }
 
+// In a paragraph that does not wrap (preformatted text), lines end only at its line breaks: the
+// children from the break before the change up to the break after it are laid out on lines of
+// their own, and an edit in a long code sample lays out its line rather than the whole sample.
+// The breaks are ones the lines show (a break the edit brought in lies inside the run). Empty
+// when the change is no child of such a paragraph or lies on its first or last line, which the
+// paragraph's own start or end shapes.
+NodeRun UnwrappedLineRun(const CLineList& list, CHtmlNode* changed)
+{
+    CComposite* block = changed->GetParent();
+    if (!block || !block->IsType(TextBlock)) return {};
+    const auto* text = static_cast<const CTextBlock*>(block);
+    if (text->m_nParaFormat != 2 && text->m_nWrap != 0) return {};
+    const auto& children = block->GetChildren();
+    const int at = block->IndexOfChild(changed);
+    if (at < 0) return {};
+    const auto shownBreak = [&list](const CHtmlNode* node) {
+        return node->IsType(LineBrk) && list.FindLineOfElementBox(node) != nullptr;
+    };
+    int from = at - 1;
+    while (from >= 0 && !shownBreak(children[static_cast<std::size_t>(from)]))
+        --from;
+    auto to = static_cast<std::size_t>(at);
+    while (to < children.size() && !shownBreak(children[to]))
+        ++to;
+    if (from < 0 || to >= children.size()) return {};
+    return NodeRun(children.begin() + from + 1, children.begin() + static_cast<long>(to) + 1);
+}
+
 } // namespace
 
 CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas, CHtmlNode* changed,
@@ -664,6 +692,11 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
             return WholePage(page, list, canvas);
         if (SpliceRun(page, list, canvas, run, LineRange{split->first, split->last}, true, result)) return result;
         return WholePage(page, list, canvas);
+    }
+    if (const NodeRun line = UnwrappedLineRun(list, changed); !line.empty()) {
+        bool selfContained = false;
+        const LineRange range = LinesOf(list, line, selfContained);
+        if (selfContained && SpliceRun(page, list, canvas, line, range, false, result)) return result;
     }
     // The smallest container around the change that can be laid out on its own, else the next
     // larger one.

@@ -2,8 +2,9 @@
 // changed lines and their repaint into the backing store; the budget is 5 ms), the same into real
 // documentation pages of about 60 KB, 600 KB and 6 MB and into a manual page with definition
 // lists repeated to those sizes (a keystroke must not cost in proportion to the page), the first
-// keystroke after opening each, the window resized on those pages, and a 1 MB page scrolled by a
-// screen (the backing store's move and the band it uncovers; the budget is 16 ms).
+// keystroke after opening each, a key typed into the preformatted text of those pages and into
+// code samples of 50 to 5,000 lines, the window resized on those pages, and a 1 MB page scrolled
+// by a screen (the backing store's move and the band it uncovers; the budget is 16 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -152,6 +153,21 @@ double MiddleOf(std::int64_t copies)
     return copies <= 1 ? 0.5 : (static_cast<double>(copies / 2) + 0.5) / static_cast<double>(copies);
 }
 
+// A key typed at the caret, timed with the relayout and repaint it brings; Backspace takes it away
+// again untimed.
+void TimeKey(benchmark::State& state, CPageView& view, int key, std::size_t pageBytes)
+{
+    for (auto _ : state) {
+        view.OnChar(key);
+        benchmark::DoNotOptimize(view.Update());
+        state.PauseTiming();
+        view.OnChar(8);
+        view.Update();
+        state.ResumeTiming();
+    }
+    state.counters["KB"] = static_cast<double>(pageBytes) / 1024;
+}
+
 // A key typed into the middle of a page: a letter or Enter, splitting the paragraph; Backspace
 // takes it away again untimed.
 void TypeIntoPage(benchmark::State& state, const std::string& bytes, int key, double middle = 0.5)
@@ -168,15 +184,7 @@ void TypeIntoPage(benchmark::State& state, const std::string& bytes, int key, do
         state.SkipWithError("no words in sight");
         return;
     }
-    for (auto _ : state) {
-        view.OnChar(key);
-        benchmark::DoNotOptimize(view.Update());
-        state.PauseTiming();
-        view.OnChar(8);
-        view.Update();
-        state.ResumeTiming();
-    }
-    state.counters["KB"] = static_cast<double>(bytes.size()) / 1024;
+    TimeKey(state, view, key, bytes.size());
     state.counters["lines"] = view.GetLines().GetLineCount();
 }
 
@@ -191,6 +199,84 @@ void BM_EnterIntoRealPage(benchmark::State& state)
     TypeIntoPage(state, RealPageOf(state), 13);
 }
 BENCHMARK(BM_EnterIntoRealPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The caret into the first run of a preformatted block in sight (a code sample).
+bool ClickIntoPreformatted(CPageView& view)
+{
+    for (const auto& line : view.GetLines().GetLines())
+        for (const auto& box : line->GetBoxes()) {
+            const CHtmlNode* element = box->GetElement();
+            if (!element || !element->IsType(ElementType::TString) || box->m_nWidth < 8 ||
+                box->GetTop() < view.GetScrollPos().y + 100)
+                continue;
+            const CComposite* block = element->FindAncestor(ElementType::TextBlock);
+            if (!block || block->GetParaFormat() != 2) continue;
+            Click(view, view.PageToClient(POINT{box->m_x + box->m_nWidth / 2, box->GetTop() + 2}));
+            return true;
+        }
+    return false;
+}
+
+// A key typed into a preformatted block of the middle of a page (or, when none is in sight
+// there, of the first screen that shows one); Backspace takes it away again untimed.
+void TypeIntoPreformatted(benchmark::State& state, const std::string& bytes, int key)
+{
+    PinFonts();
+    if (bytes.empty()) return;
+    CPageView view;
+    view.Resize(1024, 768);
+    view.LoadBuffer(bytes);
+    view.SetFocus(true);
+    bool found = false;
+    const int height = view.GetScrollSize().cy;
+    for (int top = height / 2; !found && top < height; top += 600) {
+        view.ScrollTo(0, top);
+        view.Update();
+        found = ClickIntoPreformatted(view);
+    }
+    if (!found) {
+        state.SkipWithError("no preformatted text in sight");
+        return;
+    }
+    TimeKey(state, view, key, bytes.size());
+}
+
+// A page with one code sample of as many lines as the benchmark's argument says, its words in
+// highlighting spans as documentation generators write them.
+std::string MakeCodeSamplePage(std::int64_t lines)
+{
+    std::string page = "<html><body><p>A code sample follows.</p><pre>";
+    for (std::int64_t n = 0; n < lines; ++n) {
+        const std::string id = std::to_string(n);
+        page += "<span class=\"k\">int</span> value_" + id + " = <span class=\"n\">compute</span>(" + id +
+                ", &amp;table[" + id + "]); <span class=\"c\">// step " + id + " of the sample</span>\n";
+    }
+    return page + "</pre><p>Words after it.</p></body></html>\n";
+}
+
+void BM_TypeIntoCodeSample(benchmark::State& state)
+{
+    TypeIntoPreformatted(state, MakeCodeSamplePage(state.range(0)), 'x');
+}
+BENCHMARK(BM_TypeIntoCodeSample)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_EnterIntoCodeSample(benchmark::State& state)
+{
+    TypeIntoPreformatted(state, MakeCodeSamplePage(state.range(0)), 13);
+}
+BENCHMARK(BM_EnterIntoCodeSample)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_TypeIntoPreformattedRealPage(benchmark::State& state)
+{
+    TypeIntoPreformatted(state, RealPageOf(state), 'x');
+}
+BENCHMARK(BM_TypeIntoPreformattedRealPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_EnterIntoPreformattedRealPage(benchmark::State& state)
+{
+    TypeIntoPreformatted(state, RealPageOf(state), 13);
+}
+BENCHMARK(BM_EnterIntoPreformattedRealPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_TypeIntoRepeatedPage(benchmark::State& state)
 {

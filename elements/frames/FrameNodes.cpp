@@ -330,8 +330,7 @@ void CNoFramesNode::BuildFromParse(const ParseNode* noframes)
         page->Clear();
         CParseState state;
         CComposite* cursor = page.get();
-        for (ParseNode* child = noframes->firstChild; child; child = child->next)
-            BuildElementTree(child, child, *page, cursor, state);
+        BuildElementTree(noframes->firstChild, *page, cursor, state);
         MarkParagraphsReadEmpty(*page);
         page->AppendChild(new CEOD(), nullptr);
         page->m_bLoaded = true;

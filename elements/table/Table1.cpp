@@ -173,12 +173,18 @@ void CTable1::BuildGrid(const ParseNode& node, CHTMLDoc& page, const CParseState
             auto* record = dynamic_cast<const CaptionRecord*>(child->record);
             if (record) {
                 m_strCaption = record->text ? record->text : "";
+                m_strCaptionRead = m_strCaption;
+                m_strCaptionMarkup = record->markup ? record->markup : "";
+                m_strCaptionExtra = record->extraAttributes ? record->extraAttributes : "";
                 m_nCaptionAlign = CaptionAlignCode(record->align);
             }
         }
     int rows = 1;
     int columns = 1;
     GridSizeOf(node, rows, columns);
+    m_bReadWithoutRows = true;
+    for (const ParseNode* child = node.firstChild; child && m_bReadWithoutRows; child = child->next)
+        m_bReadWithoutRows = child->code != HC_TR;
     if (GetRowCount() != rows || GetColumnCount() != columns || !IsUntouchedGrid(*this)) CreateGrid(rows, columns);
 
     // Second pass: each cell into the next real slot of its row.
@@ -264,18 +270,24 @@ void CTable1::WriteHtml(CHtmlFormatter& out)
     line += m_strExtra;
     line += ">";
     out.WriteString(line);
-    if (!m_strCaption.IsEmpty()) {
+    if (!m_strCaption.IsEmpty() || (!m_strCaptionMarkup.IsEmpty() && m_strCaptionRead.IsEmpty())) {
         CString caption = "<caption ";
         if (m_nCaptionAlign == 0)
             caption += " align = top";
         else if (m_nCaptionAlign == 1)
             caption += " align = bottom";
-        caption += ">" + EncodeForScriptPage(m_strCaption, out) + "</caption>";
+        caption += m_strCaptionExtra + ">";
+        if (!m_strCaptionMarkup.IsEmpty() && m_strCaption == m_strCaptionRead)
+            caption += m_strCaptionMarkup;
+        else
+            caption += EncodeForScriptPage(m_strCaption, out);
+        caption += "</caption>";
         out.WriteString(caption);
     }
     const int columns = GetColumnCount();
+    const bool emptyAsRead = m_bReadWithoutRows && GetRowCount() == 1 && columns == 1 && IsUntouchedGrid(*this);
     for (CTableRow* row : m_rows.GetRowList())
-        row->WriteHtml(out, columns);
+        if (!emptyAsRead) row->WriteHtml(out, columns);
     out.WriteString(m_strSectionEnd + "</table>");
 }
 

@@ -162,6 +162,12 @@ public:
 
     // Fields.
     CString m_strCaption;
+    // The caption as the page wrote it (its links, ids and formats), written while its text is
+    // still the one read; and the attributes of its tag the table does not model.
+    CString m_strCaptionMarkup, m_strCaptionRead, m_strCaptionExtra;
+    // The page's table had no rows: a browser draws nothing of it, so its one empty cell (the
+    // least the grid holds) is not written while it stays so.
+    bool m_bReadWithoutRows = false;
     int m_nCaptionAlign = 3;
     int m_nHeight = 10;
     int m_nWrap = 1;

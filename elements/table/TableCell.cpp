@@ -198,10 +198,7 @@ void CTableCell::BuildContentFromTag(const ParseNode& node, const CParseState& s
     // would move the builder's cursor out of the cell.
     cellState.m_pOpenApplet = cellState.m_pOpenSelect = nullptr;
     CComposite* cursor = &page;
-    for (ParseNode* child = node.firstChild; child; child = child->next) {
-        BuildElementTree(child, child, page, cursor, cellState);
-        if (!cursor) cursor = &page;
-    }
+    BuildElementTree(node.firstChild, page, cursor, cellState);
     // What the cell's build has to tell goes up to the page the table is built on, and from
     // there to the page that was loaded.
     MarkParagraphsReadEmpty(page);

@@ -215,6 +215,7 @@ constexpr CharsetRow kCharsets[] = {
     {PageCharset::ShiftJis, "CP932", Width::Several,
      "shift_jis shift-jis sjis x-sjis ms_kanji ms932 windows-31j csshiftjis"},
     {PageCharset::EucJp, "EUC-JP", Width::Several, "euc-jp x-euc-jp cseucpkdfmtjapanese"},
+    {PageCharset::Iso2022Jp, "ISO-2022-JP", Width::Several, "iso-2022-jp csiso2022jp"},
     {PageCharset::Gb18030, "GB18030", Width::Several,
      "gb2312 gb_2312 gb_2312-80 csgb2312 csiso58gb231280 iso-ir-58 chinese gbk x-gbk gb18030"},
     {PageCharset::Big5, "BIG5-HKSCS", Width::Several, "big5 big5-hkscs cn-big5 csbig5 x-x-big5"},
@@ -632,7 +633,7 @@ std::string_view declaredLabel(std::string_view bytes)
 
 bool IsAsciiCompatible(PageCharset charset)
 {
-    return !isUnicodeCharset(charset);
+    return !isUnicodeCharset(charset) && charset != PageCharset::Iso2022Jp;
 }
 
 bool IsReadAsHtmlByBrowsers(const PageEncoding& encoding)

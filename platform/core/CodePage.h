@@ -40,6 +40,9 @@ enum class PageCharset {
     Gb18030, // GB2312 and GBK are parts of it
     Big5,
     EucKr, // with the Windows additions (code page 949)
+    // Seven bits a byte: escape sequences switch between ASCII and two-byte runs, whose bytes
+    // look like ASCII ("<", "&") and so are never text to patch byte by byte.
+    Iso2022Jp,
     // Single-byte charsets: ASCII and up to 128 more characters, a byte each.
     Iso8859_2,   // Central European (Latin 2)
     Iso8859_3,   // South European (Latin 3)
@@ -88,8 +91,9 @@ bool PageReadsInto(std::string_view bytes, PageCharset charset);
 // it names one this program reads; Windows-1252 otherwise.
 PageCharset CharsetNamedInText(std::string_view text);
 
-// Whether the charset writes ASCII characters as their ASCII bytes (every charset above but
-// UTF-16 and UTF-32).
+// Whether the charset writes ASCII characters as their ASCII bytes and reads ASCII bytes as those
+// characters (every charset above but UTF-16, UTF-32 and ISO-2022-JP, whose two-byte runs are
+// made of ASCII bytes).
 bool IsAsciiCompatible(PageCharset charset);
 
 // Whether browsers read a page in this encoding as HTML: they know no UTF-32, and take UTF-16 for

@@ -2,6 +2,8 @@
 
 #include <uchardet.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -50,6 +52,14 @@ PageEncoding DeclaredPageEncoding(std::string_view bytes)
 {
     PageEncoding encoding;
     if (PageEncodingFromMarks(bytes, encoding)) return encoding;
+    // A Japanese page in seven bits is all ASCII bytes: its escape sequences to the two-byte
+    // sets tell it.
+    if (const std::string_view jis[] = {"\x1B$B", "\x1B$@"};
+        std::any_of(std::begin(jis), std::end(jis), [&](std::string_view e) { return bytes.find(e) != bytes.npos; }) &&
+        PageReadsInto(bytes, PageCharset::Iso2022Jp)) {
+        encoding.charset = PageCharset::Iso2022Jp;
+        return encoding;
+    }
     if (IsAsciiText(bytes)) return encoding;
     // Bytes beyond ASCII that are all valid UTF-8 are hardly ever anything else: browsers' detectors
     // read such a page as UTF-8, and read as Windows-1252 its characters would come apart.

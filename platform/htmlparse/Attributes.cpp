@@ -217,6 +217,18 @@ int AttributeReader::Int(const char* name, int absent)
     return static_cast<int>(value);
 }
 
+int AttributeReader::Pixels(const char* name, int absent)
+{
+    for (TagAttribute& attribute : m_token.attributes) {
+        if (attribute.name != name) continue;
+        const std::string& value = attribute.value;
+        size_t end = value.find_first_not_of(" \t\r\n\f+-0123456789.");
+        if (end != std::string::npos && value[end] == '%') return absent; // not read: kept as written
+        return Int(name, absent);
+    }
+    return absent;
+}
+
 COLORREF AttributeReader::Color(const char* name)
 {
     for (TagAttribute& attribute : m_token.attributes) {

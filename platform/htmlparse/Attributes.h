@@ -47,7 +47,10 @@ public:
     bool Has(const char* name) { return Find(name) != nullptr; }
     char* Text(const char* name);          // null when absent; "" for a bare attribute
     int Int(const char* name, int absent); // leading number; `absent` when absent or not a number
-    COLORREF Color(const char* name);      // -1 when absent; an unreadable colour stays in Extra()
+    // A length in pixels, as Int; a percentage is no pixel count: it gives `absent` and the
+    // attribute stays in Extra() as written, so that "100%" is written back as it was.
+    int Pixels(const char* name, int absent);
+    COLORREF Color(const char* name); // -1 when absent; an unreadable colour stays in Extra()
     int ValueCode(const char* name, bool vertical);
     // The word's code when it is one of `kept`, else 0: a word the record has no code for (a
     // row's valign "baseline") then stays in Extra() as written, since a browser knows it.

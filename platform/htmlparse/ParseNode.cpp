@@ -108,6 +108,8 @@ CellRecord::~CellRecord()
 CaptionRecord::~CaptionRecord()
 {
     FreeParserBlock(text);
+    FreeParserBlock(markup);
+    FreeParserBlock(extraAttributes);
 }
 BodyRecord::~BodyRecord()
 {

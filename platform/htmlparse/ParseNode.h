@@ -309,7 +309,7 @@ struct RuleRecord : ParseRecord
 // "br" (61).
 struct BreakRecord : ParseRecord
 {
-    int clear = HV_NONE; // 0: HV_LEFT, HV_RIGHT, HV_ALL
+    int clear = HV_NONE;         // 0: HV_LEFT, HV_RIGHT, HV_ALL
     std::string extraAttributes; // attributes not modelled, as written
 };
 
@@ -438,6 +438,10 @@ struct CaptionRecord : ParseRecord
     ~CaptionRecord() override;
     int align = HV_NONE;  // HV_TOP, HV_BOTTOM, HV_CENTER
     char* text = nullptr; // the caption's text, white space collapsed and trimmed
+    // Its content as the page wrote it (links, ids, formats), blanks at its ends trimmed, and
+    // the attributes of its tag but the alignment.
+    char* markup = nullptr;
+    char* extraAttributes = nullptr;
 };
 
 // "body" (80): the seven words of the body record.
@@ -509,8 +513,8 @@ struct FrameRecord : ParseRecord
     ~FrameRecord() override;
     char* src = nullptr;
     char* name = nullptr;
-    int scrolling = 2;   // 0 no, 1 yes, 2 auto
-    int resizable = 1;   // 0 for "noresize"
+    int scrolling = 2;    // 0 no, 1 yes, 2 auto
+    int resizable = 1;    // 0 for "noresize"
     int marginWidth = -1; // the two further words; -1 when not given (0 is a margin of its own)
     int marginHeight = -1;
     int container = 0; // 1 when the frame carries the vzkcontainer attribute
@@ -524,12 +528,12 @@ struct MetaRecord
     MetaRecord(const MetaRecord&) = delete;
     MetaRecord& operator=(const MetaRecord&) = delete;
     ~MetaRecord();
-    char* httpEquiv = nullptr;  // 0
-    char* name = nullptr;       // 4
-    char* content = nullptr;    // 8
-    char* charset = nullptr;    // the charset attribute, or null
+    char* httpEquiv = nullptr;       // 0
+    char* name = nullptr;            // 4
+    char* content = nullptr;         // 8
+    char* charset = nullptr;         // the charset attribute, or null
     char* extraAttributes = nullptr; // the other attributes, as written (" data-x=\"1\""), or null
-    MetaRecord* next = nullptr; // 12
+    MetaRecord* next = nullptr;      // 12
 };
 struct HeadRecord
 {

@@ -170,10 +170,9 @@ void TreeMaker::PlaceText()
     } giveBack{*this, text, entityBlank};
     int top = m_open.back().node->code;
     bool blankOnly = std::all_of(text.begin(), text.end(), [](char c) { return IsBlank(c); });
-    if (top == HC_SELECT) {
-        if (blankOnly) return;
-        OpenContainer(NewNode(HC_OPTION, new OptionRecord));
-    }
+    // Text in a select but outside its options is shown by no browser: it would become an option
+    // of its own, or join the next one's text.
+    if (top == HC_SELECT) return;
     if (InTableContext() && blankOnly) return;
     if (m_head == HeadState::In) {
         if (blankOnly) return;
@@ -294,9 +293,9 @@ void TreeMaker::Unlisted(const TagToken& token, bool block)
 }
 
 // The content of a raw-text element up to its end tag, which is then read as a tag of its own.
-// Script and style content that is one comment (the usual way of hiding it) comes as that
-// comment; any other content as text, unread.
-void TreeMaker::RawContent(std::string_view text, size_t& pos, const char* name, bool keepAsComment)
+// The content comes as text, unread and byte for byte: a script hidden in a comment ("<!--",
+// a line break, code, "//-->") needs its line breaks where they stand.
+void TreeMaker::RawContent(std::string_view text, size_t& pos, const char* name)
 {
     size_t end = FindEndTag(text, pos, name);
     if (end == std::string_view::npos) end = text.size();
@@ -312,11 +311,6 @@ void TreeMaker::RawContent(std::string_view text, size_t& pos, const char* name,
     }
     std::string trimmed = Trimmed(content);
     if (trimmed.empty()) return;
-    if (keepAsComment && trimmed.size() >= 7 && trimmed.compare(0, 4, "<!--") == 0 &&
-        trimmed.compare(trimmed.size() - 3, 3, "-->") == 0 && trimmed.find("-->") == trimmed.size() - 3) {
-        Comment(std::string_view(trimmed).substr(4, trimmed.size() - 7));
-        return;
-    }
     FlushText(false);
     TextRecord* record = new TextRecord;
     record->text = NewParserText(content.data(), content.size());
@@ -345,6 +339,7 @@ void TreeMaker::Parse(std::string_view bytes)
     m_metaTail = &m_parser.head->firstMeta;
 
     TagToken token; // one for every tag, so that its buffers are reused
+    m_source = view;
     size_t pos = 0;
     while (pos < view.size()) {
         size_t lt = view.find('<', pos);
@@ -387,14 +382,17 @@ void TreeMaker::Parse(std::string_view bytes)
         size_t end = 0;
         if (!ReadTag(view, pos, token, end, m_parser.entities)) break; // the page ends inside the tag: it is dropped
         m_blankBeforeTag = pos > 0 && IsBlank(view[pos - 1]);
+        m_tagStart = pos;
         pos = end;
         if (token.endTag)
             EndTag(token);
         else
             StartTag(token, view, pos);
     }
+    m_tagStart = view.size();
     CloseTo(1);
     FlushText(true);
+    m_source = {};
 }
 
 } // namespace htmlparse

@@ -85,8 +85,9 @@ private:
         ParseNode* last = nullptr; // last child
         StyleCounts savedStyles{};
         std::string sectionText{}; // a table's section tags not yet placed before a row
-        int savedPre = 0;
+        int savedPre = 0, savedKeptPre = 0;
         bool cell = false;
+        size_t contentStart = std::string_view::npos; // a caption's, in the page's text
     };
     enum class HeadState { Before, In, After };
     // What each tag does to the tree, by its code (TreeMakerTags.cpp).
@@ -134,7 +135,7 @@ private:
     void KeepHeadItem(ParseNode* node);
     bool TableSection(const TagToken& token);
     void Unlisted(const TagToken& token, bool block);
-    void RawContent(std::string_view text, size_t& pos, const char* name, bool keepAsComment);
+    void RawContent(std::string_view text, size_t& pos, const char* name);
 
     // Records
     ParseRecord* MakeRecord(int code, TagToken& token)
@@ -167,10 +168,13 @@ private:
     StyleDepths m_keptOutsideCell{};
     std::vector<StyleDepths> m_cellKeptOutside; // the same for each cell around it, innermost last
     int m_pre = 0;
+    int m_keptPre = 0; // preformatted blocks open inside another one, kept as the tags they are
     // Only a line feed that comes right after "<pre>" is dropped: any tag or comment between
     // keeps it ("<pre><b>\n" starts with an empty line).
     bool m_preJustOpened = false;
     bool m_blankBeforeTag = false; // the byte before the tag being read is a blank
+    std::string_view m_source;     // the page's text being read
+    size_t m_tagStart = 0;         // where the tag being read starts in it
     bool m_lineStart = true;
     bool m_afterBlank = false; // the last text given ended in a collapsible blank
     // Something a browser shows (text, a picture, a control) comes before this point with only

@@ -126,8 +126,8 @@ ParseRecord* ReadImage(AttributeReader& a, TagToken&)
     r->hspace = a.Int("hspace", -1);
     r->vspace = a.Int("vspace", -1);
     r->border = a.Int("border", -1);
-    r->width = a.Int("width", 0);
-    r->height = a.Int("height", 0);
+    r->width = a.Pixels("width", 0);
+    r->height = a.Pixels("height", 0);
     r->name = a.Text("name");
     r->extraAttributes = a.Extra();
     return r;
@@ -207,7 +207,7 @@ ParseRecord* ReadTable(AttributeReader& a, TagToken&)
     r->bgColor = a.Color("bgcolor");
     r->align = a.ValueCode("align", false);
     a.Width("width", r->width, r->widthUnit);
-    r->height = a.Int("height", 0);
+    r->height = a.Pixels("height", 0);
     r->wrap = a.Has("nowrap") ? 0 : 1;
     r->extraAttributes = a.Extra();
     return r;
@@ -219,7 +219,7 @@ ParseRecord* ReadRow(AttributeReader& a, TagToken&)
     r->name = a.Text("name");
     r->align = a.ValueCodeOneOf("align", false, {HV_LEFT, HV_CENTER, HV_RIGHT});
     r->valign = a.ValueCodeOneOf("valign", true, {HV_TOP, HV_MIDDLE, HV_BOTTOM});
-    r->height = a.Int("height", -1);
+    r->height = a.Pixels("height", -1);
     r->wrap = a.Has("nowrap") ? 0 : 1;
     r->bgColor = a.Color("bgcolor");
     r->extraAttributes = a.Extra();
@@ -233,7 +233,7 @@ ParseRecord* ReadCell(AttributeReader& a, TagToken&)
     r->align = a.ValueCodeOneOf("align", false, {HV_LEFT, HV_CENTER, HV_RIGHT});
     r->valign = a.ValueCodeOneOf("valign", true, {HV_TOP, HV_MIDDLE, HV_BOTTOM});
     r->wrap = a.Has("nowrap") ? 0 : 1;
-    r->height = a.Int("height", -1);
+    r->height = a.Pixels("height", -1);
     r->bgColor = a.Color("bgcolor");
     a.Width("width", r->width, r->widthUnit);
     r->rowSpan = std::clamp(a.Int("rowspan", 1), 1, 1000);
@@ -246,6 +246,7 @@ ParseRecord* ReadCaption(AttributeReader& a, TagToken&)
 {
     CaptionRecord* r = new CaptionRecord;
     r->align = a.ValueCode("align", true);
+    r->extraAttributes = a.Extra();
     return r;
 }
 
@@ -270,8 +271,8 @@ ParseRecord* ReadApplet(AttributeReader& a, TagToken&)
     r->name = a.Text("name");
     r->alt = a.Text("alt");
     r->align = a.ValueCode("align", false);
-    r->width = a.Int("width", 0);
-    r->height = a.Int("height", 0);
+    r->width = a.Pixels("width", 0);
+    r->height = a.Pixels("height", 0);
     r->hspace = a.Int("hspace", 0);
     r->vspace = a.Int("vspace", 0);
     r->extraAttributes = a.Extra();

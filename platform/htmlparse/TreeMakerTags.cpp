@@ -135,6 +135,8 @@ void TreeMaker::OpenContainer(ParseNode* node, bool cell)
         for (size_t i = 0; i < m_keptStyles.size(); ++i)
             m_keptOutsideCell[i] = m_keptStyles[i].size();
         open.savedPre = m_pre;
+        open.savedKeptPre = m_keptPre;
+        m_keptPre = 0;
         m_styles = StyleCounts{};
         m_pre = 0;
     }
@@ -165,6 +167,7 @@ void TreeMaker::CloseTo(size_t index)
             m_keptOutsideCell = m_cellKeptOutside.back();
             m_cellKeptOutside.pop_back();
             m_pre = closed.savedPre;
+            m_keptPre = closed.savedKeptPre;
         }
         if (closed.node->code == HC_A) AppendChild(m_open.back(), NewNode(-HC_A, nullptr));
         // A blank dropped before the end of a list, an item or a quote needs no node: these are
@@ -179,6 +182,12 @@ void TreeMaker::CloseTo(size_t index)
             text = Collapsed(text);
             auto* record = static_cast<CaptionRecord*>(closed.node->record);
             if (record && !text.empty()) record->text = NewParserText(text.c_str(), text.size());
+            // Up to the tag that ends it (its own end tag, or one of a row or of the table).
+            if (record && closed.contentStart < m_tagStart && m_tagStart <= m_source.size()) {
+                const std::string markup =
+                    Trimmed(m_source.substr(closed.contentStart, m_tagStart - closed.contentStart));
+                if (!markup.empty()) record->markup = NewParserText(markup.c_str(), markup.size());
+            }
         }
     }
     m_lineStart = true;
@@ -302,8 +311,11 @@ struct TreeMaker::Tags
         if (!m.m_parser.head->headTag && !token.attributes.empty())
             m.m_parser.head->headTag = NewParserText(token.rawText.c_str(), token.rawText.size());
     }
-    static void Title(TreeMaker& m, int, TagToken&, std::string_view text, size_t& pos)
+    static void Title(TreeMaker& m, int, TagToken& token, std::string_view text, size_t& pos)
     {
+        // A title inside the content (an inline drawing's) is no page title: it stays where it
+        // stands, with its attributes and its text.
+        if (m.m_head == HeadState::After) return KeepAsWritten(m, token);
         size_t end = FindEndTag(text, pos, "title");
         if (end == std::string_view::npos) end = text.size();
         std::string title = Collapsed(DecodeEntities(text.substr(pos, end - pos), m.m_parser.entities));
@@ -360,6 +372,14 @@ struct TreeMaker::Tags
     }
     static void Pre(TreeMaker& m, int code, TagToken& token, std::string_view text, size_t& pos)
     {
+        if (m.m_pre > 0) {
+            // A browser nests a preformatted block in the open one (a highlighted listing in a
+            // code block): its tags stay where they stand, its text a part of the outer block.
+            ++m.m_keptPre;
+            ++m.m_pre;
+            m.Unlisted(token, false);
+            return;
+        }
         LeafInCell<true>(m, code, token, text, pos);
         ++m.m_pre;
         m.m_preJustOpened = true;
@@ -421,12 +441,21 @@ struct TreeMaker::Tags
         if (m.m_head == HeadState::In) m.LeaveHead();
     }
     static void UnmodelledEnd(TreeMaker& m, int, TagToken& token) { KeepAsWritten(m, token); }
+    static void TitleEnd(TreeMaker& m, int, TagToken& token)
+    {
+        if (m.m_head == HeadState::After) KeepAsWritten(m, token);
+    }
     static void StyleEnd(TreeMaker& m, int code, TagToken& token);
-    static void PreEnd(TreeMaker& m, int code, TagToken&)
+    static void PreEnd(TreeMaker& m, int code, TagToken& token)
     {
         // The text before the end is still preformatted: its last blanks are a line of it.
         m.FlushText(false);
         if (m.m_pre > 0) --m.m_pre;
+        if (m.m_keptPre > 0) {
+            --m.m_keptPre;
+            m.Unlisted(token, false);
+            return;
+        }
         m.Leaf(-code, nullptr, true);
     }
     static void BlockEnd(TreeMaker& m, int code, TagToken&) { m.Leaf(-code, nullptr, true); }
@@ -500,7 +529,8 @@ const TreeMaker::Tags::EndRule& TreeMaker::Tags::EndRuleOf(int code)
             // Tags that leave the head as it is
             {{HC_BR}, {&BreakEnd, false}},
             {{HC_HEAD}, {&HeadEnd, false}},
-            {{HC_BODY, HC_TITLE, HC_META, HC_OPTION, HC_SELECT, HC_TEXTAREA}, {&EndIgnored, false}},
+            {{HC_BODY, HC_META, HC_OPTION, HC_SELECT, HC_TEXTAREA}, {&EndIgnored, false}},
+            {{HC_TITLE}, {&TitleEnd, false}},
             {{HC_ISINDEX, HC_MARQUEE, HC_LIT}, {&UnmodelledEnd, false}},
             // The page's content
             {{HC_B, HC_I, HC_EM, HC_STRONG, HC_STRIKE, HC_BLINK, HC_TT, HC_SUP, HC_SUB, HC_U}, {&StyleEnd, true}},
@@ -544,10 +574,9 @@ void TreeMaker::Tags::UnknownStart(TreeMaker& m, TagToken& token, std::string_vi
     bool block = IsBlockName(token.name);
     if (m.m_head != HeadState::In && m.InTableContext() && !block) m.EnsureCell();
     m.Unlisted(token, block);
-    if (token.name == "script" || token.name == "style")
-        m.RawContent(text, pos, token.name.c_str(), true);
-    else if (token.name == "xmp" || token.name == "plaintext" || token.name == "listing" || token.name == "template")
-        m.RawContent(text, pos, token.name.c_str(), false);
+    if (token.name == "script" || token.name == "style" || token.name == "xmp" || token.name == "plaintext" ||
+        token.name == "listing" || token.name == "template")
+        m.RawContent(text, pos, token.name.c_str());
 }
 
 void TreeMaker::Tags::UnknownEnd(TreeMaker& m, TagToken& token)
@@ -683,7 +712,7 @@ void TreeMaker::Tags::ListItem(TreeMaker& m, int code, TagToken& token, std::str
     m.OpenContainer(m.NewNode(code, m.MakeRecord(code, token)));
 }
 
-void TreeMaker::Tags::TablePart(TreeMaker& m, int code, TagToken& token, std::string_view, size_t&)
+void TreeMaker::Tags::TablePart(TreeMaker& m, int code, TagToken& token, std::string_view, size_t& pos)
 {
     int table = m.FindTable();
     if (table < 0) return; // a row or cell outside any table is dropped; its content stays
@@ -693,6 +722,7 @@ void TreeMaker::Tags::TablePart(TreeMaker& m, int code, TagToken& token, std::st
     if ((code == HC_TD || code == HC_TH) && m.m_open.back().node->code == HC_TABLE)
         m.OpenContainer(m.NewNode(HC_TR, new RowRecord));
     m.OpenContainer(m.NewNode(code, m.MakeRecord(code, token)), code != HC_TR);
+    if (code == HC_CAPTION) m.m_open.back().contentStart = pos;
 }
 
 void TreeMaker::Tags::StyleEnd(TreeMaker& m, int code, TagToken& token)

@@ -54,7 +54,7 @@ TEST_F(ElementsBuilderMessages, AMissingContainerIsReportedAndBuildsNothing)
     CComposite* cursor = nullptr;
     CParseState state;
     ParseNode root;
-    EXPECT_FALSE(BuildElementTree(&root, nullptr, page, cursor, state));
+    EXPECT_FALSE(BuildElementTree(&root, page, cursor, state));
     ASSERT_EQ(page.GetBuildMessages().size(), 1u);
     EXPECT_EQ(page.GetBuildMessages()[0].text, CString("Invalid List Pointer"));
     EXPECT_EQ(page.GetBuildMessages()[0].caption, CString("Stavemark"));

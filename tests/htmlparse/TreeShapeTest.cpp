@@ -40,7 +40,8 @@ const ShapeCase kShapes[] = {
      "a href=\"1\"\n  text \"x\"\n  p\n  text \"y\"\n/a\ntext \"z\"\n"},
     {"font, center, form, applet and map come as start and end nodes",
      "<center><font color=red>r</font></center><form action=a><input name=n></form>",
-     "center RECORD\nfont color=0000FF\ntext \"r\"\n/font\n/center\nform action=\"a\"\ninput type=1 name=\"n\"\n/form\n"},
+     "center RECORD\nfont color=0000FF\ntext \"r\"\n/font\n/center\nform action=\"a\"\ninput type=1 "
+     "name=\"n\"\n/form\n"},
     {"white space collapses, and is dropped at the start and end of a line",
      "<p>\n  Hello \t\r\n world  \n</p>\n<p> x <b> y </b> z</p>",
      "p\ntext \"Hello world\"\n/p\np\ntext \"x \"\nb\ntext \"y \" b\n/b\ntext \"z\"\n/p\n"},
@@ -79,9 +80,9 @@ const ShapeCase kShapes[] = {
     {"unlisted tags come raw, start and end", "<div class=\"c\">x</div ><dl><dt>t</dl>",
      "unlisted \"div class=\\\"c\\\"\"\ntext \"x\"\nunlisted /\"div\"\nunlisted \"dl\"\nunlisted \"dt\"\ntext "
      "\"t\"\nunlisted /\"dl\"\n"},
-    {"script content that is one comment comes as that comment",
-     "<script language=javascript><!-- if (a<b) x(); //--></script>",
-     "unlisted \"script language=javascript\"\ncomment \"if (a<b) x(); //\"\nunlisted /\"script\"\n"},
+    {"script content hidden in a comment comes as unread text, its line breaks kept",
+     "<script language=javascript><!--\nif (a<b) x();\n//--></script>",
+     "unlisted \"script language=javascript\"\ntext \"<!--\\nif (a<b) x();\\n//-->\"\nunlisted /\"script\"\n"},
     {"other script content comes as unread text", "<script>if (a<b) x();</script>",
      "unlisted \"script\"\ntext \"if (a<b) x();\"\nunlisted /\"script\"\n"},
     {"tags the builder does not model are kept as unlisted tags",
@@ -93,9 +94,10 @@ const ShapeCase kShapes[] = {
     {"body comes as a node of its own; the end tags of body and html give none",
      "<body text=\"#102030\">x</body></html>", "body text=302010\ntext \"x\"\n"},
     {"text before the body tag loses its last blank when a block follows the tag",
-     "Content-type: x\n\n<html><body bgcolor=red>\n<h1>T</h1>", "text \"Content-type: x\"\nbody bgcolor=0000FF\nh1\ntext \"T\"\n/h1\n"},
-    {"blanks after the end of a style at a line's start are dropped",
-     "<tt>a<br>\n\n</tt>\n<a name=x>y</a>", "tt\ntext \"a\" tt\nbr\n/tt\na name=\"x\"\n  text \"y\"\n/a\n"},
+     "Content-type: x\n\n<html><body bgcolor=red>\n<h1>T</h1>",
+     "text \"Content-type: x\"\nbody bgcolor=0000FF\nh1\ntext \"T\"\n/h1\n"},
+    {"blanks after the end of a style at a line's start are dropped", "<tt>a<br>\n\n</tt>\n<a name=x>y</a>",
+     "tt\ntext \"a\" tt\nbr\n/tt\na name=\"x\"\n  text \"y\"\n/a\n"},
 };
 
 TEST(HtmlParseTreeShape, PagesGiveTheExpectedNodeStream)

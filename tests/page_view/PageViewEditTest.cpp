@@ -464,3 +464,56 @@ TEST_F(PageViewEdit, EnterAtThePageEndAddsOneParagraphWithOneBreak)
 }
 
 } // namespace
+
+// A keystroke in a long code sample lays out the line it changed, not the whole sample: every
+// other line stays the object it was, and the result is what a full layout gives. A change on
+// the sample's first or last line, which the paragraph's own start or end shapes, is still laid
+// out right.
+TEST_F(PageViewEdit, TypingInPreformattedTextLaysOutOnlyItsLine)
+{
+    std::string html = "<p>before</p><pre>";
+    for (int n = 0; n < 60; ++n)
+        html += "<span class=k>int</span> value" + std::to_string(n) + " = f(" + std::to_string(n) + "); // note\n";
+    html += "</pre><p>after</p>";
+    struct Edit
+    {
+        const char* needle;
+        const char* keys; // typed; "\b" is Backspace
+        bool oneLine;     // only the changed line is laid out again
+    } edits[] = {
+        {"value30 ", "Z", true},
+        {"value31 ", "\b\b", true},
+        {"value40 ", "xy\b", true},
+        {"value0 ", "Q", false},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.needle);
+        CViewHarness h(html, 600, 2400);
+        CPageView& v = h.View();
+        const TextSpot spot = FindSpot(v, edit.needle, 3);
+        ASSERT_NE(spot.run, nullptr);
+        h.Click(spot.client.x, spot.client.y);
+        // The lines of the last key's layout, taken when every line is alive (a line freed by an
+        // earlier key may lend its place to a new one).
+        std::vector<const CLayoutLine*> before;
+        for (const char* key = edit.keys; *key; ++key) {
+            before.clear();
+            for (const auto& line : v.GetLines().GetLines())
+                before.push_back(line.get());
+            if (*key == '\b')
+                h.Backspace();
+            else
+                h.Type(std::string(1, *key));
+        }
+        int kept = 0;
+        for (const auto& line : v.GetLines().GetLines())
+            kept += std::find(before.begin(), before.end(), line.get()) != before.end();
+        const int lines = v.GetLines().GetLineCount();
+        ASSERT_EQ(lines, static_cast<int>(before.size()));
+        if (edit.oneLine) EXPECT_EQ(kept, lines - 1);
+        CLineList fresh;
+        LayoutInto(v.GetPage(), fresh, v.GetMeasureCanvas(), v.GetLines().GetMargins().m_nRightEdge);
+        EXPECT_EQ(DumpLineList(v.GetLines()), DumpLineList(fresh));
+        EXPECT_TRUE(SameAsFullRepaint(v));
+    }
+}
