@@ -19,7 +19,8 @@ void CTypingRuns::File(CUndoHistory& history, std::unique_ptr<CPageUndoRecord> r
     auto* run = dynamic_cast<CPageUndoRecord*>(history.GetOpenRun());
     const bool wordStarts = !IsSpaceCode(code) && IsSpaceCode(m_lastCode);
     const bool continues = run && run->GetOwner() == record->GetOwner() && !record->m_bHasSelectionBefore &&
-                           run->m_caretAfter == record->m_caretBefore && now - m_lastTime < PauseMs && !wordStarts && !m_bEnded;
+                           run->m_caretAfter == record->m_caretBefore && now - m_lastTime < PauseMs && !wordStarts &&
+                           !m_bEnded;
     m_lastCode = code;
     m_lastTime = now;
     m_bEnded = false;

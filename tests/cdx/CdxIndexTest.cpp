@@ -326,7 +326,11 @@ TEST_F(CdxIndexTags, DbftoolMakesAndListsTags)
               0)
         << out;
     CString csv = WriteTempFile("rows.csv", "1,b\n2,a\n1,c\n");
-    EXPECT_EQ(RunCommand(std::string(BuiltProgram("dbftool").c_str()) + " append " + table + " < " + csv.str() + " 2>&1", &out), 3) << out;
+    EXPECT_EQ(
+        RunCommand(std::string(BuiltProgram("dbftool").c_str()) + " append " + table + " < " + csv.str() + " 2>&1",
+                   &out),
+        3)
+        << out;
     EXPECT_NE(out.find("line 3: refused by a unique tag"), std::string::npos) << out;
     ASSERT_EQ(RunCommand(std::string(BuiltProgram("dbftool").c_str()) + " tags " + table, &out), 0);
     EXPECT_EQ(out, "CUSTNAME_T 0 1 CUSTNAME FOR .NOT. DELETED()\nID_TAG 20 0 ID FOR .NOT. DELETED()\n");

@@ -91,7 +91,10 @@ TEST_F(DbfSharing, HeaderIsCheckedAgainBeforePositioning)
     ASSERT_EQ(TableFlush(t), 0);
     CString csv = WriteTempFile("rows.csv", "theirs\n");
     std::string out;
-    ASSERT_EQ(RunCommand(std::string(BuiltProgram("dbftool").c_str()) + " append " + path.str() + " < " + csv.str() + " 2>&1", &out), 0)
+    ASSERT_EQ(
+        RunCommand(std::string(BuiltProgram("dbftool").c_str()) + " append " + path.str() + " < " + csv.str() + " 2>&1",
+                   &out),
+        0)
         << out;
     EXPECT_EQ(TableBottom(t), 0);
     EXPECT_EQ(TableRecordCount(t), 2);

@@ -203,9 +203,9 @@ TEST_F(EditorDialogsTable, InsertTableChecksItsGridBeforeAnyTableIsBuilt)
         int failedControl;
         CString text;
     } cases[] = {
-        {"3", "3", 0, 0},
-        {"1", "1000", 0, 0},
-        {"131", "1000", 0, 0},
+        {"3", "3", 0, ""},
+        {"1", "1000", 0, ""},
+        {"131", "1000", 0, ""},
         {"0", "3", Rows, LoadResString(TableDialogText::BadRowCount)},
         {"-2", "3", Rows, LoadResString(TableDialogText::BadRowCount)},
         {"3", "0", Columns, LoadResString(TableDialogText::BadColumnCount)},

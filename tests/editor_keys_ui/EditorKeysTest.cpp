@@ -610,8 +610,8 @@ TEST_F(EditorUndoRunsFocus, CtrlZTakesBackWhatWasTypedInRuns)
 // keeps it, Yes deletes it.
 TEST_F(EditorUndoRunsFocus, BackspaceOverACommentAsksFirst)
 {
-    ASSERT_TRUE(WriteWholeFile(web.web + "plain.html",
-                               "<html><body><p>alpha<!-- MIRVAN: menu -->omega</p></body></html>"));
+    ASSERT_TRUE(
+        WriteWholeFile(web.web + "plain.html", "<html><body><p>alpha<!-- MIRVAN: menu -->omega</p></body></html>"));
     editor = OpenEditor();
     ASSERT_TRUE(editor);
     ASSERT_TRUE(editor->OpenPage(FALSE, web.web + "plain.html"));
