@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <unistd.h>
+
 #include <wx/cmdline.h>
 #include <wx/dirdlg.h>
 #include <wx/display.h>
@@ -23,6 +25,7 @@
 #include "app/EditorSessionHost.h"
 #include "app/FirstRunHelp.h"
 #include "app/GoSteps.h"
+#include "app/HelpWindow.h"
 #include "app/InstallFolder.h"
 #include "app/LocalServerProcess.h"
 #include "app/MainFrame.h"
@@ -184,6 +187,7 @@ CMosswickApp::CMosswickApp()
     SetEditorSessionHost(m_editorHost.get());
     // The desktop's opener may give up on the browser only after it was taken as started (a
     // browser that refuses to run as root): the user is told then, on the window thread.
+    m_bHelpInOwnWindow = ::geteuid() == 0;
     SetHelpFailedLater([](const CString&) {
         if (wxTheApp)
             wxTheApp->CallAfter([] {
@@ -445,6 +449,12 @@ void CMosswickApp::OnFileOpenWeb(wxCommandEvent&)
 
 void CMosswickApp::ShowHelpTopic(long topic, const CString& installFolder)
 {
+    if (m_bHelpInOwnWindow && topic != -1) {
+        const CString page = FindHelpTopicPage(installFolder, static_cast<int>(topic));
+        if (!page.IsEmpty() && ShowHelpWindow(page)) return;
+        ReportHelpNotShown(installFolder);
+        return;
+    }
     if (::ShowHelpTopic(installFolder, static_cast<int>(topic))) return;
     ReportHelpNotShown(installFolder);
 }

@@ -40,6 +40,9 @@ public:
     // program's own message boxes is up. The command is not used.
     void WinHelp(DWORD data, UINT command);
     void ShowHelpTopic(long topic, const CString& installFolder);
+    // The help shows in the program's own help window instead of the desktop's browser: set
+    // when the program runs as root, for which the browsers refuse to start.
+    bool m_bHelpInOwnWindow = false;
     // The message that help could not be shown: no page, or no browser the opener could start.
     void ReportHelpNotShown(const CString& installFolder);
 

@@ -175,9 +175,12 @@ function(tw_compile_xrc outvar xrc init)
   find_program(TW_WXRC NAMES wxrc wxrc-3.2 REQUIRED)
   get_filename_component(base ${xrc} NAME_WE)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${base}Xrc.cpp)
+  # wxrc names what it embeds after the path it is given: given relative to the folder it runs
+  # in, it writes the same source in every clone, which the compiler cache then serves to all.
+  file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR}/res/xrc ${xrc})
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${TW_WXRC} -c -n ${init} -o ${out} ${xrc}
+    COMMAND ${TW_WXRC} -c -n ${init} -o ${out} ${name}
     DEPENDS ${xrc} ${ARG_DEPENDS}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/res/xrc
     COMMENT "Compiling ${base}.xrc"

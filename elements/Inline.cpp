@@ -291,7 +291,8 @@ void CComment::WriteHtml(CHtmlFormatter& out)
 bool CComment::CanDelete()
 {
     const CHTMLDoc* page = GetPage();
-    return !page || page->AskYesNo("Comment may be required.  Continue to delete anyway?");
+    CUserRequests* requests = page ? page->GetRequests() : nullptr;
+    return !requests || Decide(*requests, CDeleteCommentRequest()) == DeleteComment::Delete;
 }
 
 void CComment::GetTooltipText(CString& out)

@@ -5,6 +5,7 @@
 
 #include "elements/Composite.h"
 #include "elements/Element.h"
+#include "platform/core/UserPrompt.h"
 
 #include <memory>
 #include <vector>
@@ -102,6 +103,15 @@ public:
 
 protected:
     CUnknown(const CUnknown& other) = default;
+};
+
+// Whether a comment the user deletes goes: the generator finds its sections by their comments,
+// so the page may need it.
+enum class DeleteComment { Keep, Delete };
+class CDeleteCommentRequest final : public CUserDecision<CDeleteCommentRequest, DeleteComment>
+{
+public:
+    CDeleteCommentRequest() : CUserDecision(DeleteComment::Keep) {}
 };
 
 // An HTML comment: plain (98) or a tag-name comment (99) that the generator's sections use.

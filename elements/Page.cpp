@@ -64,7 +64,7 @@ CHTMLDoc::CHTMLDoc()
 
 CHTMLDoc::CHTMLDoc(const CHTMLDoc& other)
     : CComposite(other), m_nViewKind(other.m_nViewKind), m_bNoEndMarker(other.m_bNoEndMarker),
-      m_pFactory(other.m_pFactory), m_askYesNo(other.m_askYesNo), m_styleSizes(other.m_styleSizes)
+      m_pFactory(other.m_pFactory), m_pRequests(other.m_pRequests), m_styleSizes(other.m_styleSizes)
 {
 }
 
@@ -124,6 +124,11 @@ const CHTMLDoc* CHTMLDoc::GetTopLevelPage() const
         page = outer;
     }
     return page;
+}
+
+CUserRequests* CHTMLDoc::GetRequests() const
+{
+    return m_pRequests ? m_pRequests : GetTopLevelPage()->m_pRequests;
 }
 
 const ILayoutHost* CHTMLDoc::GetLayoutHost() const

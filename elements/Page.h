@@ -26,6 +26,7 @@ class CElementFactory;
 class CImageMap;
 class ILayoutHost;
 class CUndoHistory;
+class CUserRequests;
 struct CUserResult;
 struct BodyRecord;
 struct HeadRecord;
@@ -239,9 +240,11 @@ public:
     // The builder's factory for tables, forms and framesets (null: their tags pass through as
     // unmodelled tags, their content built as any other).
     CElementFactory* m_pFactory = nullptr;
-    // The question a comment asks before it is deleted; without one the answer is yes.
-    std::function<bool(const CString& question)> m_askYesNo;
-    bool AskYesNo(const CString& question) const { return m_askYesNo ? m_askYesNo(question) : true; }
+    // Who answers the questions an edit of the page puts to the user (whether a comment goes);
+    // a table cell's page asks its table's page. Null where nobody edits the page: the edit
+    // then goes ahead.
+    CUserRequests* m_pRequests = nullptr;
+    CUserRequests* GetRequests() const;
 
     // --- Undo --------------------------------------------------------------------------------
     // The steps of the user's edits to this page: made when first asked for and freed with the

@@ -8,12 +8,13 @@ CUndoHistory& CUndoHistory::Get()
     return history;
 }
 
-std::unique_ptr<CUndoRecord> CUndoHistory::AddRecord(std::unique_ptr<CUndoRecord> record)
+std::unique_ptr<CUndoRecord> CUndoHistory::AddRecord(std::unique_ptr<CUndoRecord> record, bool opensRun)
 {
     if (!record || !record->HasActions()) return record;
     DeleteRedoRecords();
     if (GetCount() >= MaxRecords) DeleteOldest();
     int at = m_nUndo + 1;
+    m_pOpenRun = opensRun ? record.get() : nullptr;
     m_records.insert(m_records.begin() + at, std::move(record));
     m_nUndo = at;
     m_nRedo = -1;
@@ -21,8 +22,14 @@ std::unique_ptr<CUndoRecord> CUndoHistory::AddRecord(std::unique_ptr<CUndoRecord
     return nullptr;
 }
 
+void CUndoHistory::JoinOpenRun(CUndoRecord& record)
+{
+    if (m_pOpenRun) m_pOpenRun->TakeActionsOf(record);
+}
+
 CUndoRecord* CUndoHistory::StepUndo()
 {
+    m_pOpenRun = nullptr;
     if (m_nUndo < 0) return nullptr;
     CUndoRecord* record = GetRecord(m_nUndo);
     m_nRedo = m_nUndo;
@@ -33,6 +40,7 @@ CUndoRecord* CUndoHistory::StepUndo()
 
 CUndoRecord* CUndoHistory::StepRedo()
 {
+    m_pOpenRun = nullptr;
     if (m_nRedo < 0) return nullptr;
     CUndoRecord* record = GetRecord(m_nRedo);
     m_nUndo = m_nRedo;
@@ -60,6 +68,7 @@ void CUndoHistory::Clear()
 {
     std::vector<std::unique_ptr<CUndoRecord>> gone;
     gone.swap(m_records);
+    m_pOpenRun = nullptr;
     m_nUndo = m_nRedo = -1;
     m_nChangeCount = 0;
     Free(std::move(gone));
@@ -69,6 +78,7 @@ void CUndoHistory::DeleteOldest()
 {
     if (m_records.empty()) return;
     std::vector<std::unique_ptr<CUndoRecord>> gone;
+    if (m_records.front().get() == m_pOpenRun) m_pOpenRun = nullptr;
     gone.push_back(std::move(m_records.front()));
     m_records.erase(m_records.begin());
     // The cursors are indexes: they follow the records one place down. With everything undone
@@ -97,6 +107,7 @@ void CUndoHistory::RemoveRecordsOf(const void* owner)
     // walk them in their order. The steps of one owner only ever depend on that owner's earlier
     // steps, which go with them.
     std::vector<std::unique_ptr<CUndoRecord>> kept, gone;
+    m_pOpenRun = nullptr;
     int undo = -1;
     for (int i = 0; i < GetCount(); ++i) {
         auto& record = m_records[static_cast<size_t>(i)];

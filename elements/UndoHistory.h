@@ -25,8 +25,14 @@ public:
     CUndoHistory(const CUndoHistory&) = delete;
     CUndoHistory& operator=(const CUndoHistory&) = delete;
 
-    // Takes the record unless it has no actions; then it is given back to the caller.
-    std::unique_ptr<CUndoRecord> AddRecord(std::unique_ptr<CUndoRecord> record);
+    // Takes the record unless it has no actions; then it is given back to the caller. With
+    // `opensRun` it is the start of a run (typing) that later records may join while it is open.
+    std::unique_ptr<CUndoRecord> AddRecord(std::unique_ptr<CUndoRecord> record, bool opensRun = false);
+    // The run still open: the latest record, added as a run, with nothing done to the history
+    // since (no other step, undo, redo or save). Null when none is open.
+    CUndoRecord* GetOpenRun() const { return m_pOpenRun; }
+    // Joins the actions of `record` to the open run: one Undo takes them back together.
+    void JoinOpenRun(CUndoRecord& record);
     // The record the caller then undoes / redoes; only called when CanUndo / CanRedo hold.
     CUndoRecord* StepUndo();
     CUndoRecord* StepRedo();
@@ -35,7 +41,11 @@ public:
     void Clear();
     void DeleteOldest();
     void DeleteRedoRecords();
-    void SetChangeCount(bool changed) { m_nChangeCount = changed ? 1 : 0; }
+    void SetChangeCount(bool changed)
+    {
+        m_nChangeCount = changed ? 1 : 0;
+        m_pOpenRun = nullptr;
+    }
     int GetChangeCount() const { return m_nChangeCount; }
     // Removes the records of one owner (a frame's view that closes or takes another page, in the
     // history its frameset page shares with the other frames); the other owners' steps keep their
@@ -55,4 +65,5 @@ private:
     int m_nUndo = -1;
     int m_nRedo = -1;
     int m_nChangeCount = 0;
+    CUndoRecord* m_pOpenRun = nullptr;
 };

@@ -14,6 +14,13 @@ void CUndoRecord::AddAction(std::unique_ptr<CUndoAction> action)
     if (action) m_actions.push_back(std::move(action));
 }
 
+void CUndoRecord::TakeActionsOf(CUndoRecord& later)
+{
+    for (auto& action : later.m_actions)
+        m_actions.push_back(std::move(action));
+    later.m_actions.clear();
+}
+
 void CUndoRecord::UndoActions(CEditTransaction* transaction)
 {
     for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it)

@@ -17,6 +17,8 @@ public:
 
     void AddAction(std::unique_ptr<CUndoAction> action);
     bool HasActions() const { return !m_actions.empty(); }
+    // Moves the actions of `later` (a step made right after this one) to the end of this one's.
+    void TakeActionsOf(CUndoRecord& later);
     int GetActionCount() const { return static_cast<int>(m_actions.size()); }
 
     // The object whose edits the record holds (the page view, or the frameset designer).

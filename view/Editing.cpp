@@ -42,12 +42,13 @@ CElementPos FirstCaretPlaceFrom(CElementPos pos)
     return pos;
 }
 
-// Whether the element under a place has something there that Delete removes.
+// Whether the element under a place has something there that Delete removes. An element that
+// asks before it goes (a comment) counts: the user is asked once, when it is deleted.
 bool CanDeleteAt(const CLayoutPosition& place)
 {
     const CElementPos pos = place.GetElementPos();
     CHtmlNode* node = pos.m_pElement;
-    return node && node->GetParent() && node->HasContentAt(pos) && node->CanDelete();
+    return node && node->GetParent() && node->HasContentAt(pos);
 }
 
 // The first paragraph break or flow start still marked after a selection's elements went.
@@ -246,6 +247,8 @@ bool CPageEditor::InsertChar(unsigned code)
         m_caret.PlaceCaret(caret);
         return false;
     }
+    // The character joins the typing run it continues (one typed over a selection starts one).
+    transaction.FileAsTyping(code);
     element->InsertTextAtPosition(code, at, stepped ? 1 : 0, &transaction, TypingFormat(*element));
     CElement* target = LeafOf(at);
     if (!target || !target->GetParent()) {

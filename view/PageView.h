@@ -27,6 +27,7 @@
 #include "view/LayoutPosition.h"
 #include "view/LineList.h"
 #include "view/Relayout.h"
+#include "view/TypingRuns.h"
 
 class CElement;
 class CHTMLDoc;
@@ -67,6 +68,8 @@ public:
     void ForgetNoted() { m_pNoted = m_pLeaf = nullptr; }
     // The command's edits are done: the noted element is laid out again and repainted.
     void End();
+    // The step is the character `code` typed: it joins the typing run it continues.
+    void FileAsTyping(unsigned code) { m_typed = code; }
 
 private:
     CPageView& m_view;
@@ -78,6 +81,7 @@ private:
     CHtmlNode* m_pLeaf = nullptr;
     // What the relayout starts from: that leaf, else the noted element.
     CHtmlNode* ChangedForLayout() const { return m_pLeaf ? m_pLeaf : m_pNoted; }
+    unsigned m_typed = 0;
 };
 
 // The layout host of the page a view shows, set on the page when the page comes into the view, so
@@ -258,6 +262,8 @@ public:
     void OnRedoCommand();
     bool CanUndo() const;
     bool CanRedo() const;
+    // The runs typing is undone in: the page view's, for its cells too.
+    CTypingRuns& TypingRuns();
 
     // Focus: the caret blinks while the view has it.
     void SetFocus(bool focus);
@@ -476,4 +482,5 @@ private:
     CPageEditor m_editor;
     // A press inside the selection waiting to become a drag.
     std::optional<POINT> m_pendingDrag;
+    CTypingRuns m_typingRuns{[this] { return Now(); }};
 };

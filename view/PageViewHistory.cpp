@@ -72,6 +72,8 @@ CViewEditTransaction::~CViewEditTransaction()
     m_pRecord->SaveSelectionAfter(start, end, m_view.GetSelection().IsNonEmpty());
     if (m_pOuter)
         m_pOuter->AddAction(std::move(m_record));
+    else if (m_typed)
+        m_view.TypingRuns().File(m_view.GetUndoHistory(), std::move(m_record), m_typed);
     else
         m_view.GetUndoHistory().AddRecord(std::move(m_record)); // an empty record comes back and goes
 }
@@ -220,6 +222,12 @@ bool CPageView::StepHistory(HistoryStep direction)
     target->ShowCaret();
     if (target != this) target->RequestRelayout();
     return true;
+}
+
+CTypingRuns& CPageView::TypingRuns()
+{
+    CPageView* top = IsHostedCell() ? GetTopLevelView() : nullptr;
+    return top ? top->m_typingRuns : m_typingRuns;
 }
 
 bool CPageView::CanUndo() const

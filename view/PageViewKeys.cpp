@@ -31,6 +31,7 @@ void CPageView::Beep()
 bool CPageView::OnKeyDown(int key, bool shift, bool ctrl, bool alt)
 {
     if (!AcceptsInput()) return false;
+    TypingRuns().EndRun();
     if (CPageView* cell = GetActiveCellView()) return cell->OnKeyDown(key, shift, ctrl, alt);
     if (!m_caret.Place().IsSet()) return false;
     const bool arrow = key == PageKey::Left || key == PageKey::Right || key == PageKey::Up || key == PageKey::Down;

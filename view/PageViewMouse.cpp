@@ -15,6 +15,7 @@ using namespace PageViewDetail;
 void CPageView::OnLButtonDown(int x, int y, bool shift)
 {
     if (!IsShownForEditing()) return;
+    TypingRuns().EndRun();
     m_pendingDrag.reset();
     m_cells.SetMouseInCell(false);
     if (CPageView* cell = m_cells.CellViewAt(ClientToPage(POINT{x, y}))) {

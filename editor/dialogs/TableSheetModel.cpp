@@ -6,6 +6,7 @@
 #include "editor/dialogs/ChoiceTables.h"
 #include "elements/UndoHistory.h"
 #include "elements/table/TableUndo.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/StringTable.h"
 
 namespace {
@@ -171,9 +172,11 @@ std::optional<TableEntryProblem> CInsertTableModel::Read(const TableFieldTexts& 
 {
     CInsertTableModel read = *this;
     if (auto problem = ReadTableNumbers(texts, read.m_table)) return problem;
-    if (!ParseSigned(rows, read.m_nRows)) return Problem(0, TableControls::Rows, TableDialogText::BadRowCount);
+    // A count that is no whole number ("3,5") is told as such, not as one out of range.
+    if (!ParseSigned(rows, read.m_nRows))
+        return TableEntryProblem{0, TableControls::Rows, NotAWholeNumberMessage("No. of Rows", rows)};
     if (!ParseSigned(columns, read.m_nColumns))
-        return Problem(0, TableControls::Columns, TableDialogText::BadColumnCount);
+        return TableEntryProblem{0, TableControls::Columns, NotAWholeNumberMessage("No. of Columns", columns)};
     if (auto problem = read.ValidateGrid()) return problem;
     *this = read;
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "editor/frame/EditorStrings.h"
 #include "editor/frame/PageFileSession.h"
+#include "elements/Inline.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "view/insert/TableCommands.h"
@@ -32,6 +33,15 @@ DeleteTablePart AskDeleteTablePart(const CDeleteTablePartRequest& r)
     return ShowMessageBoxRequest(box) == IDYES ? DeleteTablePart::Delete : DeleteTablePart::Keep;
 }
 
+DeleteComment AskDeleteComment()
+{
+    MessageBoxRequest box;
+    box.text = "Comment may be required.  Continue to delete anyway?";
+    box.caption = LoadResString(IDS_EDITOR_CAPTION);
+    box.type = MB_YESNO | MB_ICONQUESTION;
+    return ShowMessageBoxRequest(box) == IDYES ? DeleteComment::Delete : DeleteComment::Keep;
+}
+
 class CEditorBoxes final : public CBoxRequests
 {
 protected:
@@ -41,6 +51,8 @@ protected:
             r->answer = AskSaveChanges(*r);
         else if (auto* r = dynamic_cast<CDeleteTablePartRequest*>(&request))
             r->answer = AskDeleteTablePart(*r);
+        else if (auto* r = dynamic_cast<CDeleteCommentRequest*>(&request))
+            r->answer = AskDeleteComment();
         else
             return false;
         return true;

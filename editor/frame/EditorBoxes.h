@@ -5,5 +5,5 @@
 #include "platform/core/UserPrompt.h"
 
 // Answers the page file session's save question and the page commands' questions (deleting a
-// table's row or column).
+// table's row or column, or a comment).
 CUserRequests& EditorBoxes();

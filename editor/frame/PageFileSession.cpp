@@ -114,6 +114,7 @@ void CPageFileSession::BecomeUntitled()
 {
     m_view.NewPage();
     m_view.GetPage().m_pFactory = &m_frames;
+    m_view.GetPage().m_pRequests = &m_requests;
     m_bLoaded = true;
     m_pageFolder.Empty();
     SetEditorTitle(kUntitled, NewUntitled);
@@ -133,6 +134,7 @@ bool CPageFileSession::LoadPageIntoView(const CString& file, CUserResult& told)
     auto page = std::make_unique<CHTMLDoc>();
     // Forms, their fields and frame sets are built as their own elements on every page.
     page->m_pFactory = &m_frames;
+    page->m_pRequests = &m_requests;
     BoundFrames(file);
     if (file.IsEmpty())
         page->InitEmpty();
@@ -167,6 +169,7 @@ CUserResult CPageFileSession::RebuildFromTempPageFile()
     const CString temp = m_temp.pageFile;
     auto page = std::make_unique<CHTMLDoc>();
     page->m_pFactory = &m_frames;
+    page->m_pRequests = &m_requests;
     CString error;
     // A frameset's frames resolve against the page's own place, not the temporary file's.
     const CString place = m_nPageKind == LocalFile ? m_pathName : CString();

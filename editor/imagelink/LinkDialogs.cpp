@@ -146,6 +146,14 @@ void CURLPage::OnBrowseWeb()
     ShowUserResult(m_model.OnBrowsedWebPage(page, CurrentSiteLinkContext(), ImageLinkBoxes()));
     EnableBrowseFile();
     UpdateData(FALSE);
+    FocusChosenLink();
+}
+
+void CURLPage::FocusChosenLink()
+{
+    // The chosen link has the keyboard, so that Enter ends the sheet with OK: left on the browse
+    // button, Enter would press it again.
+    GetDlgItem(IDC_PATH)->SetFocus();
 }
 
 void CURLPage::OnBrowseNet()
@@ -156,6 +164,7 @@ void CURLPage::OnBrowseNet()
     m_model.OnBrowsedNet(address);
     EnableBrowseFile();
     UpdateData(FALSE);
+    FocusChosenLink();
 }
 
 // --- Link-selection sheet ----------------------------------------------------------------------------
@@ -299,6 +308,8 @@ BOOL CHyperlinkDlg::OnCommand(int id)
         if (BrowseNet(this, m_model.BrowseStartAddress(WebHome()), address)) {
             m_model.OnBrowsedWorldWideWeb(address);
             ShowModel();
+            // Enter then ends the dialog with OK, not with the browse button again.
+            if (wxWindow* url = FindWindow(IDC_URL)) url->SetFocus();
         }
         return TRUE;
     }
@@ -308,6 +319,7 @@ BOOL CHyperlinkDlg::OnCommand(int id)
             const CString web = CurrentSiteLinkContext().webFolder;
             m_model.OnBrowsedCurrentWeb(!web.IsEmpty() && PathBeginsWith(page, web) ? page.Mid(web.GetLength()) : page);
             ShowModel();
+            if (wxWindow* url = FindWindow(IDC_URL)) url->SetFocus();
         }
         return TRUE;
     }

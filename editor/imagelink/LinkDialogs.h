@@ -48,6 +48,7 @@ private:
     void OnBrowseFile();
     void OnBrowseWeb();
     void OnBrowseNet();
+    void FocusChosenLink();
     void EnableBrowseFile();
 };
 

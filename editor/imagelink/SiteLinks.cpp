@@ -30,6 +30,14 @@ CString ExtensionFromLastDot(const CString& path)
     return dot < 0 ? path : path.Mid(dot);
 }
 
+// Whether an outside file is a picture a browser shows, which is copied into the web.
+bool IsWebPicture(const CString& ext)
+{
+    for (const char* known : {".gif", ".jpg", ".jpeg", ".png"})
+        if (ext.CompareNoCase(known) == 0) return true;
+    return false;
+}
+
 // The web-folder markers a link may still carry from the folder the web was made in.
 void TrimWebsiteMarker(CString& link)
 {
@@ -224,7 +232,7 @@ CUserResult MakeSiteRelativeLink(CString& link, const SiteLinkContext& context, 
         } else if (pageInStyles && PathBeginsWith(path, styles)) {
             link = path.Mid(styles.GetLength());
             return {};
-        } else if (ext.CompareNoCase(".gif") != 0 && ext.CompareNoCase(".jpg") != 0) {
+        } else if (!IsWebPicture(ext)) {
             CUserResult told = NotAccessible(link);
             TrimWebsiteMarker(link);
             return told;

@@ -63,8 +63,8 @@ struct CReplacePictureRequest : CUserDecision<CReplacePictureRequest, ReplacePic
 
 // Rewrites a browsed "file://" link in place so that it works from the published web: a file of
 // the web becomes relative to the web folder (a page linked from the home page goes through the
-// server's script runtime), a file of the style folder relative to it, and an outside ".gif" or
-// ".jpg" picture is copied into the web (deciding through `requests` before a different file of
+// server's script runtime), a file of the style folder relative to it, and an outside ".gif",
+// ".jpg", ".jpeg" or ".png" picture is copied into the web (deciding through `requests` before a different file of
 // the same name is replaced). A link that cannot be made to work is kept, and the result tells the
 // user once.
 CUserResult MakeSiteRelativeLink(CString& link, const SiteLinkContext& context, CUserRequests& requests);

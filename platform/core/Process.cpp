@@ -181,22 +181,21 @@ HelpOpener& openerSlot()
 
 } // namespace
 
-bool ShowHelpTopic(const CString& installFolder, int topic)
+CString FindHelpTopicPage(const CString& installFolder, int topic)
 {
-    if (topic == -1) return true;
     const CString helpFolder = JoinPath(installFolder, "server/help/");
     CString page;
     page.Format("topic%d.html", topic);
-    CString path = helpFolder + page;
     CString resolved;
-    if (ResolvePath(path, resolved)) {
-        path = resolved;
-    } else if (ResolvePath(helpFolder + "index.html", resolved)) {
-        path = resolved;
-    } else {
-        return false;
-    }
-    return openerSlot()(path);
+    if (ResolvePath(helpFolder + page, resolved) || ResolvePath(helpFolder + "index.html", resolved)) return resolved;
+    return CString();
+}
+
+bool ShowHelpTopic(const CString& installFolder, int topic)
+{
+    if (topic == -1) return true;
+    const CString path = FindHelpTopicPage(installFolder, topic);
+    return !path.IsEmpty() && openerSlot()(path);
 }
 
 HelpOpener SetHelpOpener(HelpOpener opener)

@@ -33,6 +33,8 @@ bool RunOpener(const CString& program, const std::vector<CString>& args, int wai
 // ends the launcher, which has nothing to end here. Returns false when there is no help page or
 // the browser could not be asked to show it.
 bool ShowHelpTopic(const CString& installFolder, int topic);
+// The page ShowHelpTopic shows for `topic` (its file, links resolved); empty when there is none.
+CString FindHelpTopicPage(const CString& installFolder, int topic);
 // Tests replace the opener (default: xdg-open on the page's file URL) to see what would open.
 using HelpOpener = std::function<bool(const CString& pagePath)>;
 HelpOpener SetHelpOpener(HelpOpener opener);

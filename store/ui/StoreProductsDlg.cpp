@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 
+#include "data/ui/FieldPanelDlg.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
@@ -49,6 +50,17 @@ BOOL CStoreProductsDlg::OnInitDialog()
         Layout();
     }
     SetTitle("Online Store - Products");
+    // Escape leaves the products as the close box does, asking about a change first. The record
+    // editor's field panel keeps Escape from its dialog, so the panel hands it on here.
+    const auto escape = [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_ESCAPE) {
+            event.Skip();
+            return;
+        }
+        Close();
+    };
+    Bind(wxEVT_CHAR_HOOK, escape);
+    if (Panel()) Panel()->Bind(wxEVT_CHAR_HOOK, escape);
     return TRUE;
 }
 

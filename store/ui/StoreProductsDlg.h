@@ -3,7 +3,8 @@
 // catalogue. It opens on the product of a list row (or on a new product of the shown category,
 // or to delete one), offers the category as a list of the catalogue's paths, asks before a
 // product moves to another category, gives a new product its id and category, deletes a deleted
-// product's options, and has the catalogue's list read again after every save and delete.
+// product's options, and has the catalogue's list read again after every save and delete. Unlike
+// the record editor, Escape closes it (as its close box does).
 
 #include <functional>
 #include <vector>

@@ -154,6 +154,9 @@ protected:
         inst = TempDir() + "inst/";
         ASSERT_TRUE(MakeStandInInstallation(inst));
         WriteTempFile("inst/server/help/topic1.html", "<html>Quick Tour</html>");
+        // The desktop's opener, as for a user other than root.
+        helpInOwnWindow = app->m_bHelpInOwnWindow;
+        app->m_bHelpInOwnWindow = false;
         previousOpener = SetHelpOpener([this](const CString& page) {
             opened.push_back(page);
             return true;
@@ -162,12 +165,14 @@ protected:
     void TearDown() override
     {
         SetHelpOpener(previousOpener);
+        if (app) app->m_bHelpInOwnWindow = helpInOwnWindow;
         TwTest::TearDown();
     }
     int ServerStarts() { return static_cast<int>(StandInServerStarts(inst).size()); }
     CMosswickApp* app = nullptr;
     CString inst;
     HelpOpener previousOpener;
+    bool helpInOwnWindow = false;
     std::vector<CString> opened;
 };
 

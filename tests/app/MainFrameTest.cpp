@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -13,10 +14,12 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/webview.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/CommandIds.h"
 #include "app/DocumentClose.h"
+#include "app/HelpWindow.h"
 #include "app/MainFrame.h"
 #include "app/ImageButton.h"
 #include "app/MaxMDIChild.h"
@@ -37,6 +40,7 @@
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowCommands.h"
 
 namespace {
 
@@ -349,6 +353,9 @@ TEST_F(AppMainFrame, HelpRequestsOpenTheTopicExceptOverTheProgramsMessageBoxes)
 {
     CMosswickApp* app = GetMosswickApp();
     ASSERT_TRUE(app);
+    // The desktop's opener, as for a user other than root.
+    const bool helpInOwnWindow = app->m_bHelpInOwnWindow;
+    app->m_bHelpInOwnWindow = false;
     app->m_installFolder = TempDir() + "inst/";
     WriteTempFile("inst/server/help/topic1.html", "<html>Quick Tour</html>");
     WriteTempFile("inst/server/help/index.html", "<html>Contents</html>");
@@ -384,6 +391,7 @@ TEST_F(AppMainFrame, HelpRequestsOpenTheTopicExceptOverTheProgramsMessageBoxes)
 
     SetHelpOpener(previous);
     app->m_installFolder.Empty();
+    app->m_bHelpInOwnWindow = helpInOwnWindow;
 }
 
 // The desktop's opener still at work when its wait ends is taken as started; when it then gives
@@ -392,6 +400,9 @@ TEST_F(AppMainFrame, AnOpenerThatGivesUpAfterItsWaitIsReported)
 {
     CMosswickApp* app = GetMosswickApp();
     ASSERT_TRUE(app);
+    // The desktop's opener, as for a user other than root.
+    const bool helpInOwnWindow = app->m_bHelpInOwnWindow;
+    app->m_bHelpInOwnWindow = false;
     app->m_installFolder = TempDir() + "inst/";
     WriteTempFile("inst/server/help/topic1.html", "<html>Quick Tour</html>");
     WriteTempFile("bin/xdg-open", "#!/bin/sh\nsleep 3\nexit 4\n");
@@ -410,6 +421,56 @@ TEST_F(AppMainFrame, AnOpenerThatGivesUpAfterItsWaitIsReported)
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_EQ(boxes.Texts()[0].Find("The help could not be shown"), 0);
     app->m_installFolder.Empty();
+    app->m_bHelpInOwnWindow = helpInOwnWindow;
+}
+
+// The web browser control among the window's children, or null.
+static wxWebView* FindWebView(wxWindow* window)
+{
+    if (auto* view = wxDynamicCast(window, wxWebView)) return view;
+    for (wxWindow* child : window->GetChildren())
+        if (wxWebView* view = FindWebView(child)) return view;
+    return nullptr;
+}
+
+// Run as root, the desktop's browsers refuse to start: the help (the first run's tour, topic 1)
+// shows in the program's own help window, and no box says it could not be shown.
+TEST_F(AppMainFrame, RunAsRootTheHelpShowsInTheProgramsOwnWindow)
+{
+    CMosswickApp* app = GetMosswickApp();
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->m_bHelpInOwnWindow, ::geteuid() == 0) << "chosen for the root user alone";
+    const bool helpInOwnWindow = app->m_bHelpInOwnWindow;
+    app->m_bHelpInOwnWindow = true;
+    app->m_installFolder = TempDir() + "inst/";
+    WriteTempFile("inst/server/help/topic1.html",
+                  "<html><head><title>Quick Tour</title></head><body><h1>Quick Tour</h1></body></html>");
+    int desktop = 0;
+    HelpOpener previous = SetHelpOpener([&](const CString&) {
+        ++desktop;
+        return false;
+    });
+    ScriptedMessageBoxes boxes;
+    app->ShowHelpTopic(1, app->m_installFolder);
+    EXPECT_EQ(desktop, 0) << "the desktop's browser was not asked";
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts()[0].c_str();
+    wxFrame* help = GetHelpWindow();
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->IsShown());
+    CString page;
+    ASSERT_TRUE(ResolvePath(TempDir() + "inst/server/help/topic1.html", page));
+    EXPECT_EQ(GetHelpWindowAddress(), "file://" + page);
+    wxWebView* view = FindWebView(help);
+    ASSERT_TRUE(view) << "the browser engine shows the page";
+    EXPECT_TRUE(PumpUntil([&] { return !view->IsBusy() && view->GetCurrentTitle() == "Quick Tour"; }, 30000))
+        << FromWx(view->GetCurrentURL()).c_str();
+    ScreenshotTo("TW_HELP_SCREENSHOT");
+    help->Close();
+    Flush();
+    EXPECT_EQ(GetHelpWindow(), nullptr);
+    SetHelpOpener(previous);
+    app->m_installFolder.Empty();
+    app->m_bHelpInOwnWindow = helpInOwnWindow;
 }
 
 TEST_F(AppMainFrame, WelcomeDialogKeepsItsStartupChoice)

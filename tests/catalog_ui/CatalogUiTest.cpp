@@ -20,6 +20,7 @@
 #include "store/ui/StoreProductsDlg.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/storetables/StoreTablesTestSupport.h"
 
 namespace {
@@ -422,6 +423,55 @@ TEST_F(CatalogUi, ProductsMoveBetweenCategoriesAndTakeTheirOptionsAlong)
     EXPECT_EQ(Column("st_products.dbf", 3), (std::vector<std::string>{"Ranger", "Clog"}));
     EXPECT_EQ(Column("st_option.dbf", 3), (std::vector<std::string>{"Colour"}));
     EXPECT_EQ(Column("st_optionval.dbf", 3), (std::vector<std::string>{"Red"}));
+}
+
+// Keys on the display's own keyboard: the suite runs alone on a display of its own.
+class CatalogUiFocus : public CatalogUi
+{
+};
+
+// Escape leaves "Online Store - Products" as its close box does, from its buttons and from a field
+// of its form alike, asking about a change first.
+TEST_F(CatalogUiFocus, EscapeClosesTheProductsDialog)
+{
+    CreateMissingStoreTables(Db());
+    Append("st_category.dbf", {{"1", "0", "Shoes"}});
+    CWebDataDlg1* page = Open();
+    CWebDataFrame* frame = page->GetFrame();
+    wxTreeItemIdValue cookie;
+    frame->GetTree()->SelectItem(frame->GetTree()->GetFirstChild(frame->GetTree()->GetRootItem(), cookie));
+    Pump();
+    for (const bool inField : {false, true}) {
+        SCOPED_TRACE(inField ? "from a field" : "from the dialog");
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        if (!inField) boxes.AllowUnused();
+        bool opened = false, closed = false;
+        WhenModal([&] {
+            auto* dialog = OpenDialog<CStoreProductsDlg>();
+            ASSERT_NE(dialog, nullptr);
+            opened = true;
+            if (inField) {
+                auto* field = Control<wxTextCtrl>(dialog, 100 + 3);
+                ASSERT_NE(field, nullptr);
+                field->SetFocus();
+                field->SetValue("Ranger");
+            } else
+                dialog->FindWindow(CUpdateRecordsDlg::IDC_NEW)->SetFocus();
+            Pump();
+            RunCommand("xdotool key Escape >/dev/null 2>&1");
+            closed = PumpUntil([&] { return !dialog->IsShown(); }, 10000);
+            if (!closed) dialog->EndModal(wxID_CANCEL);
+        });
+        EXPECT_TRUE(Click(page, CWebDataDlg1::IDC_ADD_PRODUCT));
+        Pump();
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(closed) << "Escape closed the dialog";
+        if (inField) {
+            // The typed name was a change: the close asked about it first.
+            ASSERT_EQ(boxes.Texts().size(), 1u);
+        }
+    }
 }
 
 } // namespace

@@ -320,15 +320,19 @@ TEST_F(CdxIndexTags, DbftoolMakesAndListsTags)
 {
     std::string table = std::string(TempDir().str()) + "tt";
     std::string out;
-    ASSERT_EQ(RunCommand(std::string(DBFTOOL_PATH) + " create " + table +
+    ASSERT_EQ(RunCommand(std::string(BuiltProgram("dbftool").c_str()) + " create " + table +
                              " ID:N:5 CUSTNAME:C:10 --tag ID:unique --tag CUSTNAME:desc 2>&1",
                          &out),
               0)
         << out;
     CString csv = WriteTempFile("rows.csv", "1,b\n2,a\n1,c\n");
-    EXPECT_EQ(RunCommand(std::string(DBFTOOL_PATH) + " append " + table + " < " + csv.str() + " 2>&1", &out), 3) << out;
+    EXPECT_EQ(
+        RunCommand(std::string(BuiltProgram("dbftool").c_str()) + " append " + table + " < " + csv.str() + " 2>&1",
+                   &out),
+        3)
+        << out;
     EXPECT_NE(out.find("line 3: refused by a unique tag"), std::string::npos) << out;
-    ASSERT_EQ(RunCommand(std::string(DBFTOOL_PATH) + " tags " + table, &out), 0);
+    ASSERT_EQ(RunCommand(std::string(BuiltProgram("dbftool").c_str()) + " tags " + table, &out), 0);
     EXPECT_EQ(out, "CUSTNAME_T 0 1 CUSTNAME FOR .NOT. DELETED()\nID_TAG 20 0 ID FOR .NOT. DELETED()\n");
     EXPECT_EQ(Dump(CString(table.c_str()) + ".cdx", "CUSTNAME_T", "char"), (std::vector<Key>{{"b", 1}, {"a", 2}}));
     EXPECT_EQ(Dump(CString(table.c_str()) + ".cdx", "ID_TAG", "num"), (std::vector<Key>{{"1", 1}, {"2", 2}}));

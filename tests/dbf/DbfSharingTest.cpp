@@ -91,14 +91,17 @@ TEST_F(DbfSharing, HeaderIsCheckedAgainBeforePositioning)
     ASSERT_EQ(TableFlush(t), 0);
     CString csv = WriteTempFile("rows.csv", "theirs\n");
     std::string out;
-    ASSERT_EQ(RunCommand(std::string(DBFTOOL_PATH) + " append " + path.str() + " < " + csv.str() + " 2>&1", &out), 0)
+    ASSERT_EQ(
+        RunCommand(std::string(BuiltProgram("dbftool").c_str()) + " append " + path.str() + " < " + csv.str() + " 2>&1",
+                   &out),
+        0)
         << out;
     EXPECT_EQ(TableBottom(t), 0);
     EXPECT_EQ(TableRecordCount(t), 2);
     EXPECT_EQ(Trimmed(FieldText(t, 1)), "theirs");
 
     // Another process packs (a new file renamed over the old one): the handle follows the new file.
-    std::string tool = std::string(DBFTOOL_PATH) + " ";
+    std::string tool = std::string(BuiltProgram("dbftool").c_str()) + " ";
     ASSERT_EQ(RunCommand(tool + "delete " + path.str() + " 1 && " + tool + "pack " + path.str() + " 2>&1", &out), 0)
         << out;
     EXPECT_EQ(TableTop(t), 0);
@@ -149,7 +152,7 @@ TEST_F(DbfSharing, AnotherProcesssRecordsAndMemosAreNotOverwritten)
     AppendRow(t, {"ours", "our memo"});
     ASSERT_EQ(TableFlush(t), 0);
     CString csv = WriteTempFile("rows.csv", "theirs,their memo\n");
-    std::string tool = std::string(DBFTOOL_PATH) + " ";
+    std::string tool = std::string(BuiltProgram("dbftool").c_str()) + " ";
     std::string out;
     ASSERT_EQ(RunCommand(tool + "append " + path.str() + " < " + csv.str() + " 2>&1", &out), 0) << out;
     AppendRow(t, {"later", "later memo"});
@@ -171,7 +174,7 @@ TEST_F(DbfSharing, HandleFollowsAMemoFileReplacedByAnotherProcess)
     AppendRow(t, {"old", "old memo"});
     ASSERT_EQ(TableFlush(t), 0);
     CString csv = WriteTempFile("rows.csv", "new,new memo\n");
-    std::string tool = std::string(DBFTOOL_PATH) + " ";
+    std::string tool = std::string(BuiltProgram("dbftool").c_str()) + " ";
     std::string out;
     ASSERT_EQ(RunCommand(tool + "zap " + path.str() + " 1 1 && " + tool + "append " + path.str() + " < " + csv.str() +
                              " 2>&1",
@@ -199,7 +202,7 @@ TEST_F(DbfSharing, FlushKeepsTheRecordsAnotherProcessAppended)
     ASSERT_EQ(TableFlush(t), 0);
     ASSERT_EQ(TableGo(t, 1), 0);
     CString csv = WriteTempFile("rows.csv", "theirs\n");
-    std::string tool = std::string(DBFTOOL_PATH) + " ";
+    std::string tool = std::string(BuiltProgram("dbftool").c_str()) + " ";
     std::string out;
     ASSERT_EQ(RunCommand(tool + "append " + path.str() + " < " + csv.str() + " 2>&1", &out), 0) << out;
     TableField(t, 1)->assign("mine");

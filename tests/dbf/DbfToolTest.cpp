@@ -11,7 +11,7 @@ protected:
     std::string Tool(const std::string& args, int expected = 0)
     {
         std::string out;
-        int rc = RunCommand(std::string(DBFTOOL_PATH) + " " + args + " 2>&1", &out);
+        int rc = RunCommand(std::string(BuiltProgram("dbftool").c_str()) + " " + args + " 2>&1", &out);
         EXPECT_EQ(rc, expected) << args << "\n" << out;
         return out;
     }

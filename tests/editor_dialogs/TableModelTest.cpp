@@ -201,19 +201,22 @@ TEST_F(EditorDialogsTable, InsertTableChecksItsGridBeforeAnyTableIsBuilt)
     {
         const char *rows, *columns;
         int failedControl;
-        UINT text;
+        CString text;
     } cases[] = {
-        {"3", "3", 0, 0},
-        {"1", "1000", 0, 0},
-        {"131", "1000", 0, 0},
-        {"0", "3", Rows, TableDialogText::BadRowCount},
-        {"-2", "3", Rows, TableDialogText::BadRowCount},
-        {"3", "0", Columns, TableDialogText::BadColumnCount},
-        {"3", "1001", Columns, TableDialogText::BadColumnCount},
-        {"132", "1000", Rows, TableDialogText::TooManyCells},
-        {"2147483647", "2", Rows, TableDialogText::TooManyCells},
-        {"x", "3", Rows, TableDialogText::BadRowCount},
-        {"3", "", Columns, TableDialogText::BadColumnCount},
+        {"3", "3", 0, ""},
+        {"1", "1000", 0, ""},
+        {"131", "1000", 0, ""},
+        {"0", "3", Rows, LoadResString(TableDialogText::BadRowCount)},
+        {"-2", "3", Rows, LoadResString(TableDialogText::BadRowCount)},
+        {"3", "0", Columns, LoadResString(TableDialogText::BadColumnCount)},
+        {"3", "1001", Columns, LoadResString(TableDialogText::BadColumnCount)},
+        {"132", "1000", Rows, LoadResString(TableDialogText::TooManyCells)},
+        {"2147483647", "2", Rows, LoadResString(TableDialogText::TooManyCells)},
+        // What is no whole number is told so, with what was typed.
+        {"x", "3", Rows, "\"No. of Rows\" must be a whole number, such as 10; \"x\" is not one."},
+        {"3,5", "3", Rows, "\"No. of Rows\" must be a whole number, such as 10; \"3,5\" is not one."},
+        {"3", "2.5", Columns, "\"No. of Columns\" must be a whole number, such as 10; \"2.5\" is not one."},
+        {"3", "", Columns, "\"No. of Columns\" must be a whole number, such as 10; \"\" is not one."},
     };
     for (const auto& c : cases) {
         CInsertTableModel model;
@@ -227,7 +230,7 @@ TEST_F(EditorDialogsTable, InsertTableChecksItsGridBeforeAnyTableIsBuilt)
         }
         ASSERT_TRUE(problem.has_value()) << what;
         EXPECT_EQ(problem->control, c.failedControl) << what;
-        EXPECT_STREQ(problem->text.c_str(), LoadResString(c.text)) << what;
+        EXPECT_EQ(problem->text, c.text) << what;
         EXPECT_EQ(model.m_nRows, 2) << what;
         EXPECT_EQ(model.m_nColumns, 2) << what;
     }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <wx/combobox.h>
 #include <wx/menu.h>
@@ -17,6 +18,8 @@
 #include "editor/frame/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "editor/frame/FormatBar.h"
+#include "editor/imagelink/ImagePropertySheet.h"
+#include "editor/imagelink/LinkDialogs.h"
 #include "elements/Image.h"
 #include "elements/MemoryFormatter.h"
 #include "elements/table/Table1.h"
@@ -31,9 +34,11 @@
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/support/EditorWindowTest.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowCommands.h"
 #include "tests/table_elements/CellViewTestUtil.h"
+#include "ui/base/AppHooks.h"
 #include "view/ImageCache.h"
 #include "view/PageView.h"
 #include "view/commands/ViewCommandIds.h"
@@ -54,6 +59,27 @@ void AnswerInsertTable(bool& shown)
         }
         EXPECT_TRUE(Click(dialog, CInsertTableDlg::IDC_OK));
     });
+}
+
+// Keys by xdotool's names ("ctrl+z", "shift+Tab"), pressed on the display's own keyboard.
+void KeysOnDisplay(const std::string& keys)
+{
+    RunCommand("xdotool key --delay 40 " + keys + " >/dev/null 2>&1");
+}
+// Text typed on the display's own keyboard.
+void TypeOnDisplay(const std::string& text)
+{
+    RunCommand("xdotool type --delay 40 '" + text + "' >/dev/null 2>&1");
+}
+
+// xdotool commands run in the background a little later, for a modal dialog that is up by then
+// and runs its own loop: "key ctrl+a", "type '3,5'", "key Return" in turn.
+void OnDisplayLater(const std::vector<std::string>& commands)
+{
+    std::string script = "(sleep 0.4";
+    for (const std::string& command : commands)
+        script += "; xdotool " + command + "; sleep 0.2";
+    RunCommand(script + ") >/dev/null 2>&1 &");
 }
 
 class EditorOnGeneratedPage : public EditorWindowTest
@@ -105,6 +131,19 @@ protected:
     {
         wxUIActionSimulator keys;
         keys.Text(text);
+        Settle();
+    }
+    // The same through xdotool, handled before they return.
+    void XKeys(const std::string& keys)
+    {
+        KeysOnDisplay(keys);
+        Settle();
+        Settle();
+    }
+    void XType(const std::string& text)
+    {
+        TypeOnDisplay(text);
+        Settle();
         Settle();
     }
     // Clicks the page window at a client point of its view.
@@ -526,6 +565,200 @@ TEST_F(EditorIndentAndTableFocus, UndoRightAfterInsertTableInALayoutTablesCell)
     ASSERT_NO_FATAL_FAILURE(OpenHome());
     InsertTableThenUndo("Copyright");
     ShotOfPage("undo_after_insert_table_in_cell.png");
+}
+
+// Typing is undone in runs on the keyboard too: "12,90" goes with one Ctrl+Z and comes back with
+// one Ctrl+Y; a word typed after a space, or after a pause, is a run of its own. The typing clock
+// is the test's: no run depends on how fast the display delivers the keys.
+class EditorUndoRunsFocus : public EditorIndentAndTableFocus
+{
+};
+
+TEST_F(EditorUndoRunsFocus, CtrlZTakesBackWhatWasTypedInRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPlain());
+    long now = 0;
+    window->GetView().TypingRuns().SetClock([&now] { return now; });
+    ClickIn("second");
+    XKeys("End");
+    const std::string before = Body();
+    XType("12,90");
+    const std::string typed = Body();
+    ASSERT_NE(typed.find("second words12,90"), std::string::npos) << typed;
+    ShotOfPage("undo_runs_typed.png");
+    XKeys("ctrl+z");
+    EXPECT_EQ(Body(), before) << "one Ctrl+Z took the number back whole";
+    ShotOfPage("undo_runs_undone.png");
+    XKeys("ctrl+y");
+    EXPECT_EQ(Body(), typed) << "one Ctrl+Y put it back whole";
+    // The space, "one " and "two" are three runs.
+    XType(" one two");
+    XKeys("ctrl+z");
+    const std::string oneWord = Body();
+    EXPECT_TRUE(oneWord.find("12,90 one") != std::string::npos && oneWord.find("two") == std::string::npos)
+        << "the last word went alone: " << oneWord;
+    XKeys("ctrl+z ctrl+z");
+    EXPECT_EQ(Body(), typed);
+    XType("ab");
+    now += CTypingRuns::PauseMs;
+    XType("cd");
+    XKeys("ctrl+z");
+    EXPECT_NE(Body().find("12,90ab</p>"), std::string::npos) << "what came after the pause went alone: " << Body();
+}
+
+// Backspace over a comment asks first, as the generator finds its sections by their comments: No
+// keeps it, Yes deletes it.
+TEST_F(EditorUndoRunsFocus, BackspaceOverACommentAsksFirst)
+{
+    ASSERT_TRUE(
+        WriteWholeFile(web.web + "plain.html", "<html><body><p>alpha<!-- MIRVAN: menu -->omega</p></body></html>"));
+    editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->OpenPage(FALSE, web.web + "plain.html"));
+    window = editor->GetPageWindow();
+    ASSERT_TRUE(window);
+    Flush();
+    window->SetFocus();
+    Settle();
+    ASSERT_EQ(FocusIn(wxGetTopLevelParent(window)), window);
+    const TextSpot omega = FindSpot(window->GetView(), "omega", 0);
+    ASSERT_TRUE(omega.run);
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Yes");
+        ASSERT_TRUE(window->GetView().PlaceCaret(CElementPos(omega.run, 0)));
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(answer);
+        XKeys("BackSpace");
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_EQ(boxes.Texts()[0], "Comment may be required.  Continue to delete anyway?");
+        const std::string body = Body();
+        if (answer == IDNO)
+            EXPECT_NE(body.find("alpha<!-- MIRVAN: menu -->omega"), std::string::npos) << "kept: " << body;
+        else
+            EXPECT_NE(body.find("<p >alphaomega</p>"), std::string::npos) << "the comment alone went: " << body;
+    }
+}
+
+// Shift+Tab is Format > Decrease Indent in the page's layout cells too: the caret stays in its
+// paragraph, where the next key types, instead of going back a cell into the layout's area above.
+TEST_F(EditorUndoRunsFocus, ShiftTabOutdentsInALayoutCell)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenHome());
+    TextSpot spot;
+    ClickAt(tabletest::PointOnText(window->GetView(), "paragraphs", 2, spot));
+    const std::string before = Body();
+    XKeys("ctrl+Tab");
+    const std::string indented = Body();
+    EXPECT_NE(indented, before);
+    XKeys("shift+Tab");
+    EXPECT_EQ(Body(), before) << "Shift+Tab took the indent back";
+    XType("Q");
+    const std::string typed = Body();
+    ShotOfPage("shift_tab_in_layout_cell.png");
+    // The Q stands in the cell of the clicked word.
+    const size_t word = typed.find("ragraphs");
+    ASSERT_NE(word, std::string::npos) << typed;
+    const size_t cellStart = typed.rfind("<td", word);
+    const size_t cellEnd = typed.find("</td>", word);
+    ASSERT_NE(cellStart, std::string::npos) << typed;
+    const size_t q = typed.find('Q', cellStart);
+    EXPECT_TRUE(q != std::string::npos && q < cellEnd) << "the Q went where the caret was: " << typed;
+}
+
+// Insert > Image with the path of a picture on this computer typed into the location box: the
+// picture comes into the web and into the page, as a browsed one does, with nothing to tell.
+TEST_F(EditorUndoRunsFocus, InsertImageTakesATypedPathIntoTheWeb)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPlain());
+    const CString outside = TempDir() + "home/me/orchidea.png";
+    CreateFolder(FolderOf(outside));
+    CRasterImage picture(40, 30, RGB(200, 90, 160));
+    ASSERT_NE(SaveImageFile(outside, picture, kImageFormatPng), 0);
+    ClickIn("second");
+    XKeys("End");
+    ScriptedMessageBoxes boxes;
+    bool shown = false;
+    WhenOpen<CImagePropertySheet>([&](CImagePropertySheet* sheet) {
+        shown = true;
+        auto* path = Control<wxTextCtrl>(sheet->m_urlPage.GetWnd(), CURLPage::IDC_PATH);
+        ASSERT_TRUE(path);
+        path->SetFocus();
+        OnDisplayLater({"key ctrl+a", "type --delay 20 '" + std::string(FsPath(outside)) + "'", "key Return"});
+    });
+    SendCommand(editor, ViewCmd::InsertImage);
+    ASSERT_TRUE(shown);
+    Settle();
+    ShotOfPage("insert_image_typed_path.png");
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts()[0].c_str();
+    EXPECT_TRUE(FileExists(web.web + "orchidea.png")) << "the picture was copied into the web";
+    EXPECT_NE(Body().find("src=\"orchidea.png\""), std::string::npos) << Body();
+}
+
+// Table > Insert Table with "3,5" rows says a whole number is needed, naming what was typed, and
+// keeps the dialog up; nothing is inserted.
+TEST_F(EditorUndoRunsFocus, InsertTableWithAFractionOfRowsAsksForAWholeNumber)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPlain());
+    ClickIn("second");
+    const std::string before = Body();
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    bool shown = false;
+    bool stayed = false;
+    WhenOpen<CInsertTableDlg>([&](CInsertTableDlg* dialog) {
+        shown = true;
+        auto* rows = Control<wxTextCtrl>(dialog, TableControls::Rows);
+        ASSERT_TRUE(rows);
+        rows->SetFocus();
+        OnDisplayLater({"key ctrl+a", "type '3,5'", "key Return"});
+        // Once the refusal is told, the dialog is still up; then it is cancelled.
+        WhenOpen<CInsertTableDlg>([&](CInsertTableDlg* again) {
+            PumpUntil([&] { return !boxes.Texts().empty(); }, 10000);
+            stayed = again->IsModal();
+            EXPECT_TRUE(Click(again, CInsertTableDlg::IDC_CANCEL));
+        });
+    });
+    SendCommand(editor, ID_EDITOR_INSERT_TABLE);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], "\"No. of Rows\" must be a whole number, such as 10; \"3,5\" is not one.");
+    EXPECT_EQ(Body(), before);
+}
+
+// Hyperlink Properties: Browse Web... pressed on the keyboard, a page chosen, then Enter ends the
+// sheet with OK and links the selected word, instead of pressing Browse Web... again.
+TEST_F(EditorUndoRunsFocus, EnterAfterBrowseWebEndsTheHyperlinkSheet)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPlain());
+    TextSpot spot;
+    ClickAt(tabletest::PointOnText(window->GetView(), "second", 2, spot), true);
+    int picked = 0;
+    const CString target = web.web + "about.html";
+    WebPagePicker previous = SetWebPagePicker([&](CString& path) {
+        ++picked;
+        path = target;
+        // Pressed again: the sheet is ended, so that the test goes on to fail.
+        if (picked > 1)
+            wxTheApp->CallAfter([] {
+                if (auto* sheet = OpenDialog<CHyperlinkSheet>()) sheet->EndModal(wxID_CANCEL);
+            });
+        return true;
+    });
+    bool shown = false;
+    WhenOpen<CHyperlinkSheet>([&](CHyperlinkSheet* sheet) {
+        shown = true;
+        auto* browse = Control<wxWindow>(sheet->m_urlPage.GetWnd(), CURLPage::IDC_BROWSE_WEB);
+        ASSERT_TRUE(browse);
+        browse->SetFocus();
+        OnDisplayLater({"key space", "key Return"});
+    });
+    SendCommand(editor, ViewCmd::InsertHyperlink);
+    SetWebPagePicker(previous);
+    ASSERT_TRUE(shown);
+    Settle();
+    EXPECT_EQ(picked, 1) << "Enter pressed Browse Web... again";
+    EXPECT_NE(Body().find("about.html\">second</a>"), std::string::npos) << Body();
 }
 
 } // namespace

@@ -426,7 +426,7 @@ TEST_F(EditorPanesRawViewClipboard, AClipboardOwnerThatNeverAnswersDoesNotStopTh
 {
     m_view->OnActivateView(true);
     const CString log = TempDir() + "owner.log";
-    const pid_t owner = Spawn({TW_SILENT_CLIPBOARD_OWNER}, log.str());
+    const pid_t owner = Spawn({(BinaryDir() + "tests/silent-clipboard-owner").c_str()}, log.str());
     ASSERT_GT(owner, 0);
     // The owner's log: "held", then a line for each request it was sent (and never answered).
     const auto said = [&] {

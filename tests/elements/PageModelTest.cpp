@@ -8,6 +8,7 @@
 #include "elements/Inline.h"
 #include "elements/Lists.h"
 #include "elements/UndoRecord.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -262,15 +263,23 @@ TEST_F(ElementsPageModel, MarkersAndBreaks)
     EXPECT_FALSE(marker.IsMarkerComment());
     auto* comment = new CComment(98);
     block->AddChild(comment, nullptr);
-    CString asked;
-    page.m_askYesNo = [&](const CString& question) {
-        asked = question;
-        return false;
-    };
+    ScriptedRequests requests;
+    requests.Answer<CDeleteCommentRequest>(DeleteComment::Keep);
+    page.m_pRequests = &requests;
     CElementPos a, b;
     comment->DeleteSelf(nullptr, &a, &b);
-    EXPECT_EQ(comment->GetParent(), block) << "answering No keeps the comment";
-    EXPECT_EQ(asked, "Comment may be required.  Continue to delete anyway?");
+    EXPECT_EQ(comment->GetParent(), block) << "answering Keep keeps the comment";
+    EXPECT_EQ(requests.Count(), 1u);
+    // Nobody to ask keeps it too: the cautious answer.
+    page.m_pRequests = &UnansweredRequests();
+    comment->DeleteSelf(nullptr, &a, &b);
+    EXPECT_EQ(comment->GetParent(), block);
+    requests.Answer<CDeleteCommentRequest>(DeleteComment::Delete);
+    page.m_pRequests = &requests;
+    comment->DeleteSelf(nullptr, &a, &b);
+    EXPECT_EQ(comment->GetParent(), nullptr) << "answering Delete deletes it";
+    EXPECT_EQ(requests.Count(), 2u);
+    comment->FreeIfUnreferenced();
 }
 
 TEST_F(ElementsPageModel, PagePropertiesSwapTheBodyUndoably)

@@ -11,6 +11,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Paths.h"
+#include "tests/support/TestSupport.h"
 
 namespace corpus {
 
@@ -41,7 +42,7 @@ inline bool Waives(const Known* known, char check)
 inline CString CorpusFolder()
 {
     const char* other = std::getenv("TW_FIDELITY_PAGES");
-    return other && *other ? CString(other) : CString(TW_FIDELITY_CORPUS);
+    return other && *other ? CString(other) : FixturePath("corpus/");
 }
 
 inline std::vector<std::string> CorpusPages()

@@ -56,11 +56,11 @@ TEST_F(FidelityTagDoc, EmptyAndBareAttributesAreKept)
 TEST_F(FidelityTagDoc, CorpusPagesKeepTheirMeaning)
 {
     ScriptedMessageBoxes boxes;
-    const std::vector<CString> names = ListFolder(TW_FIDELITY_CORPUS, "*.html", ListKind::Files);
+    const std::vector<CString> names = ListFolder(FixturePath("corpus/"), "*.html", ListKind::Files);
     ASSERT_GE(names.size(), 50u);
     for (const CString& name : names) {
         SCOPED_TRACE(name.c_str());
-        const std::string original = ReadBytes(CString(TW_FIDELITY_CORPUS) + name);
+        const std::string original = ReadBytes(FixturePath("corpus/") + name);
         const std::string once = LoadAndSave(original);
         EXPECT_EQ(ComparePageStreams(original, once), "");
         EXPECT_TRUE(SameBytes(once, LoadAndSave(once)));

@@ -112,6 +112,7 @@ protected:
         WriteTempFile("outside/photo.JPG", "JPEG bytes");
         WriteTempFile("outside/photo.png", "PNG bytes");
         WriteTempFile("outside/photo.jpeg", "JPEG bytes");
+        WriteTempFile("outside/photo.bmp", "BMP bytes");
     }
     CString Web() const { return m_context.webFolder; }
     // The link made site-relative from `page`; what the user is told stays in m_told.
@@ -174,14 +175,14 @@ TEST_F(ImageLinkSiteRelative, LinksWithoutImport)
 TEST_F(ImageLinkSiteRelative, LinksThatCannotBeMadeToWorkAreKeptAfterTellingOnce)
 {
     const CString page = Web() + "sub/other.htm";
-    for (const char* name : {"outside/photo.png", "outside/photo.jpeg", "outside/page.htm"}) {
+    for (const char* name : {"outside/photo.bmp", "outside/page.htm"}) {
         const CString link = "file://" + TempDir() + name;
         EXPECT_EQ(Make(link, page), link);
         EXPECT_EQ(m_told.Texts(), std::vector<CString>{CString("If you publish this page the link: ") + link +
                                                        " will not be accessible"});
     }
     EXPECT_EQ(m_requests.Count(), 0u);
-    EXPECT_FALSE(FileExists(Web() + "photo.png"));
+    EXPECT_FALSE(FileExists(Web() + "photo.bmp"));
 }
 
 TEST_F(ImageLinkSiteRelative, OutsidePictureIsCopiedOnceUnderASafeName)
@@ -200,8 +201,11 @@ TEST_F(ImageLinkSiteRelative, OutsidePictureIsCopiedOnceUnderASafeName)
     // The second time the same picture is found: no question, no copy.
     EXPECT_EQ(Make(link, page), CString("my_pic_.gif"));
     // Upper-case extension counts; the picture goes to the web folder even from a sub-folder page.
-    EXPECT_EQ(Make("file://" + TempDir() + "outside/photo.JPG", page), CString("photo.JPG"));
-    EXPECT_TRUE(FileExists(Web() + "photo.JPG"));
+    // Every picture a browser shows comes in: PNG and JPEG under either name too.
+    for (const char* name : {"photo.JPG", "photo.png", "photo.jpeg"}) {
+        EXPECT_EQ(Make("file://" + TempDir() + "outside/" + name, page), CString(name));
+        EXPECT_TRUE(FileExists(Web() + name)) << name;
+    }
     EXPECT_TRUE(m_told.notices.empty());
     EXPECT_EQ(m_requests.Count(), 0u);
     // From a style page the picture goes into the style folder.

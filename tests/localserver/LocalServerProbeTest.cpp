@@ -32,7 +32,8 @@ protected:
         WriteTempFile("install/styles/preview_ember.html", "<html>mine</html>");
         // The installation folder holds the server program, as the shipped one does.
         CreateFolder(m_install + "server");
-        std::filesystem::copy_file(TW_SERVER_PROGRAM, FsPath(m_install + "server/tradewyn-server"));
+        std::filesystem::copy_file(BuiltProgram("tradewyn-server").c_str(),
+                                   FsPath(m_install + "server/tradewyn-server"));
         m_port = FindFreePort();
     }
 

@@ -23,11 +23,7 @@ namespace {
 
 std::string ServerBinary()
 {
-#ifdef TW_SERVER_PROGRAM
-    return TW_SERVER_PROGRAM;
-#else
-    return std::string(BinaryDir().c_str()) + "bin/tradewyn-server";
-#endif
+    return BuiltProgram("tradewyn-server").c_str();
 }
 
 std::string Lower(std::string text)

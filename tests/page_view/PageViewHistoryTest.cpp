@@ -17,12 +17,20 @@ class StructurePageUndo : public TwTest
 {
 };
 
+// Makes each character typed into the harness a step of its own: its clock moves on by a pause
+// before each.
+void EachCharacterAStep(CViewHarness& harness)
+{
+    harness.View().TypingRuns().SetClock([t = 0L]() mutable { return t += CTypingRuns::PauseMs; });
+}
+
 // Two pages open side by side, each with its own history: the first page's two steps are made
 // before the second page's one, yet each view undoes and redoes its own steps in its own order,
 // and the other page never changes.
 TEST_F(StructurePageUndo, UndoInOnePageNeverTouchesTheOther)
 {
     CViewHarness first("<p>alpha words</p>", 400, 200), second("<p>beta words</p>", 400, 200);
+    EachCharacterAStep(first);
     const TextSpot a = FindSpot(first.View(), "alpha", 2), b = FindSpot(second.View(), "beta", 2);
     // What each page shows: the first before, after one and after two steps; the second before
     // and after its step.
@@ -97,6 +105,7 @@ TEST_F(StructurePageUndo, ClosingOrReloadingAPageDropsItsSteps)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CViewHarness first("<p>alpha words</p>", 400, 200), second("<p>beta words</p>", 400, 200);
+        EachCharacterAStep(first);
         const TextSpot a = FindSpot(first.View(), "alpha", 2), b = FindSpot(second.View(), "beta", 2);
         const std::string secondBefore = second.Html();
         first.Click(a.client.x, a.client.y);
@@ -132,6 +141,7 @@ TEST_F(StructurePageUndo, ClosingOrReloadingAPageDropsItsSteps)
 TEST_F(StructurePageUndo, EachPageKeepsItsOwnCapAndChangeCount)
 {
     CViewHarness first("<p>alpha words</p>", 400, 200), second("<p>beta words</p>", 400, 200);
+    EachCharacterAStep(first);
     const TextSpot a = FindSpot(first.View(), "alpha", 2), b = FindSpot(second.View(), "beta", 2);
     const std::string secondBefore = second.Html();
     second.Click(b.client.x, b.client.y);
@@ -148,6 +158,67 @@ TEST_F(StructurePageUndo, EachPageKeepsItsOwnCapAndChangeCount)
     EXPECT_EQ(second.Html(), secondBefore);
     EXPECT_EQ(other.GetChangeCount(), 0);
     EXPECT_EQ(mine.GetChangeCount(), CUndoHistory::MaxRecords + 6);
+}
+
+// The paragraph as the page writes it, with `text` in it.
+std::string Paragraph(const std::string& text)
+{
+    return "<p >" + text + "</p>";
+}
+
+// Typing is undone in runs: the characters typed one after another are one step, until a word
+// ends, the typing pauses, the caret moves, another edit comes, or the page is saved. Each row
+// types its steps at the end of the paragraph and then undoes, reading the paragraph after each
+// Undo, back to the page as it was; a Redo then puts the last run back whole.
+TEST_F(StructurePageUndo, TypingIsUndoneInRuns)
+{
+    struct Row
+    {
+        const char* name;
+        // What happens in turn: text typed, or one of "pause", "move" (the caret goes right and
+        // back), "backspace", "save".
+        std::vector<std::string> steps;
+        // What the paragraph reads after each Undo; the last is the page as it was.
+        std::vector<std::string> undone;
+    };
+    const Row rows[] = {
+        {"a number", {"12,90"}, {"alpha"}},
+        {"words", {"one two three"}, {"alphaone two ", "alphaone ", "alpha"}},
+        {"a pause", {"12", "pause", ",90"}, {"alpha12", "alpha"}},
+        {"the caret moved", {"ab", "move", "cd"}, {"alphaab", "alpha"}},
+        {"another edit", {"abc", "backspace", "d"}, {"alphaab", "alphaabc", "alpha"}},
+        {"a save", {"ab", "save", "cd"}, {"alphaab", "alpha"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CViewHarness page("<p>alpha</p>", 600, 200);
+        const TextSpot start = FindSpot(page.View(), "alpha", 0);
+        page.Click(start.client.x, start.client.y);
+        page.Key(PageKey::End);
+        long now = 0;
+        page.View().TypingRuns().SetClock([&now] { return now; });
+        for (const std::string& step : row.steps) {
+            if (step == "pause")
+                now += CTypingRuns::PauseMs;
+            else if (step == "move") {
+                page.Key(PageKey::Left);
+                page.Key(PageKey::Right);
+            } else if (step == "backspace")
+                page.Backspace();
+            else if (step == "save")
+                page.View().GetUndoHistory().SetChangeCount(false);
+            else
+                page.Type(step);
+        }
+        for (const std::string& text : row.undone) {
+            page.Undo();
+            EXPECT_NE(page.Html().find(Paragraph(text)), std::string::npos) << page.Html();
+        }
+        EXPECT_FALSE(page.View().CanUndo()) << "nothing left to undo";
+        page.Redo();
+        const std::string firstRun = row.undone.size() > 1 ? row.undone[row.undone.size() - 2] : "alpha" + row.steps[0];
+        EXPECT_NE(page.Html().find(Paragraph(firstRun)), std::string::npos) << "Redo puts the first run back whole";
+    }
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST_F(QuibCgiFolders, QuibCgiAnswersOnlyForTheWebsOwnFolders)
         std::string out;
         const std::string web = *c.web ? std::string(" REDIRECT_QUIB_WEB='") + c.web + "'" : std::string();
         ASSERT_EQ(RunCommand("env -i QUIB_ROOT='" + root + "'" + web + " PATH_INFO='" + c.path +
-                                 "' REQUEST_METHOD=GET '" + TW_QUIB_CGI_PROGRAM + "'",
+                                 "' REQUEST_METHOD=GET '" + BuiltProgram("quib-cgi").str() + "'",
                              &out),
                   0);
         EXPECT_EQ(out.rfind("Status: " + std::to_string(c.status), 0), 0u) << c.web << " " << c.path << "\n" << out;

@@ -196,7 +196,7 @@ TEST_F(QuibServer, QuibDeepCallsOfLongChainsAreAScriptErrorInTheServerAndOnTheHo
     ASSERT_TRUE(WriteHostRules(CString((root + "/shop").c_str()), rulesError)) << rulesError.str();
     std::string out;
     const int status = RunCommand("env -i QUIB_ROOT='" + root + "' PATH_INFO=/shop/deep.html REQUEST_METHOD=GET '" +
-                                      std::string(TW_QUIB_CGI_PROGRAM) + "'",
+                                      BuiltProgram("quib-cgi").str() + "'",
                                   &out);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("Status: 500"), std::string::npos) << out;

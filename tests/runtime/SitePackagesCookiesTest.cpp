@@ -11,6 +11,7 @@
 #include "platform/publish/HostRules.h"
 #include "tests/localserver/ServerProcess.h"
 #include "tests/runtime/QuibTestWeb.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ TEST_F(SitePackagesCookiePage, SitePackagesCookiesThroughTheServerAndTheCgiProgr
     // answer carries the same lines.
     CString rulesError;
     ASSERT_TRUE(WriteHostRules(CString((root + "/shop").c_str()), rulesError)) << rulesError.str();
-    std::string cgi = TW_QUIB_CGI_PROGRAM;
+    std::string cgi = BuiltProgram("quib-cgi").c_str();
     std::string out;
     ASSERT_EQ(RunCommand("env -i QUIB_ROOT='" + root + "' PATH_INFO=/shop/c.html REQUEST_METHOD=GET "
                          "QUERY_STRING=func=two HTTP_COOKIE='a=1; sid=zz' '" + cgi + "'",

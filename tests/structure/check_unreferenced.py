@@ -42,6 +42,8 @@ TEST_HELPERS = {
         "the application's own window tests drive it",
     "app/GoSteps.cpp":
         "the application's own window tests drive it",
+    "app/HelpWindow.cpp":
+        "the help window's tests read which window shows which page",
     "app/ImageButton.cpp":
         "the application's own window tests drive it",
     "app/MainFrame.cpp":

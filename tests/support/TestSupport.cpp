@@ -55,8 +55,15 @@ CString SourceDir()
 
 CString BinaryDir()
 {
+    // Test programs are built into the build folder's tests/ (tools into its bin/): a program run
+    // by hand finds the build folder it belongs to.
     const char* s = std::getenv("TW_BINARY_DIR");
-    return AddTrailingSlash(s ? CString(s) : SourceDir() + "build");
+    return AddTrailingSlash(s ? CString(s) : FolderOf(RemoveTrailingSlash(ProgramFolder())));
+}
+
+CString BuiltProgram(const char* name)
+{
+    return BinaryDir() + "bin/" + name;
 }
 
 std::string Converted(const std::string& text, const char* to, const char* from)

@@ -19,6 +19,8 @@
 // The source tree (for fixtures) and the build tree (for built tools).
 CString SourceDir();
 CString BinaryDir();
+// A program of the build (in its bin/ folder), such as "tradewyn-server" or "dbftool".
+CString BuiltProgram(const char* name);
 CString FixturePath(const char* relative); // tests/fixtures/<relative>
 
 // A text converted by the C library's iconv (not by the program's own code) from one charset to

@@ -248,13 +248,14 @@ void CPageWindow::OnCaptureLost(wxMouseCaptureLostEvent&)
 void CPageWindow::OnKeyDown(wxKeyEvent& event)
 {
     // The toolkit refuses Tab chords as menu accelerators, so the Format menu's Increase Indent
-    // (Ctrl+Tab) and Decrease Indent (Shift+Tab) are the view's own keys. In a table cell
-    // Shift+Tab keeps going back a cell.
+    // (Ctrl+Tab) and Decrease Indent (Shift+Tab) are the view's own keys, in a table cell too:
+    // there Shift+Tab going back a cell would put the caret into the cell before, which on a
+    // page of a new web is the layout's area above the ruler.
     if (event.GetKeyCode() == WXK_TAB && !event.AltDown()) {
         int command = 0;
         if (event.ControlDown() && !event.ShiftDown())
             command = ViewCmd::IncreaseIndent;
-        else if (event.ShiftDown() && !event.ControlDown() && !m_view.GetActiveCellView())
+        else if (event.ShiftDown() && !event.ControlDown())
             command = ViewCmd::DecreaseIndent;
         if (command) {
             wxCommandEvent indent(wxEVT_MENU, command);
@@ -282,6 +283,8 @@ void CPageWindow::OnChar(wxKeyEvent& event)
         event.Skip();
         return;
     }
+    // The view's clock reads the time of the key: a pause in the typing ends its undo step.
+    m_view.Tick(m_clock.Time());
     const int beeps = m_view.GetBeepCount();
     // Shift+Enter breaks the line, Ctrl+Enter in a list item moves the rest below the list.
     m_view.SetModifiers(event.ShiftDown(), event.ControlDown());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "elements/Page.h"
+#include "platform/core/Paths.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RasterImage.h"
 #include "platform/core/UserPrompt.h"
@@ -91,7 +92,11 @@ int main(int argc, char** argv)
         return 2;
     }
     // The same fonts as the tests, so a dump can be compared with the golden files.
-    if (!std::getenv("FONTCONFIG_FILE")) setenv("FONTCONFIG_FILE", TW_SOURCE_DIR "/tests/fixtures/gfx/fonts.conf", 1);
+    if (!std::getenv("FONTCONFIG_FILE")) {
+        const char* source = std::getenv("TW_SOURCE_DIR");
+        const CString top = source && *source ? CString(source) : ProgramFolder() + TW_SOURCE_FROM_TOOL;
+        setenv("FONTCONFIG_FILE", (AddTrailingSlash(top) + "tests/fixtures/gfx/fonts.conf").c_str(), 1);
+    }
 
     CHTMLDoc doc;
     CString error;
