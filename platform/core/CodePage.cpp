@@ -151,26 +151,6 @@ std::string Utf8To1252(std::string_view utf8)
     return out;
 }
 
-std::wstring WideFrom1252(std::string_view bytes)
-{
-    std::wstring out;
-    out.reserve(bytes.size());
-    for (char c : bytes)
-        out += static_cast<wchar_t>(CodePoint1252(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string WideTo1252(std::wstring_view wide)
-{
-    std::string out;
-    out.reserve(wide.size());
-    for (wchar_t w : wide) {
-        unsigned char b;
-        out += ByteOf1252(static_cast<char32_t>(w), b) ? static_cast<char>(b) : '?';
-    }
-    return out;
-}
-
 bool IsAsciiText(std::string_view text)
 {
     return asciiRunEnd(text, 0) == text.size();
