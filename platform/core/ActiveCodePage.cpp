@@ -39,17 +39,6 @@ const CodePageRow* codePageRowOf(PageCharset codePage)
     return nullptr;
 }
 
-bool languageListHolds(std::string_view list, std::string_view word)
-{
-    for (size_t at = 0; at < list.size();) {
-        size_t end = list.find(' ', at);
-        if (end == std::string_view::npos) end = list.size();
-        if (list.substr(at, end - at) == word) return true;
-        at = end + 1;
-    }
-    return false;
-}
-
 } // namespace
 
 PageCharset ActiveCodePage()
@@ -71,7 +60,7 @@ PageCharset CodePageOfLocale(std::string_view localeName)
     // Serbian in Latin letters is a Central European language.
     if (language == "sr" && localeName.find("@latin") != std::string_view::npos) return PageCharset::Windows1250;
     for (const CodePageRow& row : kCodePages)
-        if (languageListHolds(row.languages, language)) return row.codePage;
+        if (WordListHolds(row.languages, language)) return row.codePage;
     return PageCharset::Windows1252;
 }
 

@@ -151,6 +151,17 @@ std::string Utf8To1252(std::string_view utf8)
     return out;
 }
 
+bool WordListHolds(std::string_view list, std::string_view word)
+{
+    for (size_t at = 0; at < list.size();) {
+        size_t end = list.find(' ', at);
+        if (end == std::string_view::npos) end = list.size();
+        if (list.substr(at, end - at) == word) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 bool IsAsciiText(std::string_view text)
 {
     return asciiRunEnd(text, 0) == text.size();
@@ -242,23 +253,11 @@ const CharsetRow* rowOf(PageCharset charset)
     return nullptr;
 }
 
-// Whether a blank-separated list holds the word.
-bool listHolds(std::string_view list, std::string_view word)
-{
-    for (size_t at = 0; at < list.size();) {
-        size_t end = list.find(' ', at);
-        if (end == std::string_view::npos) end = list.size();
-        if (list.substr(at, end - at) == word) return true;
-        at = end + 1;
-    }
-    return false;
-}
-
 PageCharset charsetOfLabel(std::string_view label)
 {
     const std::string name = AsciiLowered(label);
     for (const CharsetRow& row : kCharsets)
-        if (listHolds(row.labels, name)) return row.charset;
+        if (WordListHolds(row.labels, name)) return row.charset;
     return PageCharset::Windows1252;
 }
 

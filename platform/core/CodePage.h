@@ -128,6 +128,8 @@ inline bool IsAsciiSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
+// Whether a blank-separated list of words ("el ru uk") holds the word.
+bool WordListHolds(std::string_view list, std::string_view word);
 // A copy of a text with its ASCII letters lowered.
 std::string AsciiLowered(std::string_view s);
 // Whether the texts are the same but for the case of ASCII letters.
