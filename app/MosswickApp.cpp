@@ -37,6 +37,7 @@
 #include "app/Resources.h"
 #include "app/StartupSplashWnd.h"
 #include "app/VersionText.h"
+#include "platform/core/ActiveCodePage.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -174,7 +175,7 @@ CMosswickApp::CMosswickApp()
     : m_folderBrowser([](CString& chosen) {
           wxDirDialog dialog(nullptr, wxString(), wxString(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
           if (dialog.ShowModal() != wxID_OK) return false;
-          chosen = FromWx(dialog.GetPath());
+          chosen = PathFromWx(dialog.GetPath());
           return !chosen.IsEmpty();
       }),
       m_shell(std::make_unique<CApplicationShell>(*this)),
@@ -199,6 +200,8 @@ CMosswickApp::CMosswickApp()
 bool CMosswickApp::OnInit()
 {
     InstallWxMessageBoxHandler();
+    // Until a web is opened, text is in the code page of the user's language.
+    SetActiveCodePage(CodePageOfUserLocale());
     return InitInstance() != FALSE;
 }
 

@@ -11,6 +11,7 @@
 #include "app/WebStrings.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/wx/WxText.h"
+#include "ui/base/DataExchange.h"
 
 namespace {
 
@@ -89,14 +90,21 @@ void CNewWebFileDlg::OnChangeWebName()
         m_edit->SetSelection(caret, caret);
         m_edit->ShowPosition(caret);
     }
-    m_path = m_installFolder + MakeWebFolderName(text);
+    // From the letters as typed, also those the web's code page cannot keep (OK refuses them).
+    m_path = m_installFolder + MakeWebFolderName(Utf8FromWx(m_edit->GetValue()).view());
     m_folderText->SetLabelText(ToWx(m_path));
 }
 
 void CNewWebFileDlg::OnOK()
 {
     if (m_path.IsEmpty()) return;
-    CString typed = FromWx(m_edit->GetValue());
+    bool fits = true;
+    CString typed = FromWx(m_edit->GetValue(), &fits);
+    if (!fits) {
+        TellTextBeyondCodePage(m_edit);
+        m_edit->SetFocus();
+        return;
+    }
     if (LimitWebName(typed)) {
         CString text;
         text.Format("%s\n\nPlease use at most %d characters.", kNameTooLong, kMaxWebNameLength);

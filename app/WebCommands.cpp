@@ -10,6 +10,7 @@
 #include "app/WebFolders.h"
 #include "app/WebStrings.h"
 #include "data/TableFiles.h"
+#include "platform/core/ActiveCodePage.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -109,6 +110,7 @@ BOOL CloseOpenWeb(CMosswickApp& app)
     app.m_homePage.Empty();
     clearPerWebFlags(app);
     showWebInTitle(app);
+    SetActiveCodePage(CodePageOfUserLocale());
     return TRUE;
 }
 
@@ -126,6 +128,8 @@ void RunNewWeb(CMosswickApp& app)
     closeAllDocuments(app);
     showWebInTitle(app);
     app.m_styleName.Empty();
+    // The web keeps the code page its name was typed in, wherever it is opened later.
+    WriteWebCodePage(app.m_webFolder, ActiveCodePage());
     WriteWebSiteName(app.m_webFolder, app.m_webSiteName);
     clearPerWebFlags(app);
     ShowUserResult(CopyWebTemplate(app.m_installFolder, app.m_webFolder));
@@ -159,6 +163,7 @@ void RunOpenWeb(CMosswickApp& app)
     RemoveStaleSaveFiles(app.m_webFolder);
     RecoverTableReplacements(app.m_dataFolder);
     clearPerWebFlags(app);
+    SetActiveCodePage(ReadWebCodePage(app.m_webFolder));
     app.m_webSiteName = ReadWebSiteName(app.m_webFolder);
 
     if (!FindWebDataSource(app.m_dataFolder) && !RegisterWebDataSource(app.m_dataFolder)) {

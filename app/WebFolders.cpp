@@ -10,6 +10,8 @@
 
 #include "app/WebDataSources.h"
 #include "app/WebStrings.h"
+#include "platform/core/ActiveCodePage.h"
+#include "platform/core/AsciiNames.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
@@ -167,11 +169,13 @@ bool emptyFolder(int fd, const CString& path, CUserResult& told)
 
 } // namespace
 
-CString MakeWebFolderName(const CString& typed)
+CString MakeWebFolderName(std::string_view typedUtf8)
 {
+    // Letters of any script get their Latin spelling, so that a name typed in Greek names a
+    // folder of its own instead of none.
+    const std::string spelt = AsciiSpelling(typedUtf8);
     CString name;
-    for (int i = 0; i < typed.GetLength(); ++i) {
-        const char c = typed[i];
+    for (const char c : spelt) {
         if (isAsciiAlnum(c)) {
             name += c;
         } else if (!name.IsEmpty() && name.Right(1) != "_") {
@@ -236,6 +240,22 @@ CString WebIniPath(const CString& webFolder)
 BOOL WriteWebSiteName(const CString& webFolder, const CString& siteName)
 {
     return WritePrivateProfileString("Info", "Web Site Name", siteName, WebIniPath(webFolder));
+}
+
+void WriteWebCodePage(const CString& webFolder, PageCharset codePage)
+{
+    CString number;
+    number.Format("%d", CodePageNumber(codePage));
+    WritePrivateProfileString("Info", "Code Page", number, WebIniPath(webFolder));
+}
+
+PageCharset ReadWebCodePage(const CString& webFolder)
+{
+    PageCharset codePage = PageCharset::Windows1252;
+    return CodePageOfNumber(static_cast<int>(GetPrivateProfileInt("Info", "Code Page", 1252, WebIniPath(webFolder))),
+                            codePage)
+               ? codePage
+               : PageCharset::Windows1252;
 }
 
 CString ReadWebSiteName(const CString& webFolder)

@@ -5,9 +5,11 @@
 // lists the folders that hold a site index and a style page; Remove deletes a web's files
 // without ever leaving the installation folder.
 
+#include <string_view>
 #include <vector>
 
 #include "platform/core/CString.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/core/WinTypes.h"
 
@@ -19,9 +21,11 @@ constexpr int kMaxUntitledWebNumber = 255;
 // The files New Web copies from the template folder, in the order it copies them.
 extern const char* const kWebTemplateFiles[5];
 
-// The folder name of a typed web name: ASCII letters and digits are kept; every run of other
-// characters becomes one "_", except at the start ("My Shop!!2" -> "My_Shop_2").
-CString MakeWebFolderName(const CString& typed);
+// The folder name of a typed web name (UTF-8, as the dialog holds it): letters of other scripts
+// are spelt in ASCII letters ("Ανθοπωλείο" -> "Anthopoleio", "Café" -> "Cafe"), ASCII letters and
+// digits are kept; every run of other characters becomes one "_", except at the start
+// ("My Shop!!2" -> "My_Shop_2").
+CString MakeWebFolderName(std::string_view typedUtf8);
 
 // Cuts a typed name longer than kMaxWebNameLength; true when it was cut.
 bool LimitWebName(CString& typed);
@@ -44,6 +48,11 @@ CString WebTemplateFolder(const CString& installFolder);
 // The web's own INI file: the web folder's last component + ".ini", in the web folder.
 CString WebIniPath(const CString& webFolder);
 BOOL WriteWebSiteName(const CString& webFolder, const CString& siteName);
+// The code page of the web's text ("Code Page" of the web's INI file, a Windows number): fixed when
+// the web is created, so that a web keeps its letters wherever it is opened. A web without the
+// key was written in Windows-1252.
+void WriteWebCodePage(const CString& webFolder, PageCharset codePage);
+PageCharset ReadWebCodePage(const CString& webFolder);
 // At most 63 characters; empty when the file or key is missing.
 CString ReadWebSiteName(const CString& webFolder);
 

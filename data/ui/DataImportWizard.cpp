@@ -209,7 +209,7 @@ void CSelectOdbcTableDlg::OnBrowseDatabase()
                         "Database files (*.db;*.sqlite;*.sqlite3;*.db3)|*.db;*.sqlite;*.sqlite3;*.db3|All files (*)|*",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return;
-    const CString path = FromWx(dialog.GetPath());
+    const CString path = PathFromWx(dialog.GetPath());
     CString connect;
     {
         wxBusyCursor wait;

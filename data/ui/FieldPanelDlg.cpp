@@ -19,6 +19,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
+#include "ui/base/DataExchange.h"
 
 CString& LastPickedFolder()
 {
@@ -134,9 +135,12 @@ void CFieldPanelDlg::OnEditChanged(int id)
     auto* edit = wxDynamicCast(FindWindow(id), wxTextCtrl);
     const int field = FieldIndexFromControlId(id);
     if (!edit || field < 1) return;
-    const CString typed = FromWx(edit->GetValue());
+    bool fits = true;
+    const CString typed = FromWx(edit->GetValue(), &fits);
+    // A letter the table's code page cannot hold is refused as it is typed, saying why.
+    if (!fits) TellTextBeyondCodePage(edit);
     CString text = typed;
-    if (m_owner->ValidateFieldText(text, field)) {
+    if (fits && m_owner->ValidateFieldText(text, field)) {
         if (text.CompareNoCase(typed) != 0) {
             edit->ChangeValue(ToWx(text));
             edit->SetInsertionPointEnd();
@@ -194,7 +198,7 @@ bool CFieldPanelDlg::PickFieldFile(int kind, CString& path)
     wxFileDialog dialog(this, ToWx(title), ToWx(LastPickedFolder()), "", ToWx(filter),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return false;
-    const CString chosen = FromWx(dialog.GetPath());
+    const CString chosen = PathFromWx(dialog.GetPath());
     if (kind == kFieldImageName) {
         const int dot = chosen.ReverseFind('.');
         CString ext = dot >= 0 ? chosen.Mid(dot + 1) : CString();

@@ -200,7 +200,7 @@ CEditorInsertOrderWizard::CEditorInsertOrderWizard(const char* caption, wxWindow
     m_pickImage = [this](const CString& startFolder) {
         wxFileDialog dialog(this, "Select an image", ToWx(startFolder), wxEmptyString, kImageFilter,
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-        return dialog.ShowModal() == wxID_OK ? FromWx(dialog.GetPath()) : CString();
+        return dialog.ShowModal() == wxID_OK ? PathFromWx(dialog.GetPath()) : CString();
     };
 }
 

@@ -74,7 +74,7 @@ void CEditorFrame::ConnectSessionHooks()
                             WildcardOf(LoadResString(code ? IDS_EDITOR_OPEN_FILTER_CODE : IDS_EDITOR_OPEN_FILTER_HTML)),
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK) return false;
-        path = FromWx(dialog.GetPath());
+        path = PathFromWx(dialog.GetPath());
         return true;
     };
     hooks.promptSaveAs = [this](CString& path) {
@@ -86,7 +86,7 @@ void CEditorFrame::ConnectSessionHooks()
         wxFileDialog dialog(this, ToWx(LoadResString(IDS_EDITOR_SAVE_AS)), ToWx(folder), ToWx(FileNameOf(current)),
                             WildcardOf(LoadResString(IDS_EDITOR_SAVE_FILTER)), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK) return false;
-        path = FromWx(dialog.GetPath());
+        path = PathFromWx(dialog.GetPath());
         if (FileNameOf(path).Find('.') < 0) path += ".htm";
         return true;
     };

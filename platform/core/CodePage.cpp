@@ -154,24 +154,15 @@ std::string Utf8To1252(std::string_view utf8)
     return out;
 }
 
-std::wstring WideFrom1252(std::string_view bytes)
+bool WordListHolds(std::string_view list, std::string_view word)
 {
-    std::wstring out;
-    out.reserve(bytes.size());
-    for (char c : bytes)
-        out += static_cast<wchar_t>(CodePoint1252(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string WideTo1252(std::wstring_view wide)
-{
-    std::string out;
-    out.reserve(wide.size());
-    for (wchar_t w : wide) {
-        unsigned char b;
-        out += ByteOf1252(static_cast<char32_t>(w), b) ? static_cast<char>(b) : '?';
+    for (size_t at = 0; at < list.size();) {
+        size_t end = list.find(' ', at);
+        if (end == std::string_view::npos) end = list.size();
+        if (list.substr(at, end - at) == word) return true;
+        at = end + 1;
     }
-    return out;
+    return false;
 }
 
 bool IsAsciiText(std::string_view text)
@@ -266,23 +257,11 @@ const CharsetRow* rowOf(PageCharset charset)
     return nullptr;
 }
 
-// Whether a blank-separated list holds the word.
-bool listHolds(std::string_view list, std::string_view word)
-{
-    for (size_t at = 0; at < list.size();) {
-        size_t end = list.find(' ', at);
-        if (end == std::string_view::npos) end = list.size();
-        if (list.substr(at, end - at) == word) return true;
-        at = end + 1;
-    }
-    return false;
-}
-
 PageCharset charsetOfLabel(std::string_view label)
 {
     const std::string name = AsciiLowered(label);
     for (const CharsetRow& row : kCharsets)
-        if (listHolds(row.labels, name)) return row.charset;
+        if (WordListHolds(row.labels, name)) return row.charset;
     return PageCharset::Windows1252;
 }
 

@@ -20,9 +20,6 @@ std::string Utf8From1252(std::string_view bytes1252);
 // Characters that Windows-1252 cannot hold become '?'; invalid UTF-8 bytes are taken as 1252 bytes.
 std::string Utf8To1252(std::string_view utf8);
 
-std::wstring WideFrom1252(std::string_view bytes1252);
-std::string WideTo1252(std::wstring_view wide);
-
 // The charsets of the pages the editor opens. A page's charset is the one its byte order mark
 // names, else the one its first META tag names, else (for a page without either) the Unicode or
 // multi-byte one its bytes show. A page is read in a charset other than Windows-1252 only when its
@@ -135,6 +132,8 @@ inline bool IsAsciiSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
+// Whether a blank-separated list of words ("el ru uk") holds the word.
+bool WordListHolds(std::string_view list, std::string_view word);
 // A copy of a text with its ASCII letters lowered.
 std::string AsciiLowered(std::string_view s);
 // Whether the texts are the same but for the case of ASCII letters.

@@ -87,6 +87,15 @@ int AfxMessageBox(const char* text, UINT type, UINT helpId)
     return show(r);
 }
 
+int Utf8MessageBox(const char* utf8Text, UINT type)
+{
+    MessageBoxRequest r;
+    r.text = utf8Text;
+    r.type = type;
+    r.utf8 = true;
+    return show(r);
+}
+
 int AfxMessageBox(UINT stringId, UINT type, UINT helpId)
 {
     MessageBoxRequest r;

@@ -15,6 +15,7 @@ struct MessageBoxRequest
     CString caption; // empty: the program's name
     UINT type = MB_OK;
     UINT helpId = 0;
+    bool utf8 = false; // the text is UTF-8: it quotes text the program's code page cannot hold
 };
 
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
@@ -23,6 +24,8 @@ using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
 // The text is taken from the string table.
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = UINT(-1));
+// A text in UTF-8 (what the user typed, quoted as typed).
+int Utf8MessageBox(const char* utf8Text, UINT type = MB_OK);
 // With a caption of its own.
 int ShowMessageBox(const char* text, const char* caption, UINT type = MB_OK);
 

@@ -14,17 +14,40 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/core/ActiveCodePage.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/File.h"
 
+namespace {
+
+// Whether every byte of the text is part of a valid UTF-8 character.
+bool IsValidUtf8(std::string_view text)
+{
+    char32_t cp = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t length = DecodeUtf8At(text, pos, cp);
+        if (length == 0) return false;
+        pos += length;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string FsPath(const CString& path)
 {
-    return Utf8From1252(path.view());
+    if (IsAsciiText(path.view()) || IsValidUtf8(path.view())) return path.str();
+    return Utf8FromAnsi(path.view());
 }
 
 CString PathFromFs(const std::string& utf8)
 {
-    return CString(Utf8To1252(utf8));
+    if (IsAsciiText(utf8)) return CString(utf8);
+    std::string ansi = Utf8ToAnsi(utf8);
+    // A name the code page cannot spell back the same, or whose bytes there would read as other
+    // UTF-8 letters, is kept as the file system names it.
+    if (IsValidUtf8(ansi) || Utf8FromAnsi(ansi) != utf8) return CString(utf8);
+    return CString(std::move(ansi));
 }
 
 std::string CaseFoldedKey(const CString& path)
@@ -140,11 +163,25 @@ FolderListings& Listings()
     return listings;
 }
 
+// A name as lookups without regard to case compare it: the letters of Windows-1252 lowered, every
+// other character as it is (marked, so that it never meets a 1252 byte): two names of other
+// scripts are never taken for one.
 std::string FoldedName(const std::string& utf8Name)
 {
-    std::string folded = Utf8To1252(utf8Name);
-    for (char& c : folded)
-        c = ToLower1252(c);
+    std::string folded;
+    folded.reserve(utf8Name.size());
+    for (size_t pos = 0; pos < utf8Name.size();) {
+        char32_t cp = 0;
+        const size_t length = DecodeUtf8Or1252At(utf8Name, pos, cp);
+        unsigned char byte = 0;
+        if (ByteOf1252(cp, byte)) {
+            folded += ToLower1252(static_cast<char>(byte));
+        } else {
+            folded += '\x01';
+            folded.append(utf8Name, pos, length);
+        }
+        pos += length;
+    }
     return folded;
 }
 
@@ -217,10 +254,10 @@ bool matchComponent(const std::string& folder, const std::string& component, std
             kept.folders.erase(listing);
         }
     }
-    const std::string want = Utf8To1252(component);
+    const std::string want = FoldedName(component);
     bool any = false;
     for (const std::string& n : readFolder(folder)) {
-        if (CompareNoCase1252(Utf8To1252(n), want) == 0 && (!any || n < found)) {
+        if (FoldedName(n) == want && (!any || n < found)) {
             found = n;
             any = true;
         }

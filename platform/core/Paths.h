@@ -14,9 +14,13 @@
 
 #include "platform/core/CString.h"
 
-// The UTF-8 form of a path, for system calls.
+// The UTF-8 form of a path, for system calls. A path is held in the program's code page
+// (ActiveCodePage.h), except one that names a file the code page cannot name: that one is held as
+// the file system names it, in UTF-8. A path whose bytes are valid UTF-8 is therefore taken as
+// UTF-8; any other as the code page's.
 std::string FsPath(const CString& path);
-// A path from the file system (UTF-8) as a 1252 path.
+// A path from the file system (UTF-8) as the program holds it (see FsPath): FsPath gives back
+// the same name.
 CString PathFromFs(const std::string& utf8);
 
 // The path with every letter lowered, as the file lookups compare names: a key under which all

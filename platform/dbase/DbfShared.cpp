@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/core/ActiveCodePage.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/dbase/CdxIndex.h"
@@ -211,7 +212,8 @@ int DbfShared::Create(const CString& path, std::vector<DbfField> fields, const s
     DbfHeader h;
     h.fields = std::move(fields);
     h.version = h.HasMemoFields() ? 0xF5 : 0x03;
-    h.codePage = 0x03;
+    // The table declares the code page its text is written in: the web's.
+    h.codePage = DbaseLanguageByte(ActiveCodePage());
     // The table claims its index only once the index is written: a table whose index could not
     // be written (or was never written because the program stopped) still opens.
     h.tableFlags = 0;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/ActiveCodePage.h"
 #include "platform/core/CodePage.h"
 
 namespace {
@@ -247,8 +248,9 @@ void CCanvas::PrepareLayout(const char* text, int length, bool utf8) const
         length = static_cast<int>(std::strlen(text));
     const std::string_view bytes(text ? text : "", std::size_t(length));
     // Pango takes valid UTF-8 only: text that claims to be UTF-8 and is not is repaired (each
-    // stray byte its Windows-1252 character), so that it never draws as nothing.
-    std::string converted = utf8 ? Utf8ToPageBytes(bytes, PageEncoding{PageCharset::Utf8, false}) : Utf8From1252(bytes);
+    // stray byte its Windows-1252 character), so that it never draws as nothing. The program's
+    // own text is in its code page (ActiveCodePage.h).
+    std::string converted = utf8 ? Utf8ToPageBytes(bytes, PageEncoding{PageCharset::Utf8, false}) : Utf8FromAnsi(bytes);
     ++m_work.shaped;
     m_work.shapedBytes += bytes.size();
     m_work.largestShaped = std::max(m_work.largestShaped, bytes.size());

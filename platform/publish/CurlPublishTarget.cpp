@@ -22,7 +22,7 @@ namespace {
 std::vector<std::string> SplitSegments(const CString& path)
 {
     std::vector<std::string> out;
-    const std::string utf8 = Utf8From1252(path.view());
+    const std::string utf8 = FsPath(path);
     std::size_t pos = 0;
     while (pos <= utf8.size()) {
         std::size_t end = utf8.find('/', pos);

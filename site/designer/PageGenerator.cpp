@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/core/ActiveCodePage.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
@@ -256,6 +257,7 @@ public:
         CTagMeta* security = nullptr;
         CTagMeta* user = nullptr;
         CTagMeta* group = nullptr;
+        CTagMeta* contentType = nullptr;
         for (int i = 0; i < m_doc.GetRecordCount();) {
             CTagRecord* rec = m_doc.m_arRecords[static_cast<size_t>(i)].get();
             const int id = rec ? rec->GetTagId() : -1;
@@ -272,6 +274,7 @@ public:
                 if (name.CompareNoCase("QUIB_SECURITY") == 0) security = meta;
                 if (name.CompareNoCase("QUIB_USER") == 0) user = meta;
                 if (name.CompareNoCase("QUIB_GROUP") == 0) group = meta;
+                if (meta->m_strEquiv.CompareNoCase("Content-Type") == 0) contentType = meta;
             }
             ++i;
         }
@@ -293,6 +296,28 @@ public:
         user->m_strContent = p.m_strUser;
         group = EnsureMeta(group, IndexOf(user), "QUIB_GROUP");
         group->m_strContent = p.m_strGroup;
+        DeclareCodePage(contentType, head);
+    }
+
+    // The page's text (its title, banner and menu texts, what the user typed in the designer) is
+    // in the web's code page: a page of a web of another code page than Windows-1252, which
+    // browsers take for the default, says which, unless it names another charset of its own.
+    void DeclareCodePage(CTagMeta* contentType, int head)
+    {
+        // A declaration of a Windows code page is the generator's own, and follows the web's; a
+        // page that names another charset (UTF-8, say) keeps it.
+        CString declared = contentType ? contentType->m_strContent : CString();
+        declared.MakeLower();
+        const bool ours = declared.Find("charset=windows-") >= 0;
+        if (ActiveCodePage() == PageCharset::Windows1252 && !ours) return;
+        if (declared.Find("charset") >= 0 && !ours) return;
+        if (!contentType) {
+            auto made = std::make_unique<CTagMeta>(FALSE);
+            made->m_strEquiv = "Content-Type";
+            contentType = made.get();
+            m_doc.InsertAt(head + 1, std::move(made));
+        }
+        contentType->m_strContent = CString("text/html; charset=") + CodePageCharsetName(ActiveCodePage());
     }
 
     // Makes the copies put off by CopyDefault whose images were not drawn after all (an entry

@@ -22,7 +22,7 @@ BOOL BrowseImageFile(wxWindow* owner, CString& folder, CString& path)
     wxFileDialog dlg(owner, "Browse", ToWx(folder), wxEmptyString,
                      "GIF Image File(*.GIF)|*.gif|JPEG Image File(*.JPG)|*.jpg", wxFD_OPEN);
     if (dlg.ShowModal() != wxID_OK) return FALSE;
-    path = FromWx(dlg.GetPath());
+    path = PathFromWx(dlg.GetPath());
     folder = FolderOf(path);
     return TRUE;
 }

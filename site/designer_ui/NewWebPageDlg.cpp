@@ -163,7 +163,7 @@ void CNewWebPageDlg::OnBrowse()
     wxFileDialog dlg(this, wxString(), ToWx(m_strWebFolder), wxString(),
                      ToWx(LoadResString(IDS_DESIGNERUI_HTML_FILTER)), wxFD_SAVE);
     if (dlg.ShowModal() != wxID_OK) return;
-    m_pFile->ChangeValue(ToWx(MakeFileName(m_strWebFolder, FileNameOf(FromWx(dlg.GetPath())))));
+    m_pFile->ChangeValue(ToWx(MakeFileName(m_strWebFolder, FileNameOf(PathFromWx(dlg.GetPath())))));
 }
 
 void CNewWebPageDlg::OnOK()

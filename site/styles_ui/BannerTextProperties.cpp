@@ -688,5 +688,5 @@ int RunEditBannerText(wxWindow* owner, const CString& installFolder)
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return IDCANCEL;
     CString text;
-    return RunBannerTextProperties(owner, "Banner Text Properties", FromWx(dialog.GetPath()), text);
+    return RunBannerTextProperties(owner, "Banner Text Properties", PathFromWx(dialog.GetPath()), text);
 }

@@ -146,7 +146,7 @@ CString CStyleSheet::ImportStyleImage(const char* kind)
                         "GIF Image File(*.GIF)|*.gif;*.GIF|JPEG Image File(*.JPG)|*.jpg;*.JPG;*.jpeg;*.JPEG",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return CString();
-    const CString path = FromWx(dialog.GetPath());
+    const CString path = PathFromWx(dialog.GetPath());
     CString ext = ExtensionOf(path);
     ext.MakeLower();
     if (ext != ".gif" && ext != ".jpeg" && ext != ".jpg") {

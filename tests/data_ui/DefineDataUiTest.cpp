@@ -17,6 +17,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 #include <typeinfo>
 
 #include <wx/timer.h>
@@ -30,6 +32,8 @@
 #include "data/ui/NewFieldNameDlg.h"
 #include "data/ui/SelectDatabaseDlg.h"
 #include "data/ui/TableNameDlg.h"
+#include "platform/core/ActiveCodePage.h"
+#include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
@@ -578,4 +582,113 @@ TEST_F(DefineDataNumbersFocus, WidthAndDecimalAreReadWholeOrRefused)
     EXPECT_EQ(CString(row[DD_LENGTH]).Trim(), CString("12"));
     EXPECT_EQ(CString(row[DD_DECIMAL]).Trim(), CString("3"));
     design.Destroy();
+}
+
+namespace {
+
+// The desktop's language for one test, as the program takes its code page from it.
+class DesktopLanguage
+{
+public:
+    explicit DesktopLanguage(const char* locale)
+    {
+        for (const char* name : {"LC_ALL", "LC_CTYPE"})
+            unsetenv(name);
+        const char* lang = std::getenv("LANG");
+        if (lang) m_lang = lang;
+        setenv("LANG", locale, 1);
+        SetActiveCodePage(CodePageOfUserLocale());
+    }
+    ~DesktopLanguage()
+    {
+        if (m_lang.empty())
+            unsetenv("LANG");
+        else
+            setenv("LANG", m_lang.c_str(), 1);
+        SetActiveCodePage(PageCharset::Windows1252);
+    }
+    DesktopLanguage(const DesktopLanguage&) = delete;
+    DesktopLanguage& operator=(const DesktopLanguage&) = delete;
+
+private:
+    std::string m_lang;
+};
+
+using DefineDataLettersFocus = DefineDataUi;
+
+} // namespace
+
+// A florist in Greece (and one in Russia) types a field's display name in her own letters: the
+// table's dictionary keeps them, declared in her code page, so that dbfread reads them as typed.
+TEST_F(DefineDataLettersFocus, AFieldsDisplayNameKeepsTheLettersTyped)
+{
+    const struct
+    {
+        const char* locale;
+        std::vector<TypedKey> keys;
+        const char* table;
+        int languageByte;
+    } cases[] = {
+        {"el_GR.UTF-8",
+         {{"Greek_rho", "\xcf\x81"},
+          {"Greek_omicronaccent", "\xcf\x8c"},
+          {"Greek_delta", "\xce\xb4"},
+          {"Greek_alpha", "\xce\xb1"}},
+         "anthi",
+         0xCB},
+        {"ru_RU.UTF-8",
+         {{"Cyrillic_er", "\xd1\x80"},
+          {"Cyrillic_o", "\xd0\xbe"},
+          {"Cyrillic_ze", "\xd0\xb7"},
+          {"Cyrillic_yeru", "\xd1\x8b"}},
+         "tsvety",
+         0xC9},
+    };
+    for (const auto& c : cases) {
+        DesktopLanguage language(c.locale);
+        std::string typed;
+        for (const TypedKey& key : c.keys)
+            typed += key.text;
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK); // "Table was created successfully."
+        bool arrived = false;
+        wxString holds;
+        WhenOpen<CDefineDataDlg>([&](CDefineDataDlg* define) {
+            WhenOpen<CDesignDatabaseDlg>([&](CDesignDatabaseDlg* design) {
+                SetText(design, CDesignDatabaseDlg::IDC_NAME, "flower");
+                design->OnKillFocusFieldName();
+                auto* display = Control<wxTextCtrl>(design, CDesignDatabaseDlg::IDC_DISPLAY);
+                display->SetFocus();
+                EXPECT_EQ(FocusIn(design), display);
+                display->ChangeValue(wxString());
+                arrived = TypeKeys(display, c.keys, holds);
+                Control<wxChoice>(design, CDesignDatabaseDlg::IDC_TYPE)->SetStringSelection("Text");
+                design->OnTypeChange();
+                SetText(design, CDesignDatabaseDlg::IDC_WIDTH, "20");
+                SaveScreenshot(design, (std::string("define-data-") + c.table + ".png").c_str());
+                EXPECT_TRUE(Click(design, CDesignDatabaseDlg::IDC_ADD));
+                WhenOpen<CTableNameDlg>([&](CTableNameDlg* name) {
+                    SetText(name, CTableNameDlg::IDC_TABLE_NAME, c.table);
+                    EXPECT_TRUE(Click(name, wxID_OK));
+                });
+                EXPECT_TRUE(Click(design, wxID_OK));
+            });
+            EXPECT_TRUE(Click(define, wxID_OK));
+        });
+        EXPECT_TRUE(RunDefineData(nullptr, m_web)) << c.locale;
+        EXPECT_TRUE(arrived) << c.locale << ": " << holds.utf8_string();
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Table was created successfully."}) << c.locale;
+        const CString dictionary = Db() + c.table + "_DEF.dbf";
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(dictionary, bytes)) << c.locale;
+        ASSERT_GT(bytes.size(), 29u);
+        EXPECT_EQ(static_cast<unsigned char>(bytes[29]), c.languageByte) << c.locale;
+        // dbfread told nothing reads the text in the code page the dictionary declares.
+        const std::string out = RunPython(TempDir(), "import dbfread\n"
+                                                     "for r in dbfread.DBF('" +
+                                                         std::string(dictionary.str()) +
+                                                         "', char_decode_errors='strict'):\n"
+                                                         "    print('|'.join(str(v) for v in r.values()))\n");
+        EXPECT_NE(out.find("FLOWER|" + typed + "|"), std::string::npos) << c.locale << ": " << out;
+    }
 }

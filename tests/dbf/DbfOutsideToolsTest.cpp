@@ -2,6 +2,8 @@
 // tables and memos it writes with the same values, and it reads tables written by python3-dbf.
 
 #include "DbfTestTables.h"
+#include "platform/core/ActiveCodePage.h"
+#include "platform/core/File.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -9,6 +11,11 @@ namespace {
 class DbfOutsideTools : public TwTest
 {
 protected:
+    void TearDown() override
+    {
+        SetActiveCodePage(PageCharset::Windows1252);
+        TwTest::TearDown();
+    }
     std::string Python(const std::string& script) { return PythonOutput(TempDir(), script); }
 
     // A table with every type the engine writes; record 3 deleted.
@@ -55,6 +62,48 @@ TEST_F(DbfOutsideTools, DbfreadReadsOurTablesWithTheSameValues)
                        "\\r\\nend'\n"
                        "''|None|None|None|None|None|None\n"
                        "deleted ['gone']\n");
+}
+
+TEST_F(DbfOutsideTools, TablesDeclareTheCodePageOfTheirTextForDbfread)
+{
+    // A table takes the web's code page and says so in its language byte: dbfread, told nothing,
+    // reads the letters as they were typed. A web of Windows-1252 writes the byte it always wrote.
+    const struct
+    {
+        PageCharset codePage;
+        const char* name;  // in the code page
+        const char* typed; // UTF-8, as dbfread gives it back
+        int languageByte;
+    } cases[] = {
+        {PageCharset::Windows1253, "\xca\xfc\xea\xea\xe9\xed\xe1",
+         "\xce\x9a\xcf\x8c\xce\xba\xce\xba\xce\xb9\xce\xbd\xce\xb1", 0xCB},
+        {PageCharset::Windows1251, "\xd0\xee\xe7\xfb", "\xd0\xa0\xd0\xbe\xd0\xb7\xd1\x8b", 0xC9},
+        {PageCharset::Windows1250, "\xa3\xf3\x64\x9f", "\xc5\x81\xc3\xb3\x64\xc5\xba", 0xC8},
+        {PageCharset::Windows1252, "Caf\xe9", "Caf\xc3\xa9", 0x03},
+    };
+    for (const auto& c : cases) {
+        SetActiveCodePage(c.codePage);
+        const CString path = TempDir() + "cp" + CString(std::to_string(CodePageNumber(c.codePage))) + ".dbf";
+        {
+            Code4 code;
+            Data4* t = CreateTable(code, path, {{"NAME", 'C', 20, 0}, {"NOTE", 'M', 10, 0}});
+            ASSERT_NE(t, nullptr);
+            AppendRow(t, {c.name, std::string(c.name) + " memo"});
+            TableClose(t);
+        }
+        SetActiveCodePage(PageCharset::Windows1252);
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(path, bytes));
+        ASSERT_GT(bytes.size(), 29u);
+        EXPECT_EQ(static_cast<unsigned char>(bytes[29]), c.languageByte) << CodePageNumber(c.codePage);
+        const std::string out = Python("import dbfread\n"
+                                       "t = dbfread.DBF('" +
+                                       std::string(path.str()) +
+                                       "')\n"
+                                       "for r in t:\n"
+                                       "    print(r['NAME'] + '|' + r['NOTE'])\n");
+        EXPECT_EQ(out, std::string(c.typed) + "|" + c.typed + " memo\n") << CodePageNumber(c.codePage);
+    }
 }
 
 TEST_F(DbfOutsideTools, DbfDumpAgrees)

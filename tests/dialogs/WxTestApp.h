@@ -3,9 +3,12 @@
 // that press a dialog's buttons the way a click does.
 
 #include <functional>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/window.h>
+
+class wxTextCtrl;
 
 // False when wx could not start (no display): the window tests skip then.
 bool WxStarted();
@@ -19,8 +22,8 @@ wxWindow* StandInParent();
 
 // Records a test failure at `file`:`line`: `parent` has no control `id` of class `wanted` (`found`
 // is the control that has the id, or null).
-void ReportMissingControl(wxWindow* parent, int id, const wxClassInfo* wanted, wxWindow* found,
-                          const char* file, int line);
+void ReportMissingControl(wxWindow* parent, int id, const wxClassInfo* wanted, wxWindow* found, const char* file,
+                          int line);
 
 // The control `id` of `parent` when it exists and is a T. Otherwise the test fails (naming the id,
 // the parent's class and the class wanted) and the caller gets a hidden T of its own instead, so
@@ -58,6 +61,18 @@ void Pump();
 // meanwhile takes the display's focus away; the window keeps its own focused control, which comes
 // back when the window is raised. Null when `top` does not get the focus back within a few seconds.
 wxWindow* FocusIn(wxWindow* top);
+
+// A key as xdotool sends it: its key symbol ("Greek_alpha", "period") and the text it types.
+struct TypedKey
+{
+    const char* symbol;
+    const char* text;
+};
+// Types the keys into the control that has the display's focus, one at a time, as a keyboard
+// does: xdotool maps a symbol the keyboard lacks onto a spare key, presses it and takes the
+// mapping back, so each key is sent once the one before it has arrived in `edit` and its xdotool
+// has ended. False (with the text the edit holds) when a key did not arrive.
+bool TypeKeys(wxTextCtrl* edit, const std::vector<TypedKey>& keys, wxString& holds);
 
 // With TW_SCREENSHOT_DIR set, saves the display as it shows `window` to that folder as `name`
 // (a PNG), for a look by eye; does nothing otherwise.

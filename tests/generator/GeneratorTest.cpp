@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "platform/core/ActiveCodePage.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
@@ -32,6 +33,11 @@ protected:
         // The spacing the style's page gives (read as applying the style reads it).
         CStyleApplier applier(*m_generator);
         ASSERT_TRUE(applier.ReadImageSpacing().notices.empty());
+    }
+    void TearDown() override
+    {
+        SetActiveCodePage(PageCharset::Windows1252);
+        TwTest::TearDown();
     }
 
     // Builds the page; what it tells is added to m_told.
@@ -502,6 +508,46 @@ TEST_F(GeneratorTest, GeneratorSecurityTakenOverFromParent)
         EXPECT_NE(text.find("<meta name=\"QUIB_USER\"" + user + ">"), std::string::npos) << text;
         // One record of each, however often the page is made.
         EXPECT_EQ(text.find("QUIB_SECURITY"), text.rfind("QUIB_SECURITY"));
+    }
+}
+
+TEST_F(GeneratorTest, GeneratorPagesDeclareTheWebsCodePage)
+{
+    // A page's title is the web's text: a Greek web's pages say they are Windows-1253, so that a
+    // browser (and the page editor) reads its letters; a Windows-1252 web's pages stay as they
+    // always were. The one declaration follows the code page the page is made in.
+    const struct
+    {
+        PageCharset codePage;
+        const char* title;     // in the code page
+        const char* titleUtf8; // as a browser reads it
+        const char* declared;  // the META the page gets, "" for none
+    } cases[] = {
+        {PageCharset::Windows1252, "Caf\xe9", "Caf\xc3\xa9", ""},
+        {PageCharset::Windows1253, "\xca\xfc\xea\xea\xe9\xed\xe1 \xf1\xfc\xe4\xe1",
+         "\xce\x9a\xcf\x8c\xce\xba\xce\xba\xce\xb9\xce\xbd\xce\xb1 \xcf\x81\xcf\x8c\xce\xb4\xce\xb1",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1253\">"},
+        {PageCharset::Windows1251, "\xd0\xee\xe7\xfb", "\xd0\xa0\xd0\xbe\xd0\xb7\xd1\x8b",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"},
+    };
+    for (const auto& c : cases) {
+        SetActiveCodePage(c.codePage);
+        m_web.widgets->GetPage()->m_strTitle = c.title;
+        for (int run = 0; run < 2; ++run)
+            ASSERT_EQ(Generate(m_web.widgets, TRUE), GenerateResult::Saved);
+        SetActiveCodePage(PageCharset::Windows1252);
+        const std::string text = Page(m_web.widgets);
+        EXPECT_NE(text.find(std::string("<title>") + c.title + "</title>"), std::string::npos) << text;
+        if (*c.declared) {
+            EXPECT_NE(text.find(c.declared), std::string::npos) << text;
+            EXPECT_EQ(text.find("Content-Type"), text.rfind("Content-Type")) << text;
+        } else {
+            EXPECT_EQ(text.find("Content-Type"), std::string::npos) << text;
+        }
+        // Read as browsers read it: by the charset it names.
+        const PageEncoding encoding{CharsetNamedInText(text), false};
+        EXPECT_NE(PageBytesToUtf8(text, encoding).find(std::string("<title>") + c.titleUtf8 + "</title>"),
+                  std::string::npos);
     }
 }
 

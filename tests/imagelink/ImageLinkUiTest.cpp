@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include <wx/choice.h>
@@ -34,6 +35,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/WxTestEnvironment.h"
 #include "ui/base/AppShell.h"
+#include "ui/base/DataExchange.h"
 #include "ui/base/FilePickers.h"
 #include "ui/base/HelpRouting.h"
 
@@ -493,3 +495,55 @@ TEST_F(ImageLinkScreen, DialogsAsTheUserSeesThem)
 }
 
 } // namespace
+
+// --- Names in other scripts ----------------------------------------------------------------------
+
+TEST_F(ImageLinkDialogs, APictureNamedInGreekIsFoundByItsName)
+{
+    // A JPEG whose name is in Greek letters ("ρόδα.jpg"), put into Path as the page editor
+    // shows the sheet (its text is the page's, UTF-8): the picture is measured, not called invalid,
+    // and the image takes the name the file system gives the file.
+    const CString web = TempDir() + "web/";
+    CreateFolder(web);
+    const std::string name = "\xcf\x81\xcf\x8c\xce\xb4\xce\xb1.jpg";
+    CRasterImage picture(120, 80, RGB(200, 40, 60));
+    std::string jpeg;
+    ASSERT_TRUE(EncodeImage(picture, ImageTransparency{}, 10, jpeg));
+    {
+        std::FILE* file = std::fopen((std::string(web.str()) + name).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(jpeg.data(), 1, jpeg.size(), file);
+        std::fclose(file);
+    }
+    SetActivePageSource([page = CString(web + "page.htm")] { return page; });
+    SiteLinkContext context{web, TempDir() + "install/", web + "page.htm"};
+
+    CImagePropertiesModel model(nullptr, nullptr);
+    model.m_measure = [web](const CString& link, SIZE& size) { return MeasurePictureFile(link, web, size); };
+    ScriptedMessageBoxes boxes; // "Cannot display this image" must not come
+    wxString shown;
+    WhenOpen<CImagePropertySheet>([&](CImagePropertySheet* sheet) {
+        wxWindow* url = sheet->m_urlPage.GetWnd();
+        auto* path = url ? Control<wxTextCtrl>(url, CURLPage::IDC_PATH) : nullptr;
+        if (path) {
+            path->SetValue(wxString::FromUTF8(name));
+            shown = path->GetValue();
+        }
+        sheet->OnCommand(IDOK);
+        if (sheet->IsModal()) sheet->EndModal(wxID_CANCEL);
+    });
+    bool applied = false;
+    {
+        const CUtf8TextExchange pageText;
+        applied = RunImagePropertiesDialog(m_frame, model);
+    }
+    EXPECT_EQ(shown.utf8_string(), name);
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text.str();
+    ASSERT_TRUE(applied);
+    CImageAttributes attributes;
+    CString link, target;
+    EXPECT_TRUE(model.GetAttributes(attributes, link, target, context, ImageLinkBoxes()).notices.empty());
+    EXPECT_EQ(attributes.m_strSrc.str(), name);
+    EXPECT_EQ(attributes.m_nWidth, 120);
+    EXPECT_EQ(attributes.m_nHeight, 80);
+}

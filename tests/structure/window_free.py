@@ -13,6 +13,7 @@ WINDOW_FREE_LIBRARIES = {
     "tw_res": "the string table",
     "tw_core": "strings, paths, files, settings, the message box hook and the prompt types",
     "tw_page_encoding": "a page's declared or detected charset",
+    "tw_ascii_names": "names in ASCII letters for what was typed in any script",
     "tw_crypto": "hashes and passwords",
     "tw_dbase": "the table files",
     "tw_gfx": "the drawing surface's types and fonts",

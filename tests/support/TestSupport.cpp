@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/ActiveCodePage.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "tests/support/FreePort.h"
@@ -89,6 +90,9 @@ CString FixturePath(const char* relative)
 
 void TwTest::SetUp()
 {
+    // Every test starts in a web of Windows-1252 whatever the machine's language; a test of
+    // another language sets it.
+    SetActiveCodePage(PageCharset::Windows1252);
     std::string tmpl = (fs::temp_directory_path() / "twtest-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     m_temp = AddTrailingSlash(CString(tmpl));

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "tests/support/ModalScript.h"
@@ -37,8 +41,8 @@ wxWindow* StandInParent()
     return frame;
 }
 
-void ReportMissingControl(wxWindow* parent, int id, const wxClassInfo* wanted, wxWindow* found,
-                          const char* file, int line)
+void ReportMissingControl(wxWindow* parent, int id, const wxClassInfo* wanted, wxWindow* found, const char* file,
+                          int line)
 {
     wxString parentClass = parent ? wxString(parent->GetClassInfo()->GetClassName()) : "no parent";
     wxString message = wxString::Format("no control %d of class %s in %s", id, wanted->GetClassName(), parentClass);
@@ -80,6 +84,30 @@ wxWindow* FocusIn(wxWindow* top)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return inTop();
+}
+
+bool TypeKeys(wxTextCtrl* edit, const std::vector<TypedKey>& keys, wxString& holds)
+{
+    wxString sent = edit->GetValue();
+    const std::string done = (wxFileName::CreateTempFileName("tw-key-sent")).utf8_string();
+    for (const TypedKey& key : keys) {
+        sent += wxString::FromUTF8(key.text);
+        std::remove(done.c_str());
+        const std::string command =
+            "(xdotool key --delay 1000 " + std::string(key.symbol) + "; touch '" + done + "') &";
+        if (std::system(command.c_str()) != 0) return false;
+        // Until xdotool has ended, then a little longer for the key's event to be read.
+        bool ended = false;
+        for (int after = 0; after < 300 && edit->GetValue() != sent; after += ended ? 1 : 0) {
+            ended = ended || wxFileExists(wxString::FromUTF8(done));
+            Pump();
+            wxMilliSleep(10);
+        }
+        holds = edit->GetValue();
+        if (holds != sent) break;
+    }
+    std::remove(done.c_str());
+    return holds == sent;
 }
 
 void SaveScreenshot(wxWindow* window, const char* name)

@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -25,6 +28,7 @@
 #include "app/WebFolders.h"
 #include "app/WebStrings.h"
 #include "program/ProgramWiring.h"
+#include "platform/core/ActiveCodePage.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
@@ -79,6 +83,39 @@ std::vector<CString> Lines(wxListBox* list)
         lines.push_back(FromWx(list->GetString(i)));
     return lines;
 }
+
+// The user's language as the desktop's locale names it, for one test: the program takes its code
+// page from it at the start and whenever no web is open.
+class UserLanguage
+{
+public:
+    explicit UserLanguage(const char* locale)
+    {
+        for (const char* name : kVariables) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+        setenv("LANG", locale, 1);
+        SetActiveCodePage(CodePageOfUserLocale());
+    }
+    ~UserLanguage()
+    {
+        for (size_t i = 0; i < std::size(kVariables); ++i) {
+            if (m_saved[i])
+                setenv(kVariables[i], m_saved[i]->c_str(), 1);
+            else
+                unsetenv(kVariables[i]);
+        }
+        SetActiveCodePage(PageCharset::Windows1252);
+    }
+    UserLanguage(const UserLanguage&) = delete;
+    UserLanguage& operator=(const UserLanguage&) = delete;
+
+private:
+    static constexpr const char* kVariables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    std::vector<std::optional<std::string>> m_saved;
+};
 
 class WebsCommands : public TwTest
 {
@@ -205,7 +242,7 @@ TEST_F(WebsCommands, NewWebCreatesAWebAndOpenWebListsAndOpensIt)
         EXPECT_STREQ(files[i].c_str(), expected[i].c_str());
     std::string ini;
     ASSERT_TRUE(ReadWholeFile(web + "My_Shop_2.ini", ini));
-    EXPECT_EQ(ini, "[Info]\r\nWeb Site Name=My Shop!!2\r\n");
+    EXPECT_EQ(ini, "[Info]\r\nCode Page=1252\r\nWeb Site Name=My Shop!!2\r\n");
     EXPECT_TRUE(FindWebDataSource(web + "db/"));
     EXPECT_STREQ(GetDataSourceFolder("My_Shop_2Web").c_str(), (web + "db/").c_str());
 
@@ -278,8 +315,9 @@ TEST_F(WebsCommands, OpeningAWebRemovesWhatKilledSavesLeft)
                                         "db/.ITEMS.dbf.k8Lm0P"};
     // Kept: the web's own files, names of another form, and a save's file of this run.
     // A user's ".htaccess.backup" has the form of a save's file but no "htaccess" beside it.
-    const std::vector<CString> kept = {"home.html", ".htaccess", ".notes.txt.bak", "x.page.html.Ab3xYz",
-                                       ".now.html.Ab3xYz", ".htaccess.backup", "db/.gone.dbf.Ab3xYz"};
+    const std::vector<CString> kept = {"home.html",          ".htaccess",        ".notes.txt.bak",
+                                       "x.page.html.Ab3xYz", ".now.html.Ab3xYz", ".htaccess.backup",
+                                       "db/.gone.dbf.Ab3xYz"};
     for (const char* saved : {"home.html", "config.ini", "webindex.web", "db/ITEMS.dbf"})
         if (!FileExists(web + saved)) WriteTempFile(web.Mid(TempDir().GetLength()) + saved, "saved");
     for (const CString& name : stale) {
@@ -387,6 +425,31 @@ TEST_F(WebsCommands, OpenWebDoubleClickOpensTheWeb)
     EXPECT_STREQ(dialog.GetSelectedWeb().c_str(), "Beta");
 }
 
+TEST_F(WebsCommands, NewWebRefusesANameItsCodePageCannotKeep)
+{
+    // A German desktop keeps a web's text in Windows-1252: a name in Greek letters is refused,
+    // naming the field and the letters as typed, and stays in the dialog; nothing is created.
+    UserLanguage german("de_DE.UTF-8");
+    CNewWebFileDlg dialog(nullptr, inst);
+    ASSERT_TRUE(dialog.CreateDialogWindow());
+    auto* edit = Control<wxTextCtrl>(&dialog, CNewWebFileDlg::IDC_WEB_NAME);
+    ASSERT_TRUE(edit);
+    const wxString typed = wxString::FromUTF8("\xce\xa1\xcf\x8c\xce\xb4\xce\xb1 Caf\xc3\xa9");
+    edit->SetValue(typed);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_EQ(Press(&dialog, IDOK), -1);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::string told = boxes.Shown()[0].text.str();
+    EXPECT_TRUE(boxes.Shown()[0].utf8);
+    for (const char* part : {"\"New Web Path\"", "\xce\xa1\xcf\x8c\xce\xb4\xce\xb1 ",
+                             "(\"\xce\xa1\xcf\x8c\xce\xb4\xce\xb1 Caf\xc3\xa9\")", "windows-1252"})
+        EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
+    EXPECT_EQ(told.find("\xc3\xa9 ("), std::string::npos) << "\"\xc3\xa9\" fits Windows-1252: " << told;
+    EXPECT_EQ(edit->GetValue(), typed);
+    EXPECT_FALSE(FolderExists(inst + "Roda_Cafe"));
+}
+
 // Typed keys go to the window that has the display's focus: these run alone.
 class NewWebFocus : public WebsCommands
 {
@@ -428,4 +491,59 @@ TEST_F(NewWebFocus, NewWebTakesTheTypedNameFromTheKeyboard)
     EXPECT_EQ(typed, "bakery");
     EXPECT_TRUE(FolderExists(inst + "bakery"));
     EXPECT_FALSE(FolderExists(inst + "UntitledWeb1"));
+}
+
+TEST_F(NewWebFocus, AWebNamedInGreekGetsAFolderAndKeepsItsName)
+{
+    // A florist in Greece types the web's name in Greek letters: "Directory to Create" shows a
+    // folder spelt in Latin letters before OK, and the web's profile keeps the name as typed, in
+    // the Greek code page it declares.
+    UserLanguage greek("el_GR.UTF-8");
+    const std::vector<TypedKey> keys = {{"Greek_rho", "\xcf\x81"},
+                                        {"Greek_omicronaccent", "\xcf\x8c"},
+                                        {"Greek_delta", "\xce\xb4"},
+                                        {"Greek_alpha", "\xce\xb1"},
+                                        {"space", " "},
+                                        {"r", "r"},
+                                        {"o", "o"},
+                                        {"s", "s"},
+                                        {"a", "a"}};
+    bool ran = false;
+    bool arrived = false;
+    wxString holds;
+    wxString folderShown;
+    WhenOpen<CNewWebFileDlg>([&](CNewWebFileDlg* shown) {
+        ran = true;
+        auto* edit = Control<wxTextCtrl>(shown, CNewWebFileDlg::IDC_WEB_NAME);
+        auto* folder = Control<wxStaticText>(shown, CNewWebFileDlg::IDC_FOLDER_TO_CREATE);
+        if (edit && folder) {
+            EXPECT_EQ(FocusIn(shown), edit);
+            edit->ChangeValue(wxString());
+            arrived = TypeKeys(edit, keys, holds);
+            folderShown = folder->GetLabelText();
+            SaveScreenshot(shown, "new-web-greek.png");
+            wxUIActionSimulator().Char(WXK_RETURN);
+        }
+        auto* guard = new wxTimer;
+        guard->Bind(wxEVT_TIMER, [guard, shown](wxTimerEvent&) {
+            if (shown->IsModal()) shown->EndModal(wxID_CANCEL);
+            wxTheApp->CallAfter([guard] { delete guard; });
+        });
+        guard->StartOnce(3000);
+    });
+    RunNewWeb(*app);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(arrived) << holds.utf8_string();
+    EXPECT_EQ(folderShown, ToWx(inst + "roda_rosa"));
+    const CString web = inst + "roda_rosa/";
+    EXPECT_STREQ(app->m_webFolder.c_str(), web.c_str());
+    // Windows-1253: rho 0xF1, omicron with tonos 0xFC, delta 0xE4, alpha 0xE1.
+    const std::string greekName = "\xF1\xFC\xE4\xE1 rosa";
+    EXPECT_EQ(app->m_webSiteName.str(), greekName);
+    std::string ini;
+    ASSERT_TRUE(ReadWholeFile(web + "roda_rosa.ini", ini));
+    EXPECT_EQ(ini, "[Info]\r\nCode Page=1253\r\nWeb Site Name=" + greekName + "\r\n");
+    EXPECT_EQ(ReadWebCodePage(web), PageCharset::Windows1253);
+    // The title bar and every dialog show the name as it was typed.
+    EXPECT_EQ(ToWx(app->m_webSiteName), holds);
 }

@@ -86,9 +86,21 @@ TEST(WebsNames, FolderNameFromTypedName)
         {"a_b", "a_b"},
         {"a<b>c", "a_b_c"},
         {"../etc", "etc"},
-        {"\xdc"
-         "ber Caf\xe9",
-         "ber_Caf_"},
+        // Letters with accents are spelt without them: the name is not cut short.
+        {"\xc3\x9c"
+         "ber Caf\xc3\xa9",
+         "Uber_Cafe"},
+        // Other scripts are spelt in Latin letters: a name in Greek or Cyrillic letters only
+        // still names a folder, and a mixed one keeps all its words.
+        {"\xce\x91\xce\xbd\xce\xb8\xce\xbf\xcf\x80\xcf\x89\xce\xbb\xce\xb5\xce\xaf\xce\xbf "
+         "\xce\x97 \xce\x9c\xce\xb1\xcf\x81\xce\xb3\xce\xb1\xcf\x81\xce\xaf\xcf\x84\xce\xb1",
+         "Anthopoleio_E_Margarita"},
+        {"\xce\x91\xce\xbd\xce\xb8\xce\xbf\xcf\x80\xcf\x89\xce\xbb\xce\xb5\xce\xaf\xce\xbf Margarita",
+         "Anthopoleio_Margarita"},
+        {"\xd0\xa4\xd0\xbb\xd0\xbe\xd1\x80\xd0\xb0 2", "Flora_2"},
+        {"\xc5\x81\xc3\xb3"
+         "d\xc5\xba",
+         "Lodz"},
         {"Shop 2024 (new)", "Shop_2024_new_"},
     };
     for (const auto& c : cases)

@@ -83,7 +83,7 @@ BOOL CContextHelpDialog::UpdateData(BOOL saveAndValidate)
 {
     CDataExchange dx(this, saveAndValidate);
     if (saveAndValidate) {
-        if (!Validate() || !TransferDataFromWindow()) return FALSE;
+        if (!Validate() || !TransferDataFromWindow() || !TextFieldsFitCodePage(this)) return FALSE;
         DoDataExchange(&dx);
         return dx.Failed() ? FALSE : TRUE;
     }

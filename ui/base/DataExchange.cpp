@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "platform/core/ActiveCodePage.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/wx/WxText.h"
@@ -29,9 +30,10 @@ wxString ExchangeToWx(const CString& text)
     return t_bUtf8Exchange ? Utf8ToWx(text) : ToWx(text);
 }
 
-CString ExchangeFromWx(const wxString& text)
+CString ExchangeFromWx(const wxString& text, bool* lossless = nullptr)
 {
-    return t_bUtf8Exchange ? Utf8FromWx(text) : FromWx(text);
+    if (lossless) *lossless = true;
+    return t_bUtf8Exchange ? Utf8FromWx(text) : FromWx(text, lossless);
 }
 } // namespace
 
@@ -47,14 +49,14 @@ CUtf8TextExchange::~CUtf8TextExchange()
 
 namespace {
 
-bool readText(wxWindow* w, CString& out)
+bool readText(wxWindow* w, CString& out, bool* lossless = nullptr)
 {
     if (auto* t = wxDynamicCast(w, wxTextCtrl)) {
-        out = ExchangeFromWx(t->GetValue());
+        out = ExchangeFromWx(t->GetValue(), lossless);
         return true;
     }
     if (auto* c = wxDynamicCast(w, wxComboBox)) {
-        out = ExchangeFromWx(c->GetValue());
+        out = ExchangeFromWx(c->GetValue(), lossless);
         return true;
     }
     if (w) {
@@ -123,14 +125,98 @@ template <typename T> void exchangeNumber(CDataExchange* pDX, int id, T& value, 
 
 } // namespace
 
+namespace {
+
+// The characters of a text that the program's code page cannot hold, each once, as UTF-8.
+std::string CharactersBeyondCodePage(const wxString& text)
+{
+    std::string beyond;
+    wxString seen;
+    for (const wxUniChar c : text) {
+        bool fits = false;
+        FromWx(wxString(c), &fits);
+        if (fits || seen.Find(c) != wxNOT_FOUND) continue;
+        seen += c;
+        beyond += wxString(c).utf8_string();
+    }
+    return beyond;
+}
+
+void RefuseBeyondCodePage(CDataExchange* pDX, int id, wxWindow* w)
+{
+    TellTextBeyondCodePage(w);
+    pDX->Fail(id);
+}
+
+} // namespace
+
+void TellTextBeyondCodePage(wxWindow* w)
+{
+    const wxString typed = wxDynamicCast(w, wxComboBox) ? wxDynamicCast(w, wxComboBox)->GetValue()
+                                                        : wxDynamicCast(w, wxTextCtrl)->GetValue();
+    const CString label = LabelOf(w);
+    const std::string field = label.IsEmpty() ? std::string("This field") : "\"" + Utf8FromAnsi(label.view()) + "\"";
+    const std::string message = field + " cannot keep " + CharactersBeyondCodePage(typed) + " (\"" +
+                                typed.utf8_string() + "\"): the web's text is in " +
+                                CodePageCharsetName(ActiveCodePage()) +
+                                ", which has no such characters. Please change them.";
+    Utf8MessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+namespace {
+
+// The first editable text box or combo box under `parent` (not inside another top-level
+// window) whose text the code page cannot hold.
+wxWindow* FirstTextBeyondCodePage(wxWindow* parent)
+{
+    for (wxWindow* child : parent->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown()) continue;
+        wxString text;
+        bool editable = false;
+        if (auto* t = wxDynamicCast(child, wxTextCtrl)) {
+            text = t->GetValue();
+            editable = t->IsEditable();
+        } else if (auto* c = wxDynamicCast(child, wxComboBox)) {
+            text = c->GetValue();
+            editable = c->IsEditable();
+        }
+        bool fits = true;
+        if (editable && child->IsEnabled()) FromWx(text, &fits);
+        if (!fits) return child;
+        if (wxWindow* inside = FirstTextBeyondCodePage(child)) return inside;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool TextFieldsFitCodePage(wxWindow* dialog)
+{
+    // The page editor's dialogs hold the page's text, which is UTF-8 and holds every character.
+    if (!dialog || t_bUtf8Exchange) return true;
+    wxWindow* beyond = FirstTextBeyondCodePage(dialog);
+    if (!beyond) return true;
+    TellTextBeyondCodePage(beyond);
+    beyond->SetFocus();
+    return false;
+}
+
 void DDX_Text(CDataExchange* pDX, int id, CString& value)
 {
     wxWindow* w = pDX->Control(id);
     if (!w || pDX->Failed()) return;
-    if (pDX->m_bSaveAndValidate)
-        readText(w, value);
-    else
+    if (!pDX->m_bSaveAndValidate) {
         writeText(w, value);
+        return;
+    }
+    bool lossless = true;
+    CString text;
+    readText(w, text, &lossless);
+    if (!lossless) {
+        RefuseBeyondCodePage(pDX, id, w);
+        return;
+    }
+    value = text;
 }
 
 void DDX_Text(CDataExchange* pDX, int id, int& value)
@@ -201,9 +287,15 @@ void DDX_CBString(CDataExchange* pDX, int id, CString& value)
     wxWindow* w = pDX->Control(id);
     if (!w || pDX->Failed()) return;
     if (pDX->m_bSaveAndValidate) {
-        if (auto* c = wxDynamicCast(w, wxComboBox))
-            value = ExchangeFromWx(c->GetValue());
-        else if (auto* ch = wxDynamicCast(w, wxChoice))
+        if (auto* c = wxDynamicCast(w, wxComboBox)) {
+            bool lossless = true;
+            const CString text = ExchangeFromWx(c->GetValue(), &lossless);
+            if (!lossless) {
+                RefuseBeyondCodePage(pDX, id, w);
+                return;
+            }
+            value = text;
+        } else if (auto* ch = wxDynamicCast(w, wxChoice))
             value = ch->GetSelection() == wxNOT_FOUND ? CString() : ExchangeFromWx(ch->GetStringSelection());
         return;
     }

@@ -39,7 +39,18 @@ private:
     bool m_failed = false;
 };
 
-// Text of an edit, static, combo box or button.
+// Tells that the text of an edit or combo box holds characters the program's code page cannot
+// (ActiveCodePage.h), naming the field (the label before it) and those characters, quoted as typed.
+void TellTextBeyondCodePage(wxWindow* field);
+
+// Whether every editable text box and combo box of a dialog or page holds only text the code page
+// can hold; the first that does not is told (TellTextBeyondCodePage) and gets the focus. The
+// dialogs' OK (UpdateData(TRUE)) asks it before they read their fields, whichever way they read
+// them: text is refused rather than stored with "?" for letters.
+bool TextFieldsFitCodePage(wxWindow* dialog);
+
+// Text of an edit, static, combo box or button. On reading, text the code page cannot hold is
+// refused (TellTextBeyondCodePage) and stays in the box: it is never stored with "?" for letters.
 void DDX_Text(CDataExchange* pDX, int id, CString& value);
 // A whole number; on reading, text that is not one fails with "Please enter an integer.".
 void DDX_Text(CDataExchange* pDX, int id, int& value);

@@ -20,11 +20,11 @@ int RunFileDialog(BOOL open, const char* title, const char* filter, const char* 
     const CString converted = ConvertFileFilter(filter);
     const wxString wildcard = converted.IsEmpty() ? wxString("*") : ToWx(converted);
 
-    wxFileDialog dlg(owner, ToWx(title), ToWx(start), wxEmptyString, wildcard, style);
+    wxFileDialog dlg(owner, ToWx(title), PathToWx(start), wxEmptyString, wildcard, style);
     dlg.SetFilterIndex(0);
     const bool chosen = dlg.ShowModal() == wxID_OK;
     if (chosen) {
-        result = FromWx(dlg.GetPath());
+        result = PathFromWx(dlg.GetPath());
         if (!open) result = AddDefaultExtension(result, defaultExtension);
     }
     folders.End(result);

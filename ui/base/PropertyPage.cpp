@@ -41,7 +41,7 @@ BOOL CPropertyPage::UpdateData(BOOL saveAndValidate)
     if (!m_pWnd) return TRUE;
     CDataExchange dx(m_pWnd, saveAndValidate);
     if (saveAndValidate) {
-        if (!m_pWnd->Validate() || !m_pWnd->TransferDataFromWindow()) return FALSE;
+        if (!m_pWnd->Validate() || !m_pWnd->TransferDataFromWindow() || !TextFieldsFitCodePage(m_pWnd)) return FALSE;
         DoDataExchange(&dx);
         return dx.Failed() ? FALSE : TRUE;
     }

@@ -875,7 +875,7 @@ bool CFramesDesigner::ChooseLocation(CString& source)
     wxFileDialog dialog(m_pRoot, "Save Frame Page As", ToWx(folder), wxString(),
                         "HTML pages (*.htm;*.html)|*.htm;*.html", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) return false;
-    CString chosen = FromWx(dialog.GetPath());
+    CString chosen = PathFromWx(dialog.GetPath());
     if (FileNameOf(chosen).Find('.') < 0) chosen += ".htm";
     if (!folder.IsEmpty()) {
         const auto relative =

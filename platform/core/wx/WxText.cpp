@@ -4,13 +4,16 @@
 #include <wx/msgdlg.h>
 #include <wx/window.h>
 
+#include "platform/core/ActiveCodePage.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 
 wxString ToWx(const CString& text)
 {
-    return wxString(WideFrom1252(text.view()));
+    const std::string utf8 = Utf8FromAnsi(text.view());
+    return wxString::FromUTF8(utf8.data(), utf8.size());
 }
 
 wxString ToWx(const char* text)
@@ -18,9 +21,22 @@ wxString ToWx(const char* text)
     return ToWx(CString(text));
 }
 
-CString FromWx(const wxString& text)
+CString FromWx(const wxString& text, bool* lossless)
 {
-    return CString(WideTo1252(text.ToStdWstring()));
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return CString(Utf8ToAnsi(std::string_view(utf8.data(), utf8.length()), lossless));
+}
+
+CString PathFromWx(const wxString& path)
+{
+    const wxScopedCharBuffer utf8 = path.utf8_str();
+    return PathFromFs(std::string(utf8.data(), utf8.length()));
+}
+
+wxString PathToWx(const CString& path)
+{
+    const std::string utf8 = FsPath(path);
+    return wxString::FromUTF8(utf8.data(), utf8.size());
 }
 
 wxString Utf8ToWx(const CString& text)
@@ -82,7 +98,7 @@ int showWxBox(const MessageBoxRequest& r)
     if (def == MB_DEFBUTTON2 && (style & wxOK) && (style & wxCANCEL)) style |= wxCANCEL_DEFAULT;
     const CString caption = r.caption.IsEmpty() ? CString(LoadResString(57344)) : r.caption;
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    wxMessageDialog dlg(parent, WrappableMessageText(ToWx(r.text)), ToWx(caption), style);
+    wxMessageDialog dlg(parent, WrappableMessageText(r.utf8 ? Utf8ToWx(r.text) : ToWx(r.text)), ToWx(caption), style);
     const UINT type = r.type & MB_TYPEMASK;
     if (type == MB_RETRYCANCEL) dlg.SetOKCancelLabels("&Retry", wxID_CANCEL);
     if (type == MB_ABORTRETRYIGNORE) dlg.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");

@@ -1,5 +1,5 @@
 #pragma once
-// The border between the program's Windows-1252 text and wxWidgets: lossless for every byte.
+// The border between the program's text (bytes of its code page, ActiveCodePage.h) and wxWidgets.
 
 #include <wx/string.h>
 
@@ -7,7 +7,12 @@
 
 wxString ToWx(const CString& text);
 wxString ToWx(const char* text);
-CString FromWx(const wxString& text);
+// A character the code page cannot hold becomes "?"; `lossless` (when given) tells whether any did.
+CString FromWx(const wxString& text, bool* lossless = nullptr);
+// A path as the file system names it (a file dialog's, a typed one) as the program holds it, and
+// back (Paths.h: FsPath, PathFromFs): a name the code page cannot hold stays reachable.
+CString PathFromWx(const wxString& path);
+wxString PathToWx(const CString& path);
 // The same for UTF-8 text: the text of a page's elements (docs/characters.md).
 wxString Utf8ToWx(const CString& text);
 CString Utf8FromWx(const wxString& text);

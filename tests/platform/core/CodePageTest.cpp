@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/ActiveCodePage.h"
 #include "platform/core/CodePage.h"
 
-TEST(PlatformCodePage, EveryByteRoundTripsThroughUtf8AndWide)
+TEST(PlatformCodePage, EveryByteRoundTripsThroughUtf8AndTheWindowsCodePage)
 {
     std::string all;
     for (int i = 0; i < 256; ++i)
         all += static_cast<char>(i);
     EXPECT_EQ(Utf8To1252(Utf8From1252(all)), all);
-    EXPECT_EQ(WideTo1252(WideFrom1252(all)), all);
+    // The dialogs' border in a web of Windows-1252.
+    bool lossless = false;
+    EXPECT_EQ(Utf8ToCodePage(Utf8FromCodePage(all, PageCharset::Windows1252), PageCharset::Windows1252, &lossless),
+              all);
+    EXPECT_TRUE(lossless);
 }
 
 TEST(PlatformCodePage, MapsTheWindowsCharactersAndTheUndefinedBytes)
