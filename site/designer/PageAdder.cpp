@@ -74,6 +74,16 @@ HSITEITEM CPageAdder::FindHomePage(int type, const char* htmlFile) const
     return nullptr;
 }
 
+bool CPageAdder::BelowSecureHome(HSITEITEM item)
+{
+    for (HSITEITEM up = item; up; up = up->GetParent()) {
+        const CWebIndexPage* page = up->GetPage();
+        if (page && page->m_nPageType == PAGE_LOGON && page->GetHtmlFile().CompareNoCase("secure.html") == 0)
+            return true;
+    }
+    return false;
+}
+
 HSITEITEM CPageAdder::FindPage(int type, const CString& htmlFile, int secondType) const
 {
     // The page of a file, asked for every page added, comes from the index: the same item as
@@ -266,7 +276,8 @@ HSITEITEM CPageAdder::InsertNewPage(HSITEITEM parent, std::unique_ptr<CWebIndexP
 {
     // A page put below the secure home page is there for logged-on visitors: it starts restricted
     // (its owner may open it again in its properties), never published to everyone by default.
-    if (page->m_nSecure == 0 && IsSameOrBelow(parent, FindHomePage(PAGE_LOGON, "secure.html"))) page->m_nSecure = 1;
+    // (Looked for up the page's own branch: a web of many pages is not walked for each one added.)
+    if (page->m_nSecure == 0 && BelowSecureHome(parent)) page->m_nSecure = 1;
     const CString text = page->m_strTitle;
     const int image = m_tree.GetPageImage(page->m_nPageType);
     const std::uint64_t before = m_tree.GetChangeCount();

@@ -99,6 +99,8 @@ public:
     BOOL CanCompletePageType(int type) const;
 
     // The page of `type` whose page file is `htmlFile` (the secure and admin home pages).
+    // True when `item` is the secure home page "secure.html" or a page below it.
+    static bool BelowSecureHome(HSITEITEM item);
     HSITEITEM FindHomePage(int type, const char* htmlFile) const;
     // Where new pages go: asks the user for the place first when `ask` (the question starts at
     // the home page), then selects the page they go under: the secure or the admin home page

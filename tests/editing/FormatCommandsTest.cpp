@@ -248,6 +248,8 @@ TEST_P(EditingFormat, CommandGivesPageCaretAndOneUndoStepEach)
     const FormatCase& c = GetParam();
     CViewHarness h(c.html, 500, 300);
     CPageView& view = h.View();
+    // Each character typed comes after a pause, so that it is a step of its own to count.
+    view.TypingRuns().SetClock([t = 0L]() mutable { return t += CTypingRuns::PauseMs; });
     const std::string before = h.Html();
     const TextSpot from = FindSpot(view, c.from.needle, c.from.skip);
     ASSERT_TRUE(from.run);

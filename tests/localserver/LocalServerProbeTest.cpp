@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/LocalServerProcess.h"
+#include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "tests/localserver/ServerProcess.h"
@@ -175,17 +176,23 @@ TEST_F(LocalServerProcessStop, ReturnsAsSoonAsTheServerHasEnded)
 
 TEST_F(LocalServerProcessStop, OneThatDoesNotEndIsKilledAfterTheWait)
 {
-    const CString server = WriteTempFile("install/server/tradewyn-server", "#!/bin/sh\ntrap '' TERM\nexec sleep 60\n");
+    // A server that notes each SIGTERM and goes on: it is asked first, then killed. (A trapped
+    // signal ends the shell's wait at once, so the note is written as the signal comes.)
+    const CString server = WriteTempFile("install/server/tradewyn-server",
+                                         "#!/bin/sh\ntrap 'echo term >> \"$0.asked\"' TERM\n: > \"$0.ready\"\n"
+                                         "while :; do sleep 1 >/dev/null 2>&1 & wait $!; done\n");
     ASSERT_EQ(0, ::chmod(FsPath(server).c_str(), 0755));
     m_pid = StartLocalServerProcess(m_install, m_port);
     ASSERT_GT(m_pid, 0);
     // Until the shell has set its trap, a SIGTERM would end it at once.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(StopLocalServerProcess(m_pid, 300));
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, std::chrono::milliseconds(300)) << "it was given its wait before it was killed";
+    while (!FileExists(server + ".ready") && IsProcessRunning(m_pid))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(IsProcessRunning(m_pid));
+    EXPECT_TRUE(StopLocalServerProcess(m_pid, 1000));
     EXPECT_FALSE(IsProcessRunning(m_pid));
+    std::string asked;
+    EXPECT_TRUE(ReadWholeFile(server + ".asked", asked)) << "it was not asked to end before it was killed";
+    EXPECT_EQ(asked, "term\n") << "it was asked once, then given its wait";
     if (!IsProcessRunning(m_pid)) m_pid = -1;
 }
 

@@ -106,6 +106,8 @@ TEST_F(PageViewEdit, UndoAndRedoPutTextCaretAndSelectionBack)
 {
     CViewHarness h(kPage, 500, 300);
     CPageView& v = h.View();
+    // The two characters are typed a pause apart: two steps.
+    v.TypingRuns().SetClock([t = 0L]() mutable { return t += CTypingRuns::PauseMs; });
     const TextSpot from = FindSpot(v, "middle"), to = FindSpot(v, "middle", 4);
     // Replacing a selection splits the runs at its ends: the caret is checked by its run's text.
     const auto caretText = [&] {
