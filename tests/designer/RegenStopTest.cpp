@@ -52,13 +52,7 @@ std::vector<HSITEITEM> AllItems(const CSiteTree& tree)
 class RegenStop : public TwTest
 {
 protected:
-    // A web of the fixture in its own folder below the test's folder.
-    void MakeStopWeb(const char* name, DesignerWeb& web)
-    {
-        const CString folder = TempDir() + name + "/";
-        ASSERT_TRUE(CreateFolder(folder));
-        ASSERT_TRUE(MakeDesignerWeb(folder, web, true));
-    }
+    void MakeStopWeb(const char* name, DesignerWeb& web) { ASSERT_TRUE(MakeDesignerWebBelow(TempDir(), name, web)); }
 };
 
 // Built on one thread and on four.

@@ -118,13 +118,7 @@ private:
 class RegenTest : public TwTest
 {
 protected:
-    // A web of the fixture in its own folder below the test's folder.
-    void MakeWeb(const char* name, DesignerWeb& web)
-    {
-        const CString folder = TempDir() + name + "/";
-        ASSERT_TRUE(CreateFolder(folder));
-        ASSERT_TRUE(MakeDesignerWeb(folder, web, true));
-    }
+    void MakeWeb(const char* name, DesignerWeb& web) { ASSERT_TRUE(MakeDesignerWebBelow(TempDir(), name, web)); }
     static std::vector<HSITEITEM> Pages(const CSiteTree& tree)
     {
         std::vector<HSITEITEM> pages;

@@ -402,10 +402,11 @@ namespace {
 class EditorIndentAndTableFocus : public EditorOnGeneratedPage
 {
 protected:
-    void OpenPlain()
+    // Opens "plain.html" with `html` (by default two paragraphs of words) in the editor, its
+    // window focused.
+    void OpenPlain(const char* html = "<html><body><p>first words here</p><p>second words</p></body></html>")
     {
-        ASSERT_TRUE(WriteWholeFile(web.web + "plain.html",
-                                   "<html><body><p>first words here</p><p>second words</p></body></html>"));
+        ASSERT_TRUE(WriteWholeFile(web.web + "plain.html", html));
         editor = OpenEditor();
         ASSERT_TRUE(editor);
         ASSERT_TRUE(editor->OpenPage(FALSE, web.web + "plain.html"));
@@ -610,17 +611,7 @@ TEST_F(EditorUndoRunsFocus, CtrlZTakesBackWhatWasTypedInRuns)
 // keeps it, Yes deletes it.
 TEST_F(EditorUndoRunsFocus, BackspaceOverACommentAsksFirst)
 {
-    ASSERT_TRUE(
-        WriteWholeFile(web.web + "plain.html", "<html><body><p>alpha<!-- MIRVAN: menu -->omega</p></body></html>"));
-    editor = OpenEditor();
-    ASSERT_TRUE(editor);
-    ASSERT_TRUE(editor->OpenPage(FALSE, web.web + "plain.html"));
-    window = editor->GetPageWindow();
-    ASSERT_TRUE(window);
-    Flush();
-    window->SetFocus();
-    Settle();
-    ASSERT_EQ(FocusIn(wxGetTopLevelParent(window)), window);
+    ASSERT_NO_FATAL_FAILURE(OpenPlain("<html><body><p>alpha<!-- MIRVAN: menu -->omega</p></body></html>"));
     const TextSpot omega = FindSpot(window->GetView(), "omega", 0);
     ASSERT_TRUE(omega.run);
     for (const int answer : {IDNO, IDYES}) {

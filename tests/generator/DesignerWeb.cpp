@@ -24,6 +24,12 @@ std::string FileBytes(const CString& path)
     return bytes;
 }
 
+bool MakeDesignerWebBelow(const CString& parent, const char* name, DesignerWeb& out)
+{
+    const CString folder = parent + name + "/";
+    return CreateFolder(folder) && MakeDesignerWeb(folder, out, true);
+}
+
 bool MakeDesignerWeb(const CString& folder, DesignerWeb& out, bool pageFiles)
 {
     out.install = folder;

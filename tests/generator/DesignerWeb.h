@@ -25,6 +25,8 @@ std::unique_ptr<CWebIndexPage> MakePage(int type, const char* title, const char*
 // Builds the web in `folder` (ending in "/"). With `pageFiles` each page's file is a copy of the
 // fixture page "generator/page.html". False when a step fails.
 bool MakeDesignerWeb(const CString& folder, DesignerWeb& out, bool pageFiles);
+// The web with its page files in a folder of its own, `name`, made below `parent` (ending in "/").
+bool MakeDesignerWebBelow(const CString& parent, const char* name, DesignerWeb& out);
 
 // The bytes of a file ("" when it cannot be read).
 std::string FileBytes(const CString& path);
