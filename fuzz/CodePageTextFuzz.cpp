@@ -9,6 +9,21 @@
 #include "platform/core/ActiveCodePage.h"
 #include "platform/core/Paths.h"
 
+namespace {
+
+bool IsValidUtf8(std::string_view text)
+{
+    for (size_t pos = 0; pos < text.size();) {
+        char32_t cp = 0;
+        const size_t length = DecodeUtf8At(text, pos, cp);
+        if (length == 0) return false;
+        pos += length;
+    }
+    return true;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1) return 0;
@@ -20,11 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PageCharset codePage = kCodePages[data[0] % std::size(kCodePages)];
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    // Text as a dialog hands it over: what the code page holds comes back as it went in.
+    // Text as a dialog hands it over (always UTF-8; a stray byte is taken as the Windows-1252
+    // character it would be): what the code page holds comes back as it went in.
     bool lossless = false;
     const std::string bytes = Utf8ToCodePage(text, codePage, &lossless);
     const std::string back = Utf8FromCodePage(bytes, codePage);
-    if (lossless && back != text) {
+    if (lossless && IsValidUtf8(text) && back != text) {
         // A Vietnamese or Hebrew letter written as a letter and its accent reads back as two
         // characters; anything else must come back whole.
         if (codePage != PageCharset::Windows1258 && codePage != PageCharset::Windows1255) std::abort();
@@ -36,14 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A name as the file system gives it (UTF-8) reaches the same name again.
     SetActiveCodePage(codePage);
     const std::string name(text.substr(0, text.find('\0')));
-    bool valid = true;
-    for (size_t pos = 0; valid && pos < name.size();) {
-        char32_t cp = 0;
-        const size_t length = DecodeUtf8At(name, pos, cp);
-        valid = length > 0;
-        pos += length;
-    }
-    if (valid && FsPath(PathFromFs(name)) != name) std::abort();
+    if (IsValidUtf8(name) && FsPath(PathFromFs(name)) != name) std::abort();
     SetActiveCodePage(PageCharset::Windows1252);
     return 0;
 }
