@@ -29,26 +29,6 @@ bool BuiltQuietly(const CUserResult& run)
     return run.ok();
 }
 
-// The hidden entries of a folder (a save's temporary files are hidden).
-int HiddenEntries(const CString& folder)
-{
-    int n = 0;
-    if (DIR* d = ::opendir(FsPath(folder).c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (e->d_name[0] == '.' && std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++n;
-        ::closedir(d);
-    }
-    return n;
-}
-
-std::vector<HSITEITEM> AllItems(const CSiteTree& tree)
-{
-    std::vector<HSITEITEM> items;
-    for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
-        items.push_back(i);
-    return items;
-}
-
 class RegenStop : public TwTest
 {
 protected:
@@ -123,7 +103,7 @@ TEST_P(RegenStopWorkers, PageNotPutInPlaceStaysMarkedAndIsBuiltNextTime)
     {
         CSiteTree reread(web.web);
         ASSERT_EQ(reread.LoadIndex().outcome, IndexReadResult::Read);
-        for (HSITEITEM item : AllItems(reread)) {
+        for (HSITEITEM item : TreeItems(reread)) {
             const CWebIndexPage& page = *item->GetPage();
             if (page.GetHtmlFile().IsEmpty()) continue;
             const bool unplaced = page.GetHtmlFile() == "section7.html";

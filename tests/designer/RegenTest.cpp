@@ -81,17 +81,6 @@ std::string RawBytes(const CString& path)
     return bytes;
 }
 
-int HiddenFiles(const CString& folder)
-{
-    int n = 0;
-    if (DIR* d = ::opendir(FsPath(folder).c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (e->d_name[0] == '.' && std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++n;
-        ::closedir(d);
-    }
-    return n;
-}
-
 ino_t InodeOf(const CString& path)
 {
     struct stat st
@@ -119,13 +108,6 @@ class RegenTest : public TwTest
 {
 protected:
     void MakeWeb(const char* name, DesignerWeb& web) { ASSERT_TRUE(MakeDesignerWebBelow(TempDir(), name, web)); }
-    static std::vector<HSITEITEM> Pages(const CSiteTree& tree)
-    {
-        std::vector<HSITEITEM> pages;
-        for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
-            pages.push_back(i);
-        return pages;
-    }
 };
 
 TEST_F(RegenTest, RegenRunGivesTheBytesOfPageByPageGeneration)
@@ -138,7 +120,7 @@ TEST_F(RegenTest, RegenRunGivesTheBytesOfPageByPageGeneration)
     for (BOOL force : {TRUE, TRUE, FALSE}) {
         CPageGenerator single(*alone.tree, alone.web, alone.install, "meadow");
         CStyleApplier(single).ReadImageSpacing();
-        for (HSITEITEM item : Pages(*alone.tree))
+        for (HSITEITEM item : TreeItems(*alone.tree))
             ASSERT_EQ(GeneratedAs(single.GeneratePage(item, alone.web + item->GetPage()->GetHtmlFile(), force)),
                       GenerateResult::Saved);
 
@@ -147,7 +129,7 @@ TEST_F(RegenTest, RegenRunGivesTheBytesOfPageByPageGeneration)
         CFolderListingScope listings;
         CSafeSaveBatch batch;
         batched.BeginRun();
-        for (HSITEITEM item : Pages(*inRun.tree))
+        for (HSITEITEM item : TreeItems(*inRun.tree))
             ASSERT_EQ(GeneratedAs(batched.GeneratePage(item, inRun.web + item->GetPage()->GetHtmlFile(), force)),
                       GenerateResult::Saved);
         batched.EndRun();
@@ -155,7 +137,7 @@ TEST_F(RegenTest, RegenRunGivesTheBytesOfPageByPageGeneration)
     const auto expected = Snapshot(alone.web);
     const auto actual = Snapshot(inRun.web);
     ExpectSameFiles(actual, expected);
-    EXPECT_EQ(HiddenFiles(inRun.web), 0);
+    EXPECT_EQ(HiddenEntries(inRun.web), 0);
 }
 
 TEST_F(RegenTest, RegenBatchedSavesReadBackAndLandTogether)
@@ -185,7 +167,7 @@ TEST_F(RegenTest, RegenBatchedSavesReadBackAndLandTogether)
     EXPECT_EQ(RawBytes(a), "new a");
     EXPECT_EQ(RawBytes(b), "new b");
     EXPECT_FALSE(FileExists(gone));
-    EXPECT_EQ(HiddenFiles(TempDir()), 0);
+    EXPECT_EQ(HiddenEntries(TempDir()), 0);
 }
 
 TEST_F(RegenTest, RegenUnchangedSaveLeavesTheFileInPlace)
@@ -197,7 +179,7 @@ TEST_F(RegenTest, RegenUnchangedSaveLeavesTheFileInPlace)
     EXPECT_EQ(InodeOf(page), before);
     ASSERT_TRUE(WriteWholeFile(page, "other bytes"));
     EXPECT_EQ(RawBytes(page), "other bytes");
-    EXPECT_EQ(HiddenFiles(TempDir()), 0);
+    EXPECT_EQ(HiddenEntries(TempDir()), 0);
 }
 
 TEST_F(RegenTest, RegenKeptListingSeesFilesCreatedRemovedAndRenamed)
@@ -225,12 +207,12 @@ TEST_F(RegenTest, RegenCancelLeavesPagesOldOrNewAndMarksTheRest)
     DesignerWeb cancelled, whole;
     MakeWeb("cancelled", cancelled);
     MakeWeb("whole", whole);
-    const std::vector<HSITEITEM> pages = Pages(*cancelled.tree);
+    const std::vector<HSITEITEM> pages = TreeItems(*cancelled.tree);
     ASSERT_EQ(pages.size(), 4u);
     // Marked as a new web's pages are: the pages not built keep their marks.
-    for (HSITEITEM item : Pages(*cancelled.tree))
+    for (HSITEITEM item : TreeItems(*cancelled.tree))
         item->GetPage()->m_nDirty = 1;
-    for (HSITEITEM item : Pages(*whole.tree))
+    for (HSITEITEM item : TreeItems(*whole.tree))
         item->GetPage()->m_nDirty = 1;
     CPageGenerator wholeGenerator(*whole.tree, whole.web, whole.install, "meadow");
     EXPECT_TRUE(Done(CStyleApplier(wholeGenerator).Apply(TRUE, FALSE)));
@@ -253,7 +235,7 @@ TEST_F(RegenTest, RegenCancelLeavesPagesOldOrNewAndMarksTheRest)
         EXPECT_EQ(pages[i]->GetPage()->m_nDirty != 0, i >= 2);
     }
     EXPECT_TRUE(applier.IsModified());
-    EXPECT_EQ(HiddenFiles(cancelled.web), 0);
+    EXPECT_EQ(HiddenEntries(cancelled.web), 0);
 
     // The marks are in the index: building them later gives what one whole run gives.
     EXPECT_EQ(BuildMarkedPages(cancelled.web, cancelled.install, "meadow", nullptr).outcome, MarkedBuildResult::Built);
@@ -267,7 +249,7 @@ TEST_F(RegenTest, RegenWaitsForAnotherProgramWritingTheWebAndIsToldWhenItDoesNot
 {
     DesignerWeb web;
     MakeWeb("busy", web);
-    for (HSITEITEM item : Pages(*web.tree))
+    for (HSITEITEM item : TreeItems(*web.tree))
         item->GetPage()->m_nDirty = 1;
     const auto before = Snapshot(web.web);
     CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
@@ -284,12 +266,12 @@ TEST_F(RegenTest, RegenWaitsForAnotherProgramWritingTheWebAndIsToldWhenItDoesNot
             << run.notices[0].Text().c_str();
         // Nothing of the web was written, and every page is still to be built.
         ExpectSameFiles(Snapshot(web.web), before);
-        for (HSITEITEM item : Pages(*web.tree))
+        for (HSITEITEM item : TreeItems(*web.tree))
             EXPECT_NE(item->GetPage()->m_nDirty, 0);
         EXPECT_TRUE(applier.IsModified());
     }
     EXPECT_TRUE(Done(applier.Apply(TRUE, TRUE)));
-    for (HSITEITEM item : Pages(*web.tree))
+    for (HSITEITEM item : TreeItems(*web.tree))
         EXPECT_EQ(item->GetPage()->m_nDirty, 0);
 }
 
@@ -335,12 +317,12 @@ TEST_F(RegenTest, RegenTwoProgramsBuildingOneWebLeaveOneBuildsPages)
         }
         EXPECT_TRUE(done[0] || done[1]);
         int by[2] = {};
-        for (HSITEITEM item : Pages(*web.tree)) {
+        for (HSITEITEM item : TreeItems(*web.tree)) {
             const std::string page = FileBytes(web.web + item->GetPage()->GetHtmlFile());
             for (int who = 0; who < 2; ++who)
                 by[who] += page.find("<!-- built by " + std::to_string(who) + " -->") != std::string::npos;
         }
-        const int pages = static_cast<int>(Pages(*web.tree).size());
+        const int pages = static_cast<int>(TreeItems(*web.tree).size());
         EXPECT_TRUE((by[0] == pages && by[1] == 0 && done[0]) || (by[1] == pages && by[0] == 0 && done[1]))
             << "pages of build 0: " << by[0] << ", of build 1: " << by[1] << " of " << pages;
     }
@@ -445,7 +427,7 @@ TEST_P(RegenFullDisk, FailedSaveStopsTheRunAndLeavesEveryPageWhole)
         CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
         ASSERT_TRUE(Done(CStyleApplier(generator).Apply(TRUE, TRUE)));
     }
-    const std::vector<HSITEITEM> pages = Pages(*web.tree);
+    const std::vector<HSITEITEM> pages = TreeItems(*web.tree);
     std::vector<std::string> before;
     for (HSITEITEM item : pages)
         before.push_back(FileBytes(web.web + item->GetPage()->GetHtmlFile()));
@@ -490,7 +472,7 @@ TEST_P(RegenFullDisk, FailedSaveStopsTheRunAndLeavesEveryPageWhole)
         // left marked for the next run.
         EXPECT_NE(pages[i]->GetPage()->m_nDirty, 0) << pages[i]->GetPage()->GetHtmlFile().str();
     }
-    EXPECT_EQ(HiddenFiles(web.web), 0);
+    EXPECT_EQ(HiddenEntries(web.web), 0);
 
     // With room again the marked pages are built, and they come out as before.
     EXPECT_EQ(BuildMarkedPages(web.web, web.install, "meadow", nullptr).outcome, MarkedBuildResult::Built);
@@ -596,7 +578,7 @@ TEST_P(RegenWorkers, SpeedParallelBuildGivesTheBytesOfTheOneThreadBuild)
             if (ExtensionOf(expected[i].first.c_str()) == ".ini") continue;
             EXPECT_TRUE(actual[i].second == expected[i].second) << shape.name << " differs: " << expected[i].first;
         }
-        EXPECT_EQ(HiddenFiles(four.web), 0);
+        EXPECT_EQ(HiddenEntries(four.web), 0);
     }
     // The secured page's security came down the whole chain.
     if (shape.depth > 3) {
@@ -635,7 +617,7 @@ TEST_F(RegenTest, SpeedParallelBuildCountsPagesOnTheCallingThread)
     DesignerWeb web;
     MakeWeb("count", web);
     GrowWeb(web, WebShape{"count", 8, 6, 10});
-    const int total = static_cast<int>(Pages(*web.tree).size());
+    const int total = static_cast<int>(TreeItems(*web.tree).size());
     CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
     CStyleApplier applier(generator);
     applier.SetWorkerCount(4);
@@ -652,7 +634,7 @@ TEST_F(RegenTest, SpeedParallelBuildCountsPagesOnTheCallingThread)
     }
     // The window's progress is never asked from a worker.
     EXPECT_EQ(progress.otherThread, 0);
-    for (HSITEITEM item : Pages(*web.tree))
+    for (HSITEITEM item : TreeItems(*web.tree))
         EXPECT_EQ(item->GetPage()->m_nDirty, 0);
 }
 
@@ -696,7 +678,7 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
         applier.SetWorkerCount(1);
         ASSERT_TRUE(Done(applier.Apply(TRUE, FALSE)));
     }
-    const std::vector<HSITEITEM> pages = Pages(*cancelled.tree);
+    const std::vector<HSITEITEM> pages = TreeItems(*cancelled.tree);
     std::vector<std::string> before;
     std::vector<bool> marked;
     for (HSITEITEM item : pages) {
@@ -723,7 +705,7 @@ TEST_F(RegenTest, SpeedCancelledParallelBuildKeepsTheOldFilesOfPagesItDidNotBuil
     EXPECT_GE(built, 10);
     EXPECT_LE(built, stop.counts.back().first + 4);
     EXPECT_LT(built, static_cast<int>(pages.size()));
-    EXPECT_EQ(HiddenFiles(cancelled.web), 0);
+    EXPECT_EQ(HiddenEntries(cancelled.web), 0);
     // Every page's own files were copied all the same, as a run on one thread copies them all
     // before its first page.
     EXPECT_EQ(ScriptsCopied(cancelled.web, pages), shape.sections * (1 + shape.perSection));
@@ -743,7 +725,7 @@ TEST_F(RegenTest, SpeedParallelBuildCancelledAtOnceStillCopiesThePagesFiles)
     DesignerWeb web;
     MakeWeb("atonce", web);
     GrowWeb(web, WebShape{"atonce", 6, 7, 0});
-    const std::vector<HSITEITEM> pages = Pages(*web.tree);
+    const std::vector<HSITEITEM> pages = TreeItems(*web.tree);
     std::vector<std::string> before;
     for (HSITEITEM item : pages)
         before.push_back(FileBytes(web.web + item->GetPage()->GetHtmlFile()));
@@ -754,7 +736,7 @@ TEST_F(RegenTest, SpeedParallelBuildCancelledAtOnceStillCopiesThePagesFiles)
         EXPECT_EQ(FileBytes(web.web + file), before[i]) << file.str();
     }
     EXPECT_EQ(ScriptsCopied(web.web, pages), 6 * 8);
-    EXPECT_EQ(HiddenFiles(web.web), 0);
+    EXPECT_EQ(HiddenEntries(web.web), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, RegenFullDisk, ::testing::Values(1, 4));

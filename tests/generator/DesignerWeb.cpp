@@ -1,5 +1,7 @@
 #include "tests/generator/DesignerWeb.h"
 
+#include <dirent.h>
+
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/CopyFile.h"
@@ -22,6 +24,25 @@ std::string FileBytes(const CString& path)
     std::string bytes;
     ReadWholeFile(path, bytes);
     return bytes;
+}
+
+std::vector<HSITEITEM> TreeItems(const CSiteTree& tree)
+{
+    std::vector<HSITEITEM> items;
+    for (HSITEITEM i = tree.GetRootItem(); i; i = tree.GetNextItemDepthFirst(i))
+        items.push_back(i);
+    return items;
+}
+
+int HiddenEntries(const CString& folder)
+{
+    int n = 0;
+    if (DIR* d = ::opendir(FsPath(folder).c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (e->d_name[0] == '.' && std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++n;
+        ::closedir(d);
+    }
+    return n;
 }
 
 bool MakeDesignerWebBelow(const CString& parent, const char* name, DesignerWeb& out)

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <vector>
 // A small web for the designer's tests: an installation folder holding the shipped "meadow"
 // style, a web folder set up the way choosing that style sets it up ("default.sty",
 // "default_html.html" and the "default_" images), and a site tree of a home page, two children
@@ -27,6 +29,12 @@ std::unique_ptr<CWebIndexPage> MakePage(int type, const char* title, const char*
 bool MakeDesignerWeb(const CString& folder, DesignerWeb& out, bool pageFiles);
 // The web with its page files in a folder of its own, `name`, made below `parent` (ending in "/").
 bool MakeDesignerWebBelow(const CString& parent, const char* name, DesignerWeb& out);
+
+// Every item of the tree, in depth-first order.
+std::vector<HSITEITEM> TreeItems(const CSiteTree& tree);
+
+// The hidden entries of a folder (a save's temporary files are hidden).
+int HiddenEntries(const CString& folder);
 
 // The bytes of a file ("" when it cannot be read).
 std::string FileBytes(const CString& path);

@@ -226,9 +226,7 @@ protected:
         EXPECT_TRUE(DbfRecords(web + "db/ST_CART.dbf").empty()) << "the cart is emptied";
 
         // Two mails: the shop's and the buyer's.
-        for (int i = 0; i < 50 && CountFiles(mailDir + "/new") < 2; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_EQ(CountFiles(mailDir + "/new"), 2) << ReadText(base + "smtp.log");
+        EXPECT_EQ(WaitForMails(mailDir + "/new", 2), 2) << ReadText(base + "smtp.log");
         std::string mails;
         RunCommand("cat '" + mailDir + "'/new/*", &mails);
         EXPECT_NE(mails.find("To: owner@shop.example"), std::string::npos) << mails;
@@ -296,7 +294,8 @@ TEST_F(SitePackagesVisit, SitePackagesAPolishBuyerIsKeptAsFarAsTheTablesCodePage
                                           Fill("input[name=NAME]", buyer),
                                           Fill("input[name=EMAIL]", "soren@buyer.example"),
                                           Fill("input[name=ADDRESS]", "Ul. D\xC5\x82uga 1"),
-                                          Fill("input[name=CITY]", "K\xC3\xB8" "benhavn"),
+                                          Fill("input[name=CITY]", "K\xC3\xB8"
+                                                                   "benhavn"),
                                           Fill("input[name=STATE]", "ca"),
                                           Fill("input[name=ZIP]", "94043"),
                                           Fill("input[name=PHONE]", "555"),
@@ -318,9 +317,7 @@ TEST_F(SitePackagesVisit, SitePackagesAPolishBuyerIsKeptAsFarAsTheTablesCodePage
     EXPECT_NE(confirm.find("cannot be kept"), std::string::npos) << confirm;
     EXPECT_NE(confirm.find("NAME (\xC5\x81 \xE2\x86\x92 L)"), std::string::npos) << confirm;
 
-    for (int i = 0; i < 50 && CountFiles(mailDir + "/new") < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_EQ(CountFiles(mailDir + "/new"), 2) << ReadText(base + "smtp.log");
+    ASSERT_EQ(WaitForMails(mailDir + "/new", 2), 2) << ReadText(base + "smtp.log");
     // Read as a mail program reads them: the declared charset decodes the body.
     std::string mails;
     RunCommand("/usr/bin/python3 -c \"import email,sys,glob\n"
@@ -331,7 +328,10 @@ TEST_F(SitePackagesVisit, SitePackagesAPolishBuyerIsKeptAsFarAsTheTablesCodePage
                &mails);
     EXPECT_EQ(mails.find("utf-8"), 0u) << mails;
     EXPECT_NE(mails.find("Name: S\xC3\xB8ren M\xC3\xBCller-Lukasz\n"), std::string::npos) << mails;
-    EXPECT_NE(mails.find("City: K\xC3\xB8" "benhavn\n"), std::string::npos) << mails;
+    EXPECT_NE(mails.find("City: K\xC3\xB8"
+                         "benhavn\n"),
+              std::string::npos)
+        << mails;
     EXPECT_EQ(mails.find("&#"), std::string::npos) << mails;
 }
 

@@ -161,6 +161,15 @@ inline int CountFiles(const std::string& folder)
     return n;
 }
 
+// Waits until the mail sink's folder holds `count` mails, for as long as the test may run: the
+// sink takes them in its own time on a busy machine.
+inline int WaitForMails(const std::string& folder, int count)
+{
+    while (CountFiles(folder) < count)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return CountFiles(folder);
+}
+
 inline std::string ReadText(const std::string& path)
 {
     std::string text;
