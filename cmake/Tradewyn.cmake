@@ -300,3 +300,6 @@ function(tw_apply_precompiled_headers)
   endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tw_apply_precompiled_headers)
+# The target graph the structure checks read, once every folder has made and linked its targets.
+include(${CMAKE_CURRENT_LIST_DIR}/TargetGraph.cmake)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tw_write_target_graph)

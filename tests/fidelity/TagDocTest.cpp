@@ -55,7 +55,6 @@ TEST_F(FidelityTagDoc, EmptyAndBareAttributesAreKept)
 // The real pages of the fidelity corpus mean the same after a load and save, which is a fixpoint.
 TEST_F(FidelityTagDoc, CorpusPagesKeepTheirMeaning)
 {
-    ScriptedMessageBoxes boxes;
     const std::vector<CString> names = ListFolder(FixturePath("corpus/"), "*.html", ListKind::Files);
     ASSERT_GE(names.size(), 50u);
     for (const CString& name : names) {

@@ -117,11 +117,9 @@ void AddFormPage(const CString& web)
 void AddWizardPages(const std::string& folder)
 {
     const CString web(folder.c_str());
-    ScriptedMessageBoxes boxes; // the wizards' Finish steps say nothing when all goes well
     DescribeProducts(web);
     AddSearchPage(web);
     AddFormPage(web);
-    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 bool FormIdIndexInPlace(const std::string& web)

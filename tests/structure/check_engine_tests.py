@@ -3,54 +3,54 @@
 request handler (ScriptedRequests) and read the results it returns, never the window layer's
 message boxes. A test program whose links reach no window library (window_free.py) may not script
 the global box queue (ScriptedMessageBoxes, SetMessageBoxHandler) nor hand an engine the window
-layer's prompt (MessageBoxPrompt()). Prints each offence; exits 1 when there is one.
-Usage: check_engine_tests.py SOURCE_DIR"""
+layer's prompt (MessageBoxPrompt()). A test program is read whole: its own sources, the sources of
+the test helpers and support libraries it links (target_graph.py), and the headers of the tests
+those include. Prints each offence; exits 1 when there is one.
+Usage: check_engine_tests.py SOURCE_DIR BUILD_DIR"""
 
 import os
 import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_free import WINDOW_LIBRARIES, cmake_calls, links_of  # noqa: E402
+from window_free import WINDOW_LIBRARIES  # noqa: E402
 from check_quiet_engines import code_only  # noqa: E402
+from includes import IncludeGraph  # noqa: E402
+from target_graph import TargetGraph  # noqa: E402
 
 USES_BOXES = re.compile(r"\b(ScriptedMessageBoxes|SetMessageBoxHandler\s*\(|MessageBoxPrompt\s*\()")
 
-# The tests of the message box and of the prompt types themselves.
-HOME_OF_THE_BOX = {"tests/platform/core/MessageBoxTest.cpp", "tests/platform/core/UserPromptTest.cpp"}
+# The tests of the message box and of the prompt types themselves, and the scripted boxes.
+HOME_OF_THE_BOX = {"tests/platform/core/MessageBoxTest.cpp", "tests/platform/core/UserPromptTest.cpp",
+                   "tests/support/TestSupport.h", "tests/support/TestSupport.cpp"}
 
 
-def read_cmake(top):
-    """Every target of the tree: the targets it links, and for test programs their sources."""
-    targets, tests = {}, {}
-    for rel, kind, words in cmake_calls(top):
-        targets.setdefault(words[0], set()).update(links_of(kind, words))
-        if kind == "tw_test":
-            sources = words[words.index("SOURCES") + 1:] if "SOURCES" in words else []
-            sources = [w for w in sources if w.endswith((".cpp", ".h"))]
-            tests[words[0]] = [os.path.normpath(os.path.join(rel, w.replace("${CMAKE_SOURCE_DIR}/", "../" * (
-                rel.count(os.sep) + 1) if rel != "." else ""))) for w in sources]
-            targets[words[0]].add("tw_testsupport")
-    return targets, tests
-
-
-def closure(targets, name):
-    seen, todo = set(), [name]
-    while todo:
-        for link in targets.get(todo.pop(), ()):
-            if link not in seen:
-                seen.add(link)
-                todo.append(link)
-    return seen
+def test_programs(graph):
+    """Each test program of the tree with every file of the tests it compiles: its own sources, those
+    of the test helpers and support libraries it links, and the test headers they include."""
+    includes = IncludeGraph(graph.top)
+    programs = {}
+    for name, target in graph.targets.items():
+        if target.kind != "EXECUTABLE" or target.folder.split(os.sep)[0] != "tests":
+            continue
+        sources = set(target.sources)
+        for link in graph.closure(name):
+            if graph.targets[link].folder.split(os.sep)[0] == "tests":
+                sources.update(graph.targets[link].sources)
+        programs[name] = sorted(s for s in includes.reached(sources) if s.split(os.sep)[0] == "tests")
+    return programs
 
 
 def main():
-    top = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
-    targets, tests = read_cmake(top)
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    top, build = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    graph = TargetGraph(top, build)
     counts = {}
     engine_programs = 0
-    for name, sources in sorted(tests.items()):
-        if closure(targets, name) & WINDOW_LIBRARIES:
+    for name, sources in sorted(test_programs(graph).items()):
+        if graph.closure(name) & WINDOW_LIBRARIES:
             continue
         engine_programs += 1
         for source in sources:

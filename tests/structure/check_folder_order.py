@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Checks that the folders include and link one another only downwards (README, "Working on the
 code"): every quoted #include of the program's sources and every link between its CMake targets
-must go to a layer the including layer may use, and no two folders may reach each other.
-Prints each offence and exits 1 when there is one. Usage: check_folder_order.py [SOURCE_DIR]"""
+must go to a layer the including layer may use, and no two folders may reach each other. The links
+are the build's own target graph (target_graph.py), so a link is seen wherever it was written: a
+folder's list, the top-level one, cmake/, or inside a generator expression.
+Prints each offence and exits 1 when there is one. Usage: check_folder_order.py SOURCE_DIR BUILD_DIR"""
 
 import os
 import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_free import WINDOW_FREE_LIBRARIES, WINDOW_LIBRARIES, cmake_calls, links_of  # noqa: E402
+from window_free import WINDOW_FREE_LIBRARIES, WINDOW_LIBRARIES  # noqa: E402
+from target_graph import TargetGraph  # noqa: E402
 
 # Layers, from the bottom up, with the layers each may use directly; what those may use follows.
 # A folder belongs to the layer of its longest matching prefix.
@@ -116,22 +119,22 @@ def check_includes(top, offences, edges):
                             offences.append(f"{path}:{number}: {user} includes {m.group(1)} ({used})")
 
 
-def read_targets(top):
-    """Each target of the program's folders: its layer and the targets it names as links."""
+def read_targets(graph):
+    """Each target of the program's folders: its layer and the targets it links."""
     targets = {}
-    for folder, kind, words in cmake_calls(top, SOURCE_TOPS):
-        target = targets.setdefault(words[0], {"layer": None, "links": []})
-        if kind != "target_link_libraries":
-            # A program belongs where its first source lives (quib-cgi: runtime/cgi/).
-            sources = [w for w in words[1:] if w.endswith(".cpp")]
-            where = folder + "/" + sources[0] if kind == "add_executable" and sources else folder + "/x"
-            target["layer"] = layer_of(os.path.normpath(where))
-        target["links"] += links_of(kind, words)
+    for name, target in graph.targets.items():
+        if not target.is_program_part():
+            continue
+        # A program belongs where its first source lives (quib-cgi: runtime/cgi/).
+        where = target.folder + "/x"
+        if target.kind == "EXECUTABLE" and target.sources:
+            where = target.sources[0]
+        targets[name] = {"layer": layer_of(os.path.normpath(where)), "links": graph.links(name)}
     return targets
 
 
-def check_links(top, offences, edges):
-    targets = read_targets(top)
+def check_links(graph, offences, edges):
+    targets = read_targets(graph)
     for name, target in sorted(targets.items()):
         for link in target["links"]:
             if link not in targets or target["layer"] is None:
@@ -143,15 +146,6 @@ def check_links(top, offences, edges):
             if not may_use(target["layer"], used):
                 offences.append(f"{name} ({target['layer']}) links {link} ({used})")
 
-    def closure(name):
-        seen, todo = set(), [name]
-        while todo:
-            t = todo.pop()
-            for link in targets.get(t, {}).get("links", []):
-                if link not in seen:
-                    seen.add(link)
-                    todo.append(link)
-        return seen
     # The window-free libraries (window_free.py) link no window library, directly or through
     # another; a library named like one (*_core) is to be listed there.
     for name in sorted(set(WINDOW_FREE_LIBRARIES) - set(targets)):
@@ -160,7 +154,7 @@ def check_links(top, offences, edges):
         offences.append(f"{name} is named as window-free logic but not listed in window_free.py")
     for name in sorted(set(WINDOW_FREE_LIBRARIES) & set(targets)):
         for link in targets[name]["links"]:
-            reached = ({link} | closure(link)) & WINDOW_LIBRARIES
+            reached = ({link} | graph.closure(link)) & WINDOW_LIBRARIES
             if reached:
                 offences.append(f"{name} is window-free but links {link} (which brings {sorted(reached)})")
 
@@ -203,10 +197,13 @@ def check_cycles(edges, offences):
 
 
 def main():
-    top = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    top, build = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     offences, edges = [], {}
     check_includes(top, offences, edges)
-    check_links(top, offences, edges)
+    check_links(TargetGraph(top, build), offences, edges)
     check_cycles(edges, offences)
     for offence in offences:
         print(offence)

@@ -6,9 +6,10 @@ layer turns them into message boxes.
 The window-free libraries are the ones window_free.py lists. Each must be compiled without the
 wxWidgets headers, as the build's compile_commands.json records (a library that links wx gets
 its headers with the link), and a library compiled without them must be listed there. Every source
-of a listed library (and every header beside them) is searched, comments and string literals left
-out, for a call that shows a box or for the window layer's prompt: there may be none. The box
-flags and button answers (MB_*, IDYES ...) that word a question as a box may not be used either.
+of a listed library, and every header such a source includes (directly or through other headers,
+in whatever folder it lies; a header nothing includes goes with the sources beside it), is
+searched, comments and string literals left out, for a call that shows a box or for the window
+layer's prompt: there may be none. The box flags and button answers (MB_*, IDYES ...) that word a question as a box may not be used either.
 Prints each offence; exits 1 when there is one. Usage: check_quiet_engines.py SOURCE_DIR BUILD_DIR"""
 
 import json
@@ -17,8 +18,10 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_free import WINDOW_FREE_LIBRARIES, program_libraries  # noqa: E402
+from window_free import WINDOW_FREE_LIBRARIES  # noqa: E402
+from target_graph import TargetGraph  # noqa: E402
 from compile_units import members  # noqa: E402
+from includes import SOURCE_SUFFIXES, IncludeGraph  # noqa: E402
 
 # What shows a box from a window-free library: the message box functions and the prompt that
 # turns a request into one.
@@ -40,7 +43,7 @@ def window_free_sources(top, build, offences):
     path = os.path.join(build, "compile_commands.json")
     with open(path, encoding="utf-8") as f:
         entries = json.load(f)
-    libs = program_libraries(top)
+    libs = TargetGraph(top, build).program_libraries()
     for name in sorted(set(WINDOW_FREE_LIBRARIES) - libs):
         offences.append(f"{name}: listed as window-free in window_free.py but no library of the program")
     quiet, windowed = set(), set()
@@ -61,15 +64,22 @@ def window_free_sources(top, build, offences):
     return quiet, windowed
 
 
-def headers_beside(top, quiet, windowed):
-    """The headers in the folders of the window-free sources (inline code shows boxes too),
-    leaving out folders that also hold window sources."""
-    folders = {os.path.dirname(s) for s in quiet} - {os.path.dirname(s) for s in windowed}
-    found = set()
-    for folder in folders:
+def compiled_into_window_free(top, quiet, windowed):
+    """The files the window-free libraries compile: their sources and every header those include,
+    directly or through other headers, wherever it lies (a header's inline code is compiled into
+    each source that includes it). A header no source of the program includes goes with its folder:
+    it is searched when a window-free source lies beside it."""
+    graph = IncludeGraph(top)
+    found = graph.reached(quiet)
+    reached = graph.reached(quiet | windowed)
+    quiet_folders = {os.path.dirname(s) for s in quiet}
+    for folder in quiet_folders | {os.path.dirname(s) for s in windowed}:
+        if not os.path.isdir(os.path.join(top, folder)):
+            continue
         for name in os.listdir(os.path.join(top, folder)):
-            if name.endswith((".h", ".hpp", ".inc")):
-                found.add(os.path.join(folder, name))
+            path = os.path.join(folder, name)
+            if name.endswith(SOURCE_SUFFIXES) and path not in reached and folder in quiet_folders:
+                found.add(path)
     return found
 
 
@@ -103,7 +113,7 @@ def main():
     if not quiet:
         print("no window-free library sources found in " + os.path.join(build, "compile_commands.json"))
         return 1
-    searched = quiet | headers_beside(top, quiet, windowed)
+    searched = compiled_into_window_free(top, quiet, windowed)
     boxes = count_in(top, searched, SHOWS_BOX)
     for source, lines in sorted(boxes.items()):
         where = ", ".join(str(n) for n in lines)
