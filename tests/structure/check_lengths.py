@@ -16,6 +16,7 @@ Usage: check_lengths.py SOURCE_DIR"""
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -57,7 +58,9 @@ def sources(top):
 def parsed_functions(top, files):
     """Per file, (name, first line, length) of each function the parser finds."""
     found = {source: [] for source in files}
-    out = subprocess.run(["ctags", "--language-force=C++", "--kinds-C++=f", "--fields=+ne", "-u", "-o", "-", "-L", "-"],
+    # Debian's universal-ctags installs it as ctags-universal (ctags may be another program's).
+    ctags = shutil.which("ctags-universal") or "ctags"
+    out = subprocess.run([ctags, "--language-force=C++", "--kinds-C++=f", "--fields=+ne", "-u", "-o", "-", "-L", "-"],
                          input="\n".join(files), capture_output=True, text=True, cwd=top, check=True).stdout
     for line in out.splitlines():
         parts = line.split("\t")
