@@ -45,7 +45,13 @@ function(tw_graph_directory dir outvar)
   set(${outvar} "${text}" PARENT_SCOPE)
 endfunction()
 
+# Deferred to the end of the top folder's configure; it defers itself once more, so that it runs
+# after every call deferred before it (one of those may link a target too).
 function(tw_write_target_graph)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tw_write_target_graph_now)
+endfunction()
+
+function(tw_write_target_graph_now)
   tw_graph_directory(${CMAKE_SOURCE_DIR} text)
   file(WRITE ${CMAKE_BINARY_DIR}/target_graph.txt "${text}")
 endfunction()

@@ -4,24 +4,26 @@ somewhere: a function nobody calls is code nobody reads, tests or keeps up to da
 
 The build's object files are read as compile_commands.json lists them (so a stale object of a
 removed source is never read). A function is a global code symbol one of the program's objects
-defines; it is referenced when a relocation of another function's code or data names it: a call,
-its address taken, a virtual table or another alias of the same code (a constructor's two
-entries). References from the objects of tests, test tools, fuzzing and benchmarks are counted
-apart: a function only they use is a test helper, and its file is named in TEST_HELPERS with the
-reason such helpers stay in the program's library. Inline functions and templates (weak symbols)
+defines (a constructor's or destructor's entries, and aliases of one code, are one function). What
+the relocations inside a function's code name is what that function uses; what the rest of the
+objects name is used from the start: data (virtual tables, event tables, pointers to functions),
+inline and template code, file-local functions, and the entry points. A function the program does
+not reach from there is unused, however often its name is written: one only an unused function
+calls is unused too. Functions the objects of tests, test tools, fuzzing and benchmarks reach (and
+the program does not) are test helpers: each is listed by name in TEST_HELPERS with the reason it
+stays in the program's library, and a new one fails. Inline functions and templates (weak symbols)
 are left out: the compiler drops the ones nobody uses.
 
 The check reads a batched build (TW_UNITY) as well as one of single-file objects. The libraries
 compile position-independent, where a function with external linkage may be replaced when the
 program loads: the compiler calls it through a relocation even from its own object, so a call
-between two files of a batch shows as plainly as one between two files built apart. Only in a
-program (a position-independent executable) may the compiler copy a small function into its
-callers and keep no call to it; there a function is taken as used when its name appears in another
-file of its batch. In every object a function is taken as used when its name appears a second
-time in its own source file.
+between two files of a batch, or within one file, shows as plainly as one between two files built
+apart. Only in a program's own objects (position-independent executables) may the compiler copy a
+small function into its callers and keep no call: there a function only its own file calls is to
+be file-local (static), which the check does not read.
 
 Prints each unreferenced function with its file; exits 1 when there is one, when an entry of the
-lists no longer applies, or when the build misses objects (build every target before this check
+list no longer applies, or when the build misses objects (build every target before this check
 runs).
 Usage: check_unreferenced.py SOURCE_DIR BUILD_DIR"""
 
@@ -246,8 +248,6 @@ TEST_HELPERS = {
         "the view and layout tests, and the view harness that drives a view without a screen, use it",
 }
 
-# Functions nothing calls that are still to be deleted ("file: function"), with why they are not
-# yet: the list only shrinks, and an entry whose function is called or gone again fails.
 # Functions reached by name at run time, not through a link.
 ENTRY_POINTS = {
     "main",
@@ -262,8 +262,8 @@ CHUNK = 64
 
 
 def objects(top, build):
-    """(object path, the sources it was compiled from relative to top, is it a test's, may the
-    compiler copy its functions into their callers) of every compiled file."""
+    """(object path, the sources it was compiled from relative to top, is it a test's) of every
+    compiled file."""
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
     found = []
@@ -278,11 +278,7 @@ def objects(top, build):
             output = m.group(1)
         sources = members(top, directory, entry["file"])
         first = sources[0].split(os.sep)[0]
-        command = entry.get("command") or " ".join(entry.get("arguments", []))
-        flags = set(command.split())
-        # Code that may not be replaced at load time: the compiler may copy its functions.
-        copies = "-fPIC" not in flags or bool(flags & {"-fno-semantic-interposition", "-fvisibility=hidden"})
-        found.append((os.path.normpath(os.path.join(directory, output)), sources, first in TEST_FOLDERS, copies))
+        found.append((os.path.normpath(os.path.join(directory, output)), sources, first in TEST_FOLDERS))
     return found
 
 
@@ -420,71 +416,93 @@ def main():
         return 2
     top, build = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     listed = objects(top, build)
-    missing = [sources[0] for path, sources, _, _ in listed if not os.path.exists(path)]
+    missing = [sources[0] for path, sources, _ in listed if not os.path.exists(path)]
     if missing:
         print(f"{len(missing)} object files are not built (first: {missing[0]}): build every target first")
         return 1
-    is_test = {path: test for path, _, test, _ in listed}
-    source_of = {path: source for path, source, _, _ in listed}
-    copies_calls = {path: copies for path, _, _, copies in listed}
+    is_test = {path: test for path, _, test in listed}
+    source_of = {path: source for path, source, _ in listed}
     data, by_tests = read_objects(sorted(p for p, test in is_test.items() if not test),
                                   sorted(p for p, test in is_test.items() if test))
 
-    # Who references what: the program's objects and the tests' apart. A relocation inside a
-    # function's own code that names that function (recursion) is no reference.
-    by_program = set()
-    defined = []  # (symbol, object, section, start)
+    # A function's symbols (a constructor's or destructor's entries, aliases of one code) are one
+    # function; what the relocations inside its code name is what it uses. What the rest of the
+    # objects name (data such as virtual tables and event tables, inline and template code, file-local
+    # functions) is used from the start, as are the entry points.
+    names = demangle(sorted({f[0] for info in data.values() for f in info["functions"]}))
+    node_of = {}  # symbol -> (object, demangled name); a program's main stands for itself alone
+    uses = {}  # (object, demangled name) -> symbols its code names
+    roots = set()
     for path, info in data.items():
-        defined.extend((name, path, section, start) for name, section, start, _ in info["functions"])
-        own = {name: (section, start, end) for name, section, start, end in info["functions"]}
+        ranges = {}
+        for name, section, start, end in info["functions"]:
+            node = (path, names.get(name, name))
+            node_of[name if name not in ENTRY_POINTS else (name, path)] = node
+            uses.setdefault(node, set())
+            ranges.setdefault(section, []).append((start, end, node))
         for section, offset, symbol in info["relocs"]:
             symbol = symbol.split("@")[0]
-            place = own.get(symbol)
-            if not place or place[0] != section or not place[1] <= offset < place[2]:
-                by_program.add(symbol)
+            owner = next((node for start, end, node in ranges.get(section, ()) if start <= offset < end), None)
+            if owner is None:
+                roots.add(symbol)
+            else:
+                uses[owner].add(symbol)
 
-    # Aliases of one piece of code (a constructor's complete and base entries) share its use.
-    aliases = {}
-    for name, path, section, start in defined:
-        aliases.setdefault((path, section, start), []).append(name)
+    def reach(symbols):
+        seen, todo = set(), [node_of[s] for s in symbols if s in node_of]
+        while todo:
+            node = todo.pop()
+            if node not in seen:
+                seen.add(node)
+                todo.extend(node_of[s] for s in uses[node] if s in node_of)
+        return seen
 
-    def used(definition, refs):
-        _, path, section, start = definition
-        return any(alias in refs for alias in aliases[(path, section, start)])
-
-    unused = [d for d in defined if d[0] not in ENTRY_POINTS and not used(d, by_program)]
-    names = demangle(sorted({d[0] for d in defined}))
+    live = reach(roots | {s for s in node_of if isinstance(s, tuple)})
+    for_tests = reach(by_tests | {s for s, node in node_of.items() if node in live})
+    helper_names = {name: reason for reason, listed in TEST_HELPERS.items() for name in listed}
     offences = []
     helpers_used = set()
-    for definition in sorted(unused, key=lambda d: (source_of[d[1]], names.get(d[0], d[0]))):
-        pretty = names.get(definition[0], definition[0])
-        # A batch of sources compiles to one object: the function is the one of the source that
-        # defines it (by its class-qualified name) or else names it.
-        sources = source_of[definition[1]]
-        counts = uses_in_files(top, sources, base_name(pretty))
-        source = next((s for s, n in zip(sources, counts) if n), sources[0])
+    for node in sorted(set(uses) - live, key=lambda n: (source_of[n[0]], n[1])):
+        path, pretty = node
+        # A copy or move (a constructor or an assignment) defined out of line keeps the class's
+        # value semantics whole, called or not: without it the compiler would write one of its own.
+        if "::operator=(" in pretty or is_copy_or_move(pretty):
+            continue
+        source = source_named(top, source_of[path], pretty)
         qualified = qualified_name(pretty)
-        if len(sources) > 1 and "::" in qualified:
-            source = next((s for s in sources if defines(top, s, qualified)), source)
-        # An assignment operator defined out of line keeps the class's value semantics whole,
-        # called or not.
-        if "::operator=(" in pretty or counts[sources.index(source)] > 1:
-            continue
-        if copies_calls[definition[1]] and sum(counts) > counts[sources.index(source)]:
-            continue
-        if used(definition, by_tests):
-            if source in TEST_HELPERS:
-                helpers_used.add(source)
+        if node in for_tests:
+            if qualified in helper_names:
+                helpers_used.add(qualified)
                 continue
             offences.append(f"{source}: {pretty}: only tests call it (a test helper: move it or list it with why)")
         else:
             offences.append(f"{source}: {pretty}: nothing calls it")
-    for entry in sorted(set(TEST_HELPERS) - helpers_used):
-        offences.append(f"TEST_HELPERS: {entry}: no function of it is only for tests now (remove its entry)")
+    for entry in sorted(set(helper_names) - helpers_used):
+        offences.append(f"TEST_HELPERS: {entry}: not a function only tests call now (remove its entry)")
     for offence in offences:
         print(offence)
-    print(f"{len(defined)} functions of the program read, {len(offences)} offences")
+    print(f"{len(uses)} functions of the program read, {len(uses) - len(live)} not called by the program, "
+          f"{len(offences)} offences")
     return 1 if offences else 0
+
+
+def is_copy_or_move(pretty):
+    """Whether the demangled name is a class's copy or move constructor ("A::A(A const&)")."""
+    m = re.match(r"^(?:.*::)?([A-Za-z_]\w*)::\1\((?:.*::)?\1(?: const&|&&)\)$", pretty)
+    return m is not None
+
+
+def source_named(top, sources, pretty):
+    """The source of a batch that defines the function (by its class-qualified name) or else names it."""
+    if len(sources) == 1:
+        return sources[0]
+    qualified = qualified_name(pretty)
+    if "::" in qualified:
+        found = next((s for s in sources if defines(top, s, qualified)), None)
+        if found:
+            return found
+    counts = uses_in_files(top, sources, base_name(pretty))
+    return next((s for s, n in zip(sources, counts) if n), sources[0])
 
 
 if __name__ == "__main__":

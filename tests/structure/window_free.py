@@ -5,9 +5,6 @@ or through another library), shows no message box and takes no box flags (MB_*).
 windows (the *_ui libraries, tw_app, tw_program ...) is not listed; a new window-free library is
 added here, or the checks fail on it."""
 
-import os
-import re
-
 # Each with what it holds.
 WINDOW_FREE_LIBRARIES = {
     "tw_res": "the string table",
@@ -52,49 +49,3 @@ WINDOW_FREE_LIBRARIES = {
 
 # What a window-free library may not link: the toolkit and the window bases over it.
 WINDOW_LIBRARIES = {"tw_wx", "tw_uibase", "tw_core_wx"}
-
-# The calls of the CMake files that make or link a target.
-CMAKE_CALL = re.compile(r"\b(tw_library|tw_test|tw_test_helper|tw_tool|add_library|add_executable|"
-                        r"target_link_libraries)\s*\(([^)]*)\)", re.S)
-# Words of those calls that are not a target: they end a DEPS list.
-CMAKE_KEYWORDS = {"SOURCES", "DEPS", "TIMEOUT", "LEAK_CHECKED", "PUBLIC", "PRIVATE", "INTERFACE", "STATIC",
-                  "SHARED", "OBJECT"}
-
-
-def cmake_calls(top, firsts=None):
-    """Each target-making or linking call of the tree's CMake files, comments left out, as
-    (folder from top, kind, words); build folders are passed over, and with `firsts` only the
-    folders under those top folders are read."""
-    for root, dirs, files in os.walk(top):
-        rel = os.path.relpath(root, top)
-        first = rel.split(os.sep)[0]
-        if rel != "." and (first.startswith(("build", ".")) or (firsts is not None and first not in firsts)):
-            dirs[:] = []
-            continue
-        if "CMakeLists.txt" not in files or (rel == "." and firsts is not None):
-            continue
-        with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as f:
-            text = re.sub(r"#[^\n]*", "", f.read())
-        for kind, body in CMAKE_CALL.findall(text):
-            words = body.split()
-            if words and "$" not in words[0]:
-                yield rel, kind, words
-
-
-def links_of(kind, words):
-    """The targets a call names as links: its DEPS, or what target_link_libraries lists."""
-    if kind == "target_link_libraries":
-        return [w for w in words[1:] if w not in CMAKE_KEYWORDS]
-    links = []
-    for word in words[words.index("DEPS") + 1:] if "DEPS" in words else []:
-        if word in CMAKE_KEYWORDS:
-            break
-        links.append(word)
-    return links
-
-
-def program_libraries(top):
-    """The names of the program's libraries, from its CMake files (tests, fuzzing and benchmarks
-    have their own)."""
-    return {words[0] for rel, kind, words in cmake_calls(top)
-            if kind in ("tw_library", "add_library") and rel.split(os.sep)[0] not in ("tests", "fuzz", "bench")}
