@@ -102,12 +102,3 @@ void COpenWebDlg::OnRemove()
     }
 }
 
-BOOL COpenWebDlg::DeleteWebFolder(const CString& folder)
-{
-    return ShowUserResult(::DeleteWebFolder(m_installFolder, folder));
-}
-
-void COpenWebDlg::RemoveWebDataSource(const CString& dataFolder)
-{
-    ShowUserResult(::RemoveWebDataSource(dataFolder));
-}

@@ -29,9 +29,6 @@ public:
     BOOL OnCommand(int id) override;
     void OnRemove();
 
-    BOOL DeleteWebFolder(const CString& folder);
-    void RemoveWebDataSource(const CString& dataFolder);
-
 protected:
     bool BuildWindow(wxWindow* parent) override;
     BOOL OnInitDialog() override;

@@ -213,11 +213,6 @@ CTableList::CTableList(const CString& dataSource)
     ListTables();
 }
 
-CTableList::CTableList(std::unique_ptr<CTableset> tables) : m_tables(std::move(tables))
-{
-    ListTables();
-}
-
 CTableList::~CTableList() = default;
 
 void CTableList::ListTables()

@@ -110,8 +110,6 @@ public:
     // A data source name ("orders"), or a whole connect string ("DRIVER=...;Database=..."),
     // with or without "ODBC;" in front.
     explicit CTableList(const CString& dataSource);
-    // Lists the rows of an opened catalogue recordset (taking it over).
-    explicit CTableList(std::unique_ptr<CTableset> tables);
     ~CTableList();
     CTableList(const CTableList&) = delete;
     CTableList& operator=(const CTableList&) = delete;

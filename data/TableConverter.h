@@ -85,7 +85,6 @@ struct COverwriteTableRequest : CUserDecision<COverwriteTableRequest, OverwriteT
 class CTableConverter : public CTableDef
 {
 public:
-    CTableConverter();
     CTableConverter(const char* name, const char* folder);
     ~CTableConverter() override;
     CTableConverter(const CTableConverter&) = delete;

@@ -10,12 +10,6 @@ namespace {
 const UINT IDS_DBF_FOLDER = 304;
 }
 
-CTableDef::CTableDef()
-{
-    m_folder = GetProgramDbfFolder();
-    SetNameAndFolder(m_name, m_folder);
-}
-
 CTableDef::CTableDef(const char* name, const char* folder)
 {
     m_folder = (folder && *folder) ? CString(folder) : GetProgramDbfFolder();

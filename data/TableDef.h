@@ -10,7 +10,6 @@
 class CTableDef
 {
 public:
-    CTableDef();
     // An empty folder means the program's own table folder.
     CTableDef(const char* name, const char* folder);
     CTableDef(const CTableDef&) = default;

@@ -152,36 +152,3 @@ CImageCache& CImageCache::Global()
     static CImageCache cache;
     return cache;
 }
-
-void LookupCachedImage(CCachedImage& handle, const CString& name)
-{
-    CImageCache::Global().LookupCachedImage(handle, name);
-}
-int GetImageExtent(const CString& name, RECT& extent)
-{
-    return CImageCache::Global().GetImageExtent(name, extent);
-}
-void PaintCachedImage(CCanvas& canvas, const CString& name, POINT topLeft, const SIZE* size)
-{
-    CImageCache::Global().PaintCachedImage(canvas, name, topLeft, size);
-}
-int PaintCachedImageBuffered(CCanvas& canvas, const CString& name, POINT origin, const RECT* area)
-{
-    return CImageCache::Global().PaintCachedImageBuffered(canvas, name, origin, area);
-}
-void PaintCachedImageScaled(CCanvas& canvas, const CString& name, POINT topLeft, double scaleX, double scaleY)
-{
-    CImageCache::Global().PaintCachedImageScaled(canvas, name, topLeft, scaleX, scaleY);
-}
-void PurgeImageCache()
-{
-    CImageCache::Global().PurgeImageCache();
-}
-int RealizeImagePalette()
-{
-    return CImageCache::Global().RealizeImagePalette();
-}
-int GetImagePalette()
-{
-    return CImageCache::Global().GetImagePalette();
-}

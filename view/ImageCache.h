@@ -89,9 +89,6 @@ public:
 
     // Drops every entry and the tile; pictures still held by handles live on until released.
     void PurgeImageCache();
-    // Palette hooks: true colour needs no palette, so nothing is realised and nothing changes.
-    int RealizeImagePalette() const { return 0; }
-    int GetImagePalette() const { return 0; }
 
     std::size_t GetCount() const { return m_nCount; }
     bool Contains(const CString& name) const;
@@ -121,13 +118,3 @@ private:
     CCachedImage m_tile;
     SIZE m_tileSize;
 };
-
-// The program's cache, under the names the page view calls.
-void LookupCachedImage(CCachedImage& handle, const CString& name);
-int GetImageExtent(const CString& name, RECT& extent);
-void PaintCachedImage(CCanvas& canvas, const CString& name, POINT topLeft, const SIZE* size);
-int PaintCachedImageBuffered(CCanvas& canvas, const CString& name, POINT origin, const RECT* area);
-void PaintCachedImageScaled(CCanvas& canvas, const CString& name, POINT topLeft, double scaleX, double scaleY);
-void PurgeImageCache();
-int RealizeImagePalette();
-int GetImagePalette();

@@ -9,14 +9,6 @@
 // The list is the same for every mode of Define Data.
 CSelectDatabaseDlg::CSelectDatabaseDlg(int /*mode*/, wxWindow* parent) : CContextHelpDialog(IDD, parent) {}
 
-CString CSelectDatabaseDlg::TableNameFromFile(const CString& fileName)
-{
-    CUserResult told;
-    const CString name = ::TableNameFromFile(fileName, told);
-    ShowUserResult(told);
-    return name;
-}
-
 bool CSelectDatabaseDlg::BuildWindow(wxWindow* parent)
 {
     InitDataDialogResources();

@@ -15,8 +15,6 @@ public:
     CString m_strFolder; // set by the caller, ending in "/"
     CString m_strTable;  // the chosen table after OK
 
-    static CString TableNameFromFile(const CString& fileName);
-
     // The list's handlers (also driven by tests).
     void OnSelChange();
     void OnDblClk();

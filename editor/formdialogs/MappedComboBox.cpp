@@ -21,11 +21,6 @@ int MappedValueAt(const CValueMapEntry* map, std::size_t count, int item, int fa
     return map[item].value;
 }
 
-CMappedComboBox::CMappedComboBox(wxWindow* dialog, int id, const CValueMapEntry* map, std::size_t count)
-{
-    AttachToDlgItem(dialog, id, map, count);
-}
-
 bool CMappedComboBox::AttachToDlgItem(wxWindow* dialog, int id, const CValueMapEntry* map, std::size_t count)
 {
     m_pMap = map;

@@ -26,8 +26,6 @@ class CMappedComboBox
 {
 public:
     CMappedComboBox() = default;
-    // Attaches to the dialog's control `id` (a combo box or a choice).
-    CMappedComboBox(wxWindow* dialog, int id, const CValueMapEntry* map, std::size_t count);
     // Keeps the map and finds the control; false when the dialog has no such list control. The
     // control stays the dialog's.
     bool AttachToDlgItem(wxWindow* dialog, int id, const CValueMapEntry* map, std::size_t count);

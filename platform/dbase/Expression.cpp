@@ -413,10 +413,6 @@ int Expression::Length() const
 {
     return m_root->length;
 }
-int Expression::FieldIndex() const
-{
-    return m_root->op == Op::Field ? m_root->field : -1;
-}
 
 ExprValue Expression::Evaluate(const unsigned char* record, const DbfHeader& header) const
 {

@@ -31,8 +31,6 @@ public:
     char Type() const;  // type of the result
     int Length() const; // text width of a text result (a field's width)
     const std::string& Text() const { return m_text; }
-    // The field the expression consists of, or -1.
-    int FieldIndex() const;
 
     ExprValue Evaluate(const unsigned char* record, const DbfHeader& header) const;
     bool IsTrue(const unsigned char* record, const DbfHeader& header) const;

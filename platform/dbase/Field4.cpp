@@ -56,12 +56,6 @@ bool IsDateText(std::string_view t)
 
 } // namespace
 
-Field4::Field4(Data4& data, const char* name) : m_data(&data), m_index(-1)
-{
-    int n = data.fieldNumber(name);
-    if (n > 0) m_index = n - 1;
-}
-
 const DbfField& Field4::desc() const
 {
     return m_data->header().fields[static_cast<size_t>(m_index)];

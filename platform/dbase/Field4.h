@@ -14,8 +14,6 @@ class Field4 : public Str4
 {
 public:
     Field4(Data4& data, int index) : m_data(&data), m_index(index) {}
-    // The field by number (from 1) or by name (no regard to case); isValid() tells whether it exists.
-    Field4(Data4& data, const char* name);
 
     bool isValid() const { return m_data != nullptr && m_index >= 0; }
     const char* name() const;
@@ -46,7 +44,6 @@ class Field4memo : public Field4
 {
 public:
     Field4memo(Data4& data, int index) : Field4(data, index) {}
-    Field4memo(Data4& data, const char* name) : Field4(data, name) {}
     explicit Field4memo(const Field4& field) : Field4(*field.data(), field.number() - 1) {}
 
     // The memo text of the current record (an assignment not yet written included).

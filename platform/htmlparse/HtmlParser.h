@@ -85,7 +85,6 @@ void FreeParseSubtree(ParseNode* first);
 // the head record (its title and whole META list with it), the parser object (with the head
 // record it still holds).
 void FreeParserBlock(char* text);
-void FreeParserBlock(MetaRecord* meta);
 void FreeParserBlock(HeadRecord* head);
 void FreeParserBlock(HtmlParser* parser);
 

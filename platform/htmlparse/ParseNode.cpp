@@ -180,10 +180,6 @@ void FreeParserBlock(char* text)
 {
     FreeParseBlock(text);
 }
-void FreeParserBlock(MetaRecord* meta)
-{
-    delete meta;
-}
 void FreeParserBlock(HeadRecord* head)
 {
     delete head;

@@ -339,13 +339,6 @@ CStoreDefineData::CStoreDefineData(const char* caption, const CString& webFolder
     AddPages();
 }
 
-CStoreDefineData::CStoreDefineData(UINT captionId, const CString& webFolder, wxWindow* parent, UINT selectPage)
-    : CNoApplyPropertySheet(captionId, parent, selectPage), m_catalog(webFolder), m_payment(webFolder),
-      m_shipping(webFolder), m_tax(webFolder)
-{
-    AddPages();
-}
-
 void CStoreDefineData::AddPages()
 {
     // Cancel leaves the tables as they were, so the sheet keeps it.

@@ -138,7 +138,6 @@ class CStoreDefineData : public CNoApplyPropertySheet
 {
 public:
     CStoreDefineData(const char* caption, const CString& webFolder, wxWindow* parent = nullptr, UINT selectPage = 0);
-    CStoreDefineData(UINT captionId, const CString& webFolder, wxWindow* parent = nullptr, UINT selectPage = 0);
 
     CStoreCatalogPage m_catalog;
     CStoreDataCreditCards m_payment;

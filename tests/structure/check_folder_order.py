@@ -12,6 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_free import WINDOW_FREE_LIBRARIES, WINDOW_LIBRARIES  # noqa: E402
+from includes import SOURCE_SUFFIXES  # noqa: E402
 from target_graph import TargetGraph  # noqa: E402
 
 # Layers, from the bottom up, with the layers each may use directly; what those may use follows.
@@ -102,7 +103,7 @@ def check_includes(top, offences, edges):
         for root, dirs, files in os.walk(os.path.join(top, first)):
             dirs.sort()
             for name in sorted(files):
-                if not name.endswith((".cpp", ".h", ".hpp", ".inc")):
+                if not name.endswith(SOURCE_SUFFIXES):
                     continue
                 path = os.path.relpath(os.path.join(root, name), top)
                 user = layer_of(path)

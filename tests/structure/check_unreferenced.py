@@ -37,215 +37,170 @@ from concurrent.futures import ProcessPoolExecutor
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from compile_units import members  # noqa: E402
 
-# Files whose functions only tests and test tools call, with why those stay in the program's
-# libraries (a function of another file that only tests call fails).
+# Functions only tests and test tools reach (class-qualified names, overloads together), under the
+# reason they stay in the program's library; a function of another name that only tests reach fails.
 TEST_HELPERS = {
-    "app/AppEnvironment.cpp":
-        "the application's own window tests drive it",
-    "app/GoSteps.cpp":
-        "the application's own window tests drive it",
-    "app/HelpWindow.cpp":
-        "the help window's tests read which window shows which page",
-    "app/ImageButton.cpp":
-        "the application's own window tests drive it",
-    "app/MainFrame.cpp":
-        "the application's own window tests drive it",
-    "app/WebDataSources.cpp":
-        "the application's own window tests drive it",
-    "data/DataDictionary.cpp":
-        "the data tests build tables and dictionaries with it",
-    "data/FieldDef.cpp":
-        "the data tests build tables and dictionaries with it",
-    "data/ImportCatalog.cpp":
-        "the data tests build tables and dictionaries with it",
-    "data/ImportRun.cpp":
-        "the data tests build tables and dictionaries with it",
-    "data/RecordEditor.cpp":
-        "the data tests build tables and dictionaries with it",
-    "data/TableConverter.cpp":
-        "the data tests build tables and dictionaries with it",
-    "data/TableDef.cpp":
-        "the data tests build tables and dictionaries with it",
-    "data/TableFunctions.cpp":
-        "the data tests build tables and dictionaries with it",
-    "data/TableListModel.cpp":
-        "the data tests build tables and dictionaries with it",
-    "editor/dialogs/FontStyleModel.cpp":
-        "the dialog models' tests fill and read the models with it",
-    "editor/dialogs/SmallElementModels.cpp":
-        "the dialog models' tests fill and read the models with it",
-    "editor/dialogs/TableSheetModel.cpp":
-        "the dialog models' tests fill and read the models with it",
-    "editor/find/FindContext.cpp":
-        "the find tests start each search afresh with it",
-    "editor/formdialogs/FormFieldDialogs.cpp":
-        "the form field dialogs' tests drive the models and controls with it",
-    "editor/formdialogs/ListBoxModel.cpp":
-        "the form field dialogs' tests drive the models and controls with it",
-    "editor/formdialogs/MappedComboBox.cpp":
-        "the form field dialogs' tests drive the models and controls with it",
-    "editor/formdialogs/UndoStep.cpp":
-        "the form field dialogs' tests drive the models and controls with it",
-    "editor/frame/EditorFrame.cpp":
-        "the editor frame's window tests drive the frame with it",
-    "editor/imagelink/ImageFileDialog.cpp":
-        "the image and link dialogs' tests drive them with it",
-    "editor/imagelink/ImageMapEditor.cpp":
-        "the image and link dialogs' tests drive them with it",
-    "editor/panes/BrowseUrlDlg.cpp":
-        "the panes' tests drive the preview and raw view with it",
-    "editor/panes/BrowserControls.cpp":
-        "the panes' tests drive the preview and raw view with it",
-    "editor/panes/LocalServerCalls.cpp":
-        "the panes' tests drive the preview and raw view with it",
-    "editor/panes/PreviewRules.cpp":
-        "the panes' tests drive the preview and raw view with it",
-    "editor/panes/RawEditView.cpp":
-        "the panes' tests drive the preview and raw view with it",
-    "elements/BlockAllocator.cpp":
-        "the element model's tests build and inspect trees with it",
-    "elements/Blocks.cpp":
-        "the element model's tests build and inspect trees with it",
-    "elements/CharFormat.cpp":
-        "the element model's tests build and inspect trees with it",
-    "elements/Composite.cpp":
-        "the element model's tests build and inspect trees with it",
-    "elements/CompositeEdits.cpp":
-        "the element model's tests build and inspect trees with it",
-    "elements/CompositeWalks.cpp":
-        "the element model's tests build and inspect trees with it",
-    "elements/ElementTypes.cpp":
-        "the element model's tests build and inspect trees with it",
-    "elements/FontAttributes.cpp":
-        "the element model's tests build and inspect trees with it",
-    "elements/HtmlNode.cpp":
-        "the element model's tests build and inspect trees with it",
-    "elements/Page.cpp":
-        "the element model's tests build and inspect trees with it",
-    "elements/TString.cpp":
-        "the element model's tests build and inspect trees with it",
-    "elements/frames/NameRefList.cpp":
-        "the element model's tests build and inspect trees with it",
-    "elements/table/Table1.cpp":
-        "the element model's tests build and inspect trees with it",
-    "platform/core/CString.cpp":
-        "the platform tests check the class library's stand-ins whole",
-    "platform/core/NumberText.cpp":
-        "the platform tests check the class library's stand-ins whole",
-    "platform/core/PathLookups.cpp":
-        "the tests count with it how often a step looks its files up; the look-ups tell it",
-    "platform/core/Process.cpp":
-        "the platform tests check the class library's stand-ins whole",
-    "platform/core/UserPrompt.cpp":
-        "the tests and benchmarks hand engines its requests that nobody answers (the cautious answers)",
-    "platform/core/SafeSave.cpp":
-        "the safe save tests fail and watch its steps through the step hook",
-    "platform/core/Registry.cpp":
-        "the platform tests check the class library's stand-ins whole",
-    "platform/crypto/Md5.cpp":
-        "the crypto tests compare digests with it",
-    "platform/dbase/Query4.cpp":
-        "the table library's tests check its calls whole",
-    "platform/dbase/Str4.cpp":
-        "the table library's tests check its calls whole",
-    "platform/dbase/TableLibrary.cpp":
-        "the table library's tests check its calls whole",
-    "platform/dbase/TableReplace.cpp":
-        "the table library's tests check its calls whole",
-    "platform/html/HtmlEntities.cpp":
-        "the HTML writer's tests use it",
-    "platform/htmlparse/HtmlParser.cpp":
-        "the parser's tests read pages from files with it",
-    "platform/imaging/ImageSurface.cpp":
-        "the imaging tests write and draw with it",
-    "platform/imaging/MemoryDC.cpp":
-        "the imaging tests write and draw with it",
-    "platform/localserver/DocumentFetch.cpp":
-        "the local-server client's tests stand in for the server with it",
-    "platform/localserver/Location.cpp":
-        "the local-server client's tests stand in for the server with it",
-    "platform/localserver/PageCopy.cpp":
-        "the local-server client's tests stand in for the server with it",
-    "platform/localserver/ServerLibrary.cpp":
-        "the local-server client's tests stand in for the server with it",
-    "platform/localserver/ServerSession.cpp":
-        "the local-server client's tests stand in for the server with it",
-    "platform/localserver/wx/BrowserView.cpp":
-        "the local-server client's tests stand in for the server with it",
-    "platform/localserver/wx/WebBrowserLoader.cpp":
-        "the local-server client's tests stand in for the server with it",
-    "platform/publish/wx/PublishProgressDlg.cpp":
-        "the publishing dialog's tests read it",
-    "server/RequestRulesCheck.cpp":
-        "the server's request tests check its rules with it",
-    "site/PageTree.cpp":
-        "the site tests inspect the model and dialogs with it",
-    "site/SiteIndexFile.cpp":
-        "the site tests inspect the model and dialogs with it",
-    "site/SiteTree.cpp":
-        "the site tests inspect the model and dialogs with it",
-    "site/designer_ui/AddPageDlg.cpp":
-        "the site tests inspect the model and dialogs with it",
-    "site/styles/BannerText.cpp":
-        "the site tests inspect the model and dialogs with it",
-    "site/styles_ui/BannerTextProperties.cpp":
-        "the site tests inspect the model and dialogs with it",
-    "site/styles_ui/StyleSheet.cpp":
-        "the site tests inspect the model and dialogs with it",
-    "site/tree_ui/BrowseUrlDlg.cpp":
-        "the site tests inspect the model and dialogs with it",
-    "store/CatalogTables.cpp":
-        "the store tests and the package-tables tool, which writes the packages' shipped tables, use it",
-    "store/PackageTableDefs.cpp":
-        "the store tests and the package-tables tool, which writes the packages' shipped tables, use it",
-    "store/StoreDataLists.cpp":
-        "the store tests and the package-tables tool, which writes the packages' shipped tables, use it",
-    "store/ui/CatalogViews.cpp":
-        "the store tests and the package-tables tool, which writes the packages' shipped tables, use it",
-    "store/ui/StoreDataSheet.cpp":
-        "the store tests and the package-tables tool, which writes the packages' shipped tables, use it",
-    "tagdoc/PageWriter.cpp":
-        "the tag-document tests inspect pages with it",
-    "tagdoc/TagPageRecords.cpp":
-        "the tag-document tests inspect pages with it",
-    "tagdoc/TagSaver.cpp":
-        "the tag-document tests inspect pages with it",
-    "ui/base/DataExchange.cpp":
-        "the window bases' tests drive them with it",
-    "ui/base/FilePickers.cpp":
-        "the window bases' tests drive them with it",
-    "ui/base/HelpRouting.cpp":
-        "the window bases' tests drive them with it",
-    "ui/base/SaveOptions.cpp":
-        "the window bases' tests drive them with it",
-    "view/CellViews.cpp":
-        "the view and layout tests, and the view harness that drives a view without a screen, use it",
-    "view/FloatMargins.cpp":
-        "the view and layout tests, and the view harness that drives a view without a screen, use it",
-    "view/ImageCache.cpp":
-        "the view and layout tests, and the view harness that drives a view without a screen, use it",
-    "view/ImageRef.cpp":
-        "the view and layout tests, and the view harness that drives a view without a screen, use it",
-    "view/LayoutFonts.cpp":
-        "the view and layout tests, and the view harness that drives a view without a screen, use it",
-    "view/LayoutPosition.cpp":
-        "the view and layout tests, and the view harness that drives a view without a screen, use it",
-    "view/LineList.cpp":
-        "the view and layout tests, and the view harness that drives a view without a screen, use it",
-    "view/TextMeasure.cpp":
-        "the view and layout tests, and the view harness that drives a view without a screen, use it",
-    "view/ViewHarness.cpp":
-        "the view and layout tests, and the view harness that drives a view without a screen, use it",
-    "view/commands/ClipboardCommands.cpp":
-        "the view and layout tests, and the view harness that drives a view without a screen, use it",
-    "view/commands/CommandRules.cpp":
-        "the view and layout tests, and the view harness that drives a view without a screen, use it",
-    "view/commands/PageCommandDispatcher.cpp":
-        "the view and layout tests, and the view harness that drives a view without a screen, use it",
-    "view/formctl_ui/FormControlHost.cpp":
-        "the view and layout tests, and the view harness that drives a view without a screen, use it",
-    "view/frames_ui/FrameDialogs.cpp":
-        "the view and layout tests, and the view harness that drives a view without a screen, use it",
+    "the HTML writer's tests use it": [
+        "ReplaceAll",
+    ],
+    "the application's own window tests drive it": [
+        "CAppEnvironment::FindFontSizeIndex", "CImageButton::AutoLoad", "CImageButton::CImageButton",
+        "CImageButton::OnFocus", "CImageButton::OnMouse", "CImageButton::OnPaint", "CImageButton::RepaintNow",
+        "CImageButton::SetSelectedButton", "CImageButtonGroup::CreateButtons", "CImageButtonGroup::Find",
+        "CImageButtonGroup::SelectButton", "CImageButtonGroup::~CImageButtonGroup",
+        "CMainFrame::SetTitleText", "ChooseImageButtonFace", "GetDataSourceFolder", "GoStepCommand",
+        "UnregisterGoStep",
+    ],
+    "the crypto tests compare digests with it": [
+        "CMd5::HexOfBytes", "CMd5::OfBytes",
+    ],
+    "the data tests build tables and dictionaries with it": [
+        "CDataDictionary::GetColumnIndex", "CDataDictionary::GetFieldRow", "CDataDictionary::SetFieldRow",
+        "CFieldDef::CFieldDef", "CFieldDef::GetTypeName", "CFieldDef::Set", "CFieldDef::SetDecimals",
+        "CFieldDef::SetNameAndAttribute", "CFieldDef::SetType", "CFieldDef::SetTypeWidthKey",
+        "CFieldDef::TypeNameOf", "CFieldDef::operator==", "CListedNames::GetLast", "CListedNames::GetPrev",
+        "CRecordEditor::DeletedText", "CTableConverter::AddField", "CTableConverter::AddFieldFromColumn",
+        "CTableConverter::TypeCodeFromName", "CTableDef::AddField", "CTableDef::CurrentField",
+        "CTableDef::FindField", "CTableDef::InsertField", "CTableDef::LastField", "CTableDef::MoveFieldDown",
+        "CTableDef::MoveFieldUp", "CTableDef::NextField", "CTableDef::PrevField", "CTableDef::RemoveField",
+        "CTableDef::RemoveFieldAt", "CTableDef::ReplaceField", "CTableDef::ReplaceFieldAt",
+        "CTableDef::SelectField", "CTableList::FindTable", "CTableList::GetTableName",
+        "CTableListModel::CTableListModel", "CTableListModel::CellText", "CTableListModel::Close",
+        "CTableListModel::LoadRow", "CTableListModel::Open", "CTableListModel::Refresh",
+        "CTableListModel::~CTableListModel", "MapExactFields", "PadLeft", "TableNameFromFile",
+    ],
+    "the dialog models' tests fill and read the models with it": [
+        "CAnchorModel::MakeTarget", "CCommentModel::Apply", "CCommentModel::LoadText",
+        "CCommentModel::MakeComment", "CFontStyleModel::SetSubscript", "CFontStyleModel::SetSuperscript",
+        "CHorRuleModel::AlignCode", "CHorRuleModel::Apply", "CHorRuleModel::LoadFrom",
+        "CHorRuleModel::MakeRule", "CInsertTableModel::Build", "CTagnameModel::Apply",
+        "CTagnameModel::LoadFrom", "CTagnameModel::MakeMarker",
+    ],
+    "the editor frame's window tests drive the frame with it": [
+        "CEditorBars::ShowAll", "CEditorFrame::ClearDesktop", "CEditorFrame::EnterRecordingFolder",
+        "CEditorFrame::PostMessageBox", "TutorialRecordingFolder",
+    ],
+    "the element model's tests build and inspect trees with it": [
+        "CBlockAllocator::Alloc", "CBlockAllocator::Free", "CBlockAllocator::FreeAll",
+        "CBlockAllocator::Init", "CCharFormat::GetCloseTags", "CCharFormat::Transition",
+        "CComposite::FindNextFormControl", "CComposite::FirstLeafSkipUnknown",
+        "CComposite::InsertChildAfterNode", "CComposite::IsAllTextBlank", "CComposite::LastLeafSkipUnknown",
+        "CComposite::MoveChildrenTo", "CComposite::RemoveAllChildren", "CComposite::UnwrapRange",
+        "CDefDescription::CDefDescription", "CDefinitionList::CDefinitionList",
+        "CDefinitionTerm::CDefinitionTerm", "CFontAttributes::CFontAttributes",
+        "CFontAttributes::GetHtmlSize", "CFontAttributes::GetSizeValue", "CFontAttributes::IsEqual",
+        "CHTMLDoc::FindFirstLeaf", "CHtmlNode::GetListDepth", "CHtmlNode::GetNextLeafSkipUnknown",
+        "CHtmlNode::GetPrevLeafSkipUnknown", "CHtmlNode::IsInListOfType", "CNameRefList::Find",
+        "CNameRefList::GetUseCount", "CTString::CTStringFromParse", "CTString::FormatFontChange",
+        "CTable1::FindRealCellAbove", "CTable1::GetLastRealCell", "CTable1::ResetColumnWidths",
+        "CTableCell::SetWidth", "CTableCell::SetWidthMode", "ElementType::ClassNameOf", "NormalizeAlignCode",
+    ],
+    "the find tests start each search afresh with it": [
+        "CFindContext::Reset",
+    ],
+    "the form field dialogs' tests drive the models and controls with it": [
+        "CButtonFieldModel::Apply", "CButtonFieldModel::LoadFrom", "CButtonFieldModel::MakeElement",
+        "CButtonFieldModel::ToAttributes", "CListBoxModel::Apply", "CListBoxModel::LoadFrom",
+        "CListBoxModel::MakeElement", "CListBoxModel::NewComboBox", "CListBoxModel::NewListBox",
+        "CListBoxModel::ToAttributes", "CMappedComboBox::AttachToDlgItem", "CMappedComboBox::FillItems",
+        "CMappedComboBox::GetSelectedValue", "CMappedComboBox::GetSelection", "CMappedComboBox::SelectValue",
+        "CMultiLineTextBoxModel::Apply", "CMultiLineTextBoxModel::LoadFrom",
+        "CMultiLineTextBoxModel::ToAttributes", "CTextBoxModel::Apply", "CTextBoxModel::LoadFrom",
+        "CTextBoxModel::MakeElement", "CTextBoxModel::ToAttributes", "CToggleFieldModel::Apply",
+        "CToggleFieldModel::LoadFrom", "CToggleFieldModel::MakeElement", "CToggleFieldModel::ToAttributes",
+        "FindMappedItem", "MappedValueAt", "RunAsUndoStep", "RunMultiLineTextBoxDialog",
+    ],
+    "the help window's tests read which window shows which page": [
+        "GetHelpWindow", "GetHelpWindowAddress",
+    ],
+    "the image and link dialogs' tests drive them with it": [
+        "CImageFileDialog::CImageFileDialog", "CImageFileDialog::DoModal",
+        "CImageMapEditor::OnSelectionCleared",
+    ],
+    "the imaging tests write and draw with it": [
+        "CImageSurface::DrawTextOnImage", "CMemoryDC::CMemoryDC", "CMemoryDC::DrawText",
+        "CMemoryDC::SaveBitmap", "SaveImageFile",
+    ],
+    "the local-server client's tests stand in for the server with it": [
+        "AddFileUrlPrefix", "CBrowserView::GetNotice", "CheckFolderAccess", "CheckServerConfiguration",
+        "CopyPageWithOptions", "DefaultCopyTarget", "FolderOfPagePath", "GetDefaultDialect",
+        "GetDefaultLanguage", "GetLocalContentFile", "OpenServerDocument", "PrivateTempFolder",
+        "SetServerLibrary", "SetWebBrowserMaker",
+    ],
+    "the panes' tests drive the preview and raw view with it": [
+        "CBlockingServerCall::CBlockingServerCall", "CBlockingServerCall::~CBlockingServerCall",
+        "CBrowseUrlDlg::CBrowseUrlDlg", "CBrowserControls::GetStatus", "CRawEditView1::CreateMenuBar",
+        "CRawEditView1::HandlesCommand", "CSelectionStatus::Update", "IsAutodialSaved",
+        "IsBlockingCallCancelled", "IsWaitingForHomeAddress", "RAZI_CancelBlockingCall",
+        "RAZI_IsSessionRemote", "ResetHomeAddress", "RunBrowseUrlDialog", "SavedAutodialByte",
+        "TreeItemHasScript", "WaitForHomeAddress",
+    ],
+    "the parser's tests read pages from files with it": [
+        "FreeParserBlock", "ParseFile",
+    ],
+    "the platform tests check the class library's stand-ins whole": [
+        "CRegKey::DeleteKey", "CRegKey::DeleteValue", "CRegKey::KeyExists", "CRegKey::RecurseDeleteKey",
+        "CString::GetBuffer", "CString::Insert", "CString::ReleaseBuffer", "CString::Remove",
+        "CString::SpanExcluding", "CString::SpanIncluding", "SetHelpOpener", "SetUserDecimalSeparator",
+        "StopProcess",
+    ],
+    "the publishing dialog's tests read it": [
+        "CPublishProgressDlg::Message",
+    ],
+    "the safe save tests fail and watch its steps through the step hook": [
+        "SetSaveStepHook",
+    ],
+    "the server's request tests check its rules with it": [
+        "CheckRequestRules",
+    ],
+    "the site tests inspect the model and dialogs with it": [
+        "AllowedNameChars", "CAddPageDlg::GetRadio", "CBannerTextModel::GetFont",
+        "CBannerTextProperties::GetPositionReadout", "CBannerTextProperties::Open",
+        "CBrowseURLDlg::GetStatusText", "CPageTree::GetPrevSiblingItem", "CSiteTreeCtrl::CSiteTreeCtrl",
+        "CSiteTreeCtrl::GetPage", "CStyleSheet::Open", "NoteSiteFeatures",
+    ],
+    "the store tests and the package-tables tool, which writes the packages' shipped tables, use it": [
+        "AddDiscussionTopic", "CCatalogTables::NextCategoryId", "CCatalogTables::ReadRootLabel",
+        "CStoreCatalogPage::GetPanel", "CTaxRates::CanConfirm", "CWebDataFramePage::OnOK",
+        "CreateMissingStoreTables", "DiscussionPackageTables", "StorePackageTables",
+    ],
+    "the table library's tests check its calls whole": [
+        "Code4::initUndo", "LibraryRelease", "Query4::bottom", "Query4::sortSet", "Query4::top",
+        "SetTableFileStepHook", "Str4::assignLong", "Str4::getDouble", "Str4::getLong",
+    ],
+    "the tag-document tests inspect pages with it": [
+        "CPageWriter::WriteMailLink", "CTagMap::AddArea", "CTagPageRecords::FindLastTag",
+        "CTagPageRecords::FindTag", "CTagSaver::SaveToBytes",
+    ],
+    "the tests and benchmarks hand engines its requests that nobody answers (the cautious answers)": [
+        "UnansweredRequests",
+    ],
+    "the tests count with it how often a step looks its files up; the look-ups tell it": [
+        "CPathLookupCounter::CPathLookupCounter", "CPathLookupCounter::Count",
+        "CPathLookupCounter::~CPathLookupCounter",
+    ],
+    "the view and layout tests, and the view harness that drives a view without a screen, use it": [
+        "CFormsDoc::GetPage",
+        "CCellViews::FindCellParentView", "CCellViews::GetCellDefaultAlign",
+        "CCellViews::QueryCellLayoutFlag", "CFloatMargins::HasFloatAt", "CFloatMargins::RemoveFloatsAt",
+        "CFontMap::Release", "CFontMap::ReleaseCached", "CFontMap::RemoveAll",
+        "CFormControlHost::SetPropertiesHandler", "CImageCache::Contains", "CImageCache::GetNamesInOrder",
+        "CImageCache::PaintCachedImageScaled", "CImageCache::PurgeImageCache", "CImageRef::Copy",
+        "CImageRef::Create", "CImageRef::GetPlaceholderName", "CImageRef::GetTableCount",
+        "CImageRef::IsPlaceholder", "CImageRef::Probe", "CImageRef::SetPlaceholderName",
+        "CLayoutLine::SameFloats", "CLayoutPosition::IsAtLineEnd", "CLayoutPosition::IsInBox",
+        "CLineList::FindLineShowingElement", "CLineList::GetElementLineX", "CLineList::OnlySpacesFollow",
+        "CLineList::PlaceAtLineEndAtY", "CPageCommandDispatcher::GetIds", "CPageView::LoadBuffer",
+        "CTextFormatFaces::CTextFormatFaces", "CViewHarness::CViewHarness", "CViewHarness::DoubleClick",
+        "CViewHarness::Drag", "CViewHarness::DragSelection", "CViewHarness::Html",
+        "CViewHarness::LastInvalidatedArea", "CViewHarness::Run", "CViewHarness::SelectedText",
+        "CViewHarness::Type", "ConfigFaceName", "InitFramesResources", "MeasureTextRange", "PlainTextToBlock",
+        "ResetPageCommandHooks", "TextFormat::NameId",
+    ],
+    "the window bases' tests drive them with it": [
+        "CCWizardSheet::CCWizardSheet", "DDX_CBString", "DDX_Text", "GetSheetHelpOverride", "PromptOpenFile",
+        "PromptSaveFileAs", "SaveOptionsWord",
+    ],
 }
 
 # Functions reached by name at run time, not through a link.

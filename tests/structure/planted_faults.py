@@ -153,14 +153,14 @@ PLANTED_LIBRARY_SOURCE = """
 int PlantedOverload(int x) { return x + 1; }
 int PlantedOverload(const char* text) { return text ? 2 : 0; }
 int PlantedUncalled() { return 3; }
-int PlantedOnlyForTests() { return 4; }
 int (*g_plantedHook)(int) = &PlantedOverload;
 """
+PLANTED_HELPER_SOURCE = "int PlantedOnlyForTests() { return 4; }\n"
 PLANTED_TEST_SOURCE = "int PlantedOnlyForTests();\nint PlantedTestCall() { return PlantedOnlyForTests(); }\n"
 OBJECT_FAULTS = [
     ("an overload nothing calls, its name twice in its file", "PlantedOverload(char const*): nothing calls it"),
     ("a function nothing calls", "PlantedUncalled(): nothing calls it"),
-    ("a function only a test calls, in the view's folder whose other test helpers are listed",
+    ("a function only a test calls, in a file whose other functions only tests call",
      "PlantedOnlyForTests(): only tests call it"),
 ]
 
@@ -175,8 +175,12 @@ def plant_objects(scratch, folder):
     words = shlex.split(model["command"])
     out = words.index("-o")
     added = []
-    for rel, text, is_test in (("view/PlantedHelpers.cpp", PLANTED_LIBRARY_SOURCE, False),
-                               ("tests/planted/PlantedTest.cpp", PLANTED_TEST_SOURCE, True)):
+    # The test helper's object is listed as compiled from a file of the view whose other functions
+    # only tests call: a test helper is judged by its own name, not by the file it stands in.
+    for rel, text, is_test, listed_as in (
+            ("view/PlantedFunctions.cpp", PLANTED_LIBRARY_SOURCE, False, "view/PlantedFunctions.cpp"),
+            ("view/PlantedHelper.cpp", PLANTED_HELPER_SOURCE, False, "view/ViewHarness.cpp"),
+            ("tests/planted/PlantedTest.cpp", PLANTED_TEST_SOURCE, True, "tests/planted/PlantedTest.cpp")):
         scratch.edit(rel, lambda old, text=text: text)
         obj = os.path.join(folder, os.path.basename(rel) + ".o")
         command = [w for w in words[:out] if w != "-c"] + ["-o", obj, "-c", scratch.path(rel)]
@@ -184,7 +188,7 @@ def plant_objects(scratch, folder):
             command = ["c++", "-O1", "-fPIE", "-o", obj, "-c", scratch.path(rel)]
         subprocess.run(command, check=True, capture_output=True)
         added.append({"directory": folder, "command": " ".join(shlex.quote(w) for w in command),
-                      "file": scratch.path(rel), "output": obj})
+                      "file": scratch.path(listed_as), "output": obj})
     with open(path, "w", encoding="utf-8") as f:
         json.dump(entries + added, f)
 

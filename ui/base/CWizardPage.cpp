@@ -14,11 +14,6 @@ CCWizardPage::CCWizardPage(UINT templateId, UINT captionId, UINT bitmapId)
 {
 }
 
-CCWizardPage::CCWizardPage(const char* templateName, UINT captionId, UINT bitmapId)
-    : CPropertyPage(0, captionId), m_nBitmapId(bitmapId), m_strTemplateName(templateName)
-{
-}
-
 CCWizardSheet* CCWizardPage::GetSheet() const
 {
     return dynamic_cast<CCWizardSheet*>(GetParentSheet());

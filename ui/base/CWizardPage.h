@@ -14,8 +14,6 @@ class CCWizardPage : public CPropertyPage
 {
 public:
     CCWizardPage(UINT templateId, UINT captionId = 0, UINT bitmapId = 0);
-    // A page whose template is the XRC panel resource of that name.
-    CCWizardPage(const char* templateName, UINT captionId = 0, UINT bitmapId = 0);
 
     // The wizard that holds the page (nullptr outside one).
     CCWizardSheet* GetSheet() const;

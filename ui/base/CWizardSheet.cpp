@@ -8,12 +8,6 @@ CCWizardSheet::CCWizardSheet() : CPropertySheet(" ", nullptr, 0)
     SetWizardMode();
 }
 
-CCWizardSheet::CCWizardSheet(UINT captionId, wxWindow* parent, UINT selectPage)
-    : CPropertySheet(captionId, parent, selectPage)
-{
-    SetWizardMode();
-}
-
 CCWizardSheet::CCWizardSheet(const char* caption, wxWindow* parent, UINT selectPage)
     : CPropertySheet(caption, parent, selectPage)
 {

@@ -12,7 +12,6 @@ class CCWizardSheet : public CPropertySheet
 public:
     // The caption " " and no parent.
     CCWizardSheet();
-    CCWizardSheet(UINT captionId, wxWindow* parent = nullptr, UINT selectPage = 0);
     CCWizardSheet(const char* caption, wxWindow* parent = nullptr, UINT selectPage = 0);
 
     virtual void ShowFinishButton(BOOL show);

@@ -224,21 +224,9 @@ void DDX_Text(CDataExchange* pDX, int id, int& value)
     exchangeNumber(pDX, id, value, true, "%d");
 }
 
-void DDX_Text(CDataExchange* pDX, int id, UINT& value)
-{
-    exchangeNumber(pDX, id, value, true, "%u");
-}
-
 void DDX_Text(CDataExchange* pDX, int id, double& value)
 {
     exchangeNumber(pDX, id, value, false, "%.15g");
-}
-
-void DDX_Text(CDataExchange* pDX, int id, float& value)
-{
-    double d = value;
-    exchangeNumber(pDX, id, d, false, "%.7g");
-    value = static_cast<float>(d);
 }
 
 void DDX_Check(CDataExchange* pDX, int id, int& value)

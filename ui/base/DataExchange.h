@@ -54,10 +54,8 @@ bool TextFieldsFitCodePage(wxWindow* dialog);
 void DDX_Text(CDataExchange* pDX, int id, CString& value);
 // A whole number; on reading, text that is not one fails with "Please enter an integer.".
 void DDX_Text(CDataExchange* pDX, int id, int& value);
-void DDX_Text(CDataExchange* pDX, int id, UINT& value);
 // A number; on reading, text that is not one fails with "Please enter a number.".
 void DDX_Text(CDataExchange* pDX, int id, double& value);
-void DDX_Text(CDataExchange* pDX, int id, float& value);
 // Check box state: 0 clear, 1 checked, 2 undetermined (three-state boxes).
 void DDX_Check(CDataExchange* pDX, int id, int& value);
 // The checked one of the radio buttons that follow `firstId` in its group, as an index (-1: none).

@@ -5,11 +5,6 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 
-CPreferenceSht::CPreferenceSht(UINT captionId, wxWindow* parent, UINT selectPage)
-    : CPropertySheet(captionId, parent, selectPage)
-{
-}
-
 CPreferenceSht::CPreferenceSht(const char* caption, wxWindow* parent, UINT selectPage)
     : CPropertySheet(caption, parent, selectPage)
 {

@@ -8,7 +8,6 @@
 class CPreferenceSht : public CPropertySheet
 {
 public:
-    CPreferenceSht(UINT captionId, wxWindow* parent = nullptr, UINT selectPage = 0);
     CPreferenceSht(const char* caption, wxWindow* parent = nullptr, UINT selectPage = 0);
 
     BOOL OnCommand(int id) override;
