@@ -101,4 +101,3 @@ void COpenWebDlg::OnRemove()
     default: break;
     }
 }
-

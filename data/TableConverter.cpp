@@ -271,7 +271,6 @@ std::vector<CString> ConversionMessages(const std::vector<CConversionNote>& note
 
 // ---- the converter ----
 
-
 CTableConverter::CTableConverter(const char* name, const char* folder) : CTableDef(name, folder) {}
 
 CTableConverter::~CTableConverter()
