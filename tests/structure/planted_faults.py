@@ -50,8 +50,22 @@ class Scratch:
     def path(self, rel):
         return os.path.join(self.copy, rel)
 
+    def find(self, rel):
+        """The file of the copy at that path, or else the one of that name the tree moved elsewhere
+        (folders are split and files moved; the fault stays the same)."""
+        if os.path.exists(self.path(rel)):
+            return rel
+        for root, dirs, files in os.walk(self.copy):
+            dirs.sort()
+            if os.path.basename(rel) in files:
+                return os.path.relpath(os.path.join(root, os.path.basename(rel)), self.copy)
+        raise RuntimeError(f"{rel}: no such file in the tree to plant a fault in")
+
     def edit(self, rel, change):
-        """Changes a file of the copy (a new one when it is missing); undo() puts it back."""
+        """Changes a file of the copy (a new one when its name begins with "Planted"); undo() puts
+        it back. Returns the path changed."""
+        if not os.path.basename(rel).startswith("Planted"):
+            rel = self.find(rel)
         path = self.path(rel)
         if path not in self.saved:
             self.saved[path] = open(path, encoding="utf-8").read() if os.path.exists(path) else None
@@ -59,6 +73,7 @@ class Scratch:
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             f.write(change(old))
+        return rel
 
     def undo(self):
         for path, text in self.saved.items():
@@ -222,7 +237,7 @@ def main():
                 missed.append(f"{check} fails on the unchanged copy, so no planted fault can be told apart\n{output}")
         for what, check, changes, named in TEXT_FAULTS:
             for rel, change in changes:
-                scratch.edit(rel, change)
+                named = named.replace(rel, scratch.edit(rel, change))
             code, output = run_check(check, *args[check])
             scratch.undo()
             judge(what, check, code, output, named)
