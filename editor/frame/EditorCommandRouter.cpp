@@ -9,6 +9,7 @@
 #include "editor/dialogs/EditorDialogs.h"
 #include "editor/dialogs/PagePropertiesModel.h"
 #include "editor/find_ui/EditorSearch.h"
+#include "editor/frame/EditorCommands.h"
 #include "editor/frame/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "editor/frame/EditorMenus.h"
@@ -21,6 +22,7 @@
 #include "ui/base/PreferenceSht.h"
 #include "ui/base/SavePrefPg.h"
 #include "view/ElementLayout.h"
+#include "view/commands/PageCommandDispatcher.h"
 #include "view/frames_ui/FramesDesigner.h"
 #include "view/insert/InsertCommandIds.h"
 #include "view/ui/FormsView.h"
@@ -58,6 +60,13 @@ bool CEditorCommandRouter::RouteToPane(wxEvent& event)
     if (m_bForwarding || !(type == wxEVT_MENU || type == wxEVT_UPDATE_UI || type == wxEVT_COMBOBOX)) return false;
     wxWindow* target = ActivePaneWindow();
     if (!target || event.GetEventObject() == target) return false;
+    if (target != m_frame.GetPageWindow() && EditorCommandDispatcher().Handles(event.GetId()) &&
+        !PaneServes(event.GetId())) {
+        // A page-view command (a Table, Format or Insert item) while the Preview or the HTML text
+        // is shown: no caret stands in the page, so the item is greyed and choosing it does nothing.
+        if (type == wxEVT_UPDATE_UI) static_cast<wxUpdateUIEvent&>(event).Enable(false);
+        return true;
+    }
     m_bForwarding = true;
     const bool handled = target->GetEventHandler()->ProcessEventLocally(event);
     m_bForwarding = false;
@@ -138,10 +147,23 @@ wxWindow* CEditorCommandRouter::ActivePaneWindow() const
     return m_frame.GetPageWindow();
 }
 
+bool CEditorCommandRouter::PaneServes(int id) const
+{
+    // From this menu the browser takes the edit commands only: its own status-line and
+    // button-row commands share their numbers with Insert Table and Page Properties.
+    if (m_frame.Panes().GetCurrentPane() == kPanePreview)
+        return id == ID_EDITOR_UNDO || id == ID_EDITOR_CUT || id == ID_EDITOR_COPY || id == ID_EDITOR_PASTE;
+    const CRawEditView1* raw = m_frame.Panes().GetRawView();
+    return raw && raw->HandlesCommand(id);
+}
+
 bool CEditorCommandRouter::ForwardToPage(wxEvent& event)
 {
+    // On the Preview tab the page window is hidden and its page closed.
     CPageWindow* window = m_frame.GetPageWindow();
-    if (!window || m_frame.GetViewMode() != CEditorFrame::kWysiwygMode || m_bForwarding) return false;
+    if (!window || m_frame.GetViewMode() != CEditorFrame::kWysiwygMode ||
+        m_frame.Panes().GetCurrentPane() == kPanePreview || m_bForwarding)
+        return false;
     m_bForwarding = true;
     const bool handled = window->GetEventHandler()->ProcessEventLocally(event);
     m_bForwarding = false;
