@@ -48,6 +48,19 @@ bool IsHandedOn(const wxCommandEvent& event)
     return event.GetClientData() == kHandedOn;
 }
 
+// Enables each submenu's entry exactly when an item in it is enabled; true when `menu` has an
+// enabled item.
+bool EnableSubmenus(wxMenu& menu)
+{
+    bool any = false;
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        if (wxMenu* sub = item->GetSubMenu()) item->Enable(EnableSubmenus(*sub));
+        any = any || item->IsEnabled();
+    }
+    return any;
+}
+
 } // namespace
 
 CEditorCommandRouter::CEditorCommandRouter(CEditorFrame& frame) : m_frame(frame) {}
@@ -124,6 +137,7 @@ void CEditorCommandRouter::Bind()
     both(nullptr, &CEditorCommandRouter::OnUpdatePrint, {ID_EDITOR_PRINT, ID_EDITOR_PRINT_PREVIEW});
     m_frame.Bind(wxEVT_MENU, &CEditorCommandRouter::OnRecentPage, this, ID_EDITOR_RECENT_FIRST, ID_EDITOR_RECENT_LAST);
     both(&CEditorCommandRouter::OnInsertBreak, &CEditorCommandRouter::OnUpdateInsertBreak, {ID_EDITOR_INSERT_BREAK});
+    m_frame.Bind(wxEVT_MENU_OPEN, &CEditorCommandRouter::OnMenuOpen, this);
     // What a new list item of the Insert Break menu would hold is not settled: it stays greyed.
     m_frame.Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, InsertCmd::NewListItem);
@@ -490,4 +504,14 @@ void CEditorCommandRouter::OnViewHtml(wxCommandEvent&)
 void CEditorCommandRouter::OnUpdateViewHtml(wxUpdateUIEvent& event)
 {
     event.Enable(!m_frame.IsCodeFileMode() && m_frame.Panes().GetCurrentPane() != kPanePreview);
+}
+
+void CEditorCommandRouter::OnMenuOpen(wxMenuEvent& event)
+{
+    event.Skip();
+    wxMenu* menu = event.GetMenu();
+    if (!menu || event.IsPopup()) return;
+    // The items' own states first: the toolkit may ask for them only after this event.
+    menu->UpdateUI();
+    EnableSubmenus(*menu);
 }

@@ -13,6 +13,7 @@ class CEditorSearch;
 class wxCommandEvent;
 class wxEvent;
 class wxMenu;
+class wxMenuEvent;
 class wxPoint;
 class wxUpdateUIEvent;
 class wxWindow;
@@ -74,6 +75,9 @@ private:
     void OnRunTutorial(wxCommandEvent& event);
     void OnViewHtml(wxCommandEvent& event);
     void OnUpdateViewHtml(wxUpdateUIEvent& event);
+    // A menu opening: its submenus (Table > Insert Row, Insert Column) are greyed where every item
+    // in them is.
+    void OnMenuOpen(wxMenuEvent& event);
     // Edit > Find..., Replace... and Spelling... of the page view (the Code pane answers its own
     // Find and Replace).
     void OnSearch(wxCommandEvent& event);

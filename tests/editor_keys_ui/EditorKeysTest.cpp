@@ -434,9 +434,9 @@ protected:
     }
     void InsertTable();
     void InsertTableThenUndo(const char* word);
-    // The items of the menu bar's menu with the mnemonic `key`, its submenus' among them, as the
-    // menu shows them once opened with Alt and the key: 'x' for an enabled item, '.' for a greyed
-    // one. With TW_SCREENSHOT_DIR set, `shot` names a picture of the display with the menu open.
+    // The items of the menu bar's menu with the mnemonic `key`, each submenu's entry followed by
+    // its items, as the menu shows them once opened with Alt and the key: 'x' for an enabled
+    // item, '.' for a greyed one. With TW_SCREENSHOT_DIR set, `shot` names a picture of the display with the menu open.
     std::string MenuItems(char key, const char* shot = nullptr);
     void ClickIn(const char* word)
     {
@@ -469,10 +469,8 @@ void ItemsOf(const wxMenu& menu, std::string& shown)
 {
     for (const wxMenuItem* item : menu.GetMenuItems()) {
         if (item->IsSeparator()) continue;
-        if (const wxMenu* sub = item->GetSubMenu())
-            ItemsOf(*sub, shown);
-        else
-            shown += item->IsEnabled() ? 'x' : '.';
+        shown += item->IsEnabled() ? 'x' : '.';
+        if (const wxMenu* sub = item->GetSubMenu()) ItemsOf(*sub, shown);
     }
 }
 } // namespace
@@ -563,8 +561,8 @@ TEST_F(EditorIndentAndTableFocus, TheTableAndEditMenusThroughTheirKeys)
     ASSERT_TRUE(bar->FindItem(ID_EDITOR_UNDO));
     ClickIn("second");
     Press(WXK_END);
-    // Insert Table..., then the items that need a table.
-    EXPECT_EQ(MenuItems('t'), "x.......") << "the caret is in a paragraph";
+    // Insert Table..., then the items that need a table, Insert Row and Insert Column greyed too.
+    EXPECT_EQ(MenuItems('t'), "x.........") << "the caret is in a paragraph";
     const std::string before = Body();
     bool shown = false;
     AnswerInsertTable(shown);
@@ -574,7 +572,7 @@ TEST_F(EditorIndentAndTableFocus, TheTableAndEditMenusThroughTheirKeys)
     Settle();
     const std::string inserted = Body();
     ASSERT_NE(inserted, before);
-    EXPECT_EQ(MenuItems('t'), "xxxxxxxx") << "the caret is in the new table's first cell";
+    EXPECT_EQ(MenuItems('t'), "xxxxxxxxxx") << "the caret is in the new table's first cell";
     window->SetFocus();
     Settle();
     Press('e', wxMOD_ALT);
@@ -612,7 +610,7 @@ TEST_F(EditorIndentAndTableFocus, ThePageItemsAreGreyedOnThePreviewAndInTheHtmlV
             EXPECT_FALSE(IsCommandEnabled(editor, id)) << "table item " << id << " " << where;
     };
     ClickIn("cell");
-    EXPECT_EQ(MenuItems('t'), "xxxxxxxx") << "the caret is in a cell";
+    EXPECT_EQ(MenuItems('t'), "xxxxxxxxxx") << "the caret is in a cell";
 
     // View > HTML by its key: the page's text, no caret in the page.
     XKeys("alt+F12");
@@ -635,7 +633,7 @@ TEST_F(EditorIndentAndTableFocus, ThePageItemsAreGreyedOnThePreviewAndInTheHtmlV
     window = editor->GetPageWindow();
     ASSERT_TRUE(window);
     ClickIn("three");
-    EXPECT_EQ(MenuItems('t'), "xxxxxxxx") << "the caret is in a cell again";
+    EXPECT_EQ(MenuItems('t'), "xxxxxxxxxx") << "the caret is in a cell again";
 
     // The Preview tab.
     editor->Panes().SelectTab(kPanePreview);
