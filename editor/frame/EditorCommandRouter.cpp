@@ -9,6 +9,7 @@
 #include "editor/dialogs/EditorDialogs.h"
 #include "editor/dialogs/PagePropertiesModel.h"
 #include "editor/find_ui/EditorSearch.h"
+#include "editor/frame/EditorCommands.h"
 #include "editor/frame/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "editor/frame/EditorMenus.h"
@@ -21,6 +22,7 @@
 #include "ui/base/PreferenceSht.h"
 #include "ui/base/SavePrefPg.h"
 #include "view/ElementLayout.h"
+#include "view/commands/PageCommandDispatcher.h"
 #include "view/frames_ui/FramesDesigner.h"
 #include "view/insert/InsertCommandIds.h"
 #include "view/ui/FormsView.h"
@@ -46,6 +48,19 @@ bool IsHandedOn(const wxCommandEvent& event)
     return event.GetClientData() == kHandedOn;
 }
 
+// Enables each submenu's entry exactly when an item in it is enabled; true when `menu` has an
+// enabled item.
+bool EnableSubmenus(wxMenu& menu)
+{
+    bool any = false;
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        if (wxMenu* sub = item->GetSubMenu()) item->Enable(EnableSubmenus(*sub));
+        any = any || item->IsEnabled();
+    }
+    return any;
+}
+
 } // namespace
 
 CEditorCommandRouter::CEditorCommandRouter(CEditorFrame& frame) : m_frame(frame) {}
@@ -58,6 +73,13 @@ bool CEditorCommandRouter::RouteToPane(wxEvent& event)
     if (m_bForwarding || !(type == wxEVT_MENU || type == wxEVT_UPDATE_UI || type == wxEVT_COMBOBOX)) return false;
     wxWindow* target = ActivePaneWindow();
     if (!target || event.GetEventObject() == target) return false;
+    if (target != m_frame.GetPageWindow() && EditorCommandDispatcher().Handles(event.GetId()) &&
+        !PaneServes(event.GetId())) {
+        // A page-view command (a Table, Format or Insert item) while the Preview or the HTML text
+        // is shown: no caret stands in the page, so the item is greyed and choosing it does nothing.
+        if (type == wxEVT_UPDATE_UI) static_cast<wxUpdateUIEvent&>(event).Enable(false);
+        return true;
+    }
     m_bForwarding = true;
     const bool handled = target->GetEventHandler()->ProcessEventLocally(event);
     m_bForwarding = false;
@@ -115,6 +137,7 @@ void CEditorCommandRouter::Bind()
     both(nullptr, &CEditorCommandRouter::OnUpdatePrint, {ID_EDITOR_PRINT, ID_EDITOR_PRINT_PREVIEW});
     m_frame.Bind(wxEVT_MENU, &CEditorCommandRouter::OnRecentPage, this, ID_EDITOR_RECENT_FIRST, ID_EDITOR_RECENT_LAST);
     both(&CEditorCommandRouter::OnInsertBreak, &CEditorCommandRouter::OnUpdateInsertBreak, {ID_EDITOR_INSERT_BREAK});
+    m_frame.Bind(wxEVT_MENU_OPEN, &CEditorCommandRouter::OnMenuOpen, this);
     // What a new list item of the Insert Break menu would hold is not settled: it stays greyed.
     m_frame.Bind(
         wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, InsertCmd::NewListItem);
@@ -138,10 +161,23 @@ wxWindow* CEditorCommandRouter::ActivePaneWindow() const
     return m_frame.GetPageWindow();
 }
 
+bool CEditorCommandRouter::PaneServes(int id) const
+{
+    // From this menu the browser takes the edit commands only: its own status-line and
+    // button-row commands share their numbers with Insert Table and Page Properties.
+    if (m_frame.Panes().GetCurrentPane() == kPanePreview)
+        return id == ID_EDITOR_UNDO || id == ID_EDITOR_CUT || id == ID_EDITOR_COPY || id == ID_EDITOR_PASTE;
+    const CRawEditView1* raw = m_frame.Panes().GetRawView();
+    return raw && raw->HandlesCommand(id);
+}
+
 bool CEditorCommandRouter::ForwardToPage(wxEvent& event)
 {
+    // On the Preview tab the page window is hidden and its page closed.
     CPageWindow* window = m_frame.GetPageWindow();
-    if (!window || m_frame.GetViewMode() != CEditorFrame::kWysiwygMode || m_bForwarding) return false;
+    if (!window || m_frame.GetViewMode() != CEditorFrame::kWysiwygMode ||
+        m_frame.Panes().GetCurrentPane() == kPanePreview || m_bForwarding)
+        return false;
     m_bForwarding = true;
     const bool handled = window->GetEventHandler()->ProcessEventLocally(event);
     m_bForwarding = false;
@@ -468,4 +504,14 @@ void CEditorCommandRouter::OnViewHtml(wxCommandEvent&)
 void CEditorCommandRouter::OnUpdateViewHtml(wxUpdateUIEvent& event)
 {
     event.Enable(!m_frame.IsCodeFileMode() && m_frame.Panes().GetCurrentPane() != kPanePreview);
+}
+
+void CEditorCommandRouter::OnMenuOpen(wxMenuEvent& event)
+{
+    event.Skip();
+    wxMenu* menu = event.GetMenu();
+    if (!menu || event.IsPopup()) return;
+    // The items' own states first: the toolkit may ask for them only after this event.
+    menu->UpdateUI();
+    EnableSubmenus(*menu);
 }

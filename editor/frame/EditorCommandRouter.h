@@ -1,8 +1,9 @@
 #pragma once
 // The editor frame's command routing: binding its menu, bar and key commands, handing the ones
-// the frame leaves alone to the active pane's window and page-view commands to the page window
-// first; the File, edit, format, search, page, view and Insert Break commands; and the main
-// window's commands that the editor's menu and keys hand on to it. The frame owns it.
+// the frame leaves alone to the active pane's window (greying the page view's own where no page
+// view is shown) and page-view commands to the page window first; the File, edit, format,
+// search, page, view and Insert Break commands; and the main window's commands that the
+// editor's menu and keys hand on to it. The frame owns it.
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@ class CEditorSearch;
 class wxCommandEvent;
 class wxEvent;
 class wxMenu;
+class wxMenuEvent;
 class wxPoint;
 class wxUpdateUIEvent;
 class wxWindow;
@@ -40,8 +42,11 @@ public:
 private:
     // The window of the pane the content area shows.
     wxWindow* ActivePaneWindow() const;
-    // Hands a page-view command (or its item update) to the page window's own handler first;
-    // true when that handler took it.
+    // The pane shown in place of the page view (the Preview's browser, the HTML text) answers
+    // the command itself.
+    bool PaneServes(int id) const;
+    // Hands a page-view command (or its item update) to the page window's own handler first,
+    // while the page view is shown; true when that handler took it.
     bool ForwardToPage(wxEvent& event);
 
     void OnFileCommand(wxCommandEvent& event);
@@ -70,6 +75,9 @@ private:
     void OnRunTutorial(wxCommandEvent& event);
     void OnViewHtml(wxCommandEvent& event);
     void OnUpdateViewHtml(wxUpdateUIEvent& event);
+    // A menu opening: its submenus (Table > Insert Row, Insert Column) are greyed where every item
+    // in them is.
+    void OnMenuOpen(wxMenuEvent& event);
     // Edit > Find..., Replace... and Spelling... of the page view (the Code pane answers its own
     // Find and Replace).
     void OnSearch(wxCommandEvent& event);

@@ -20,6 +20,8 @@
 #include "editor/frame/FormatBar.h"
 #include "editor/imagelink/ImagePropertySheet.h"
 #include "editor/imagelink/LinkDialogs.h"
+#include "editor/panes/BrowserFView.h"
+#include "editor/panes/RawEditView.h"
 #include "elements/Image.h"
 #include "elements/MemoryFormatter.h"
 #include "elements/table/Table1.h"
@@ -432,6 +434,10 @@ protected:
     }
     void InsertTable();
     void InsertTableThenUndo(const char* word);
+    // The items of the menu bar's menu with the mnemonic `key`, each submenu's entry followed by
+    // its items, as the menu shows them once opened with Alt and the key: 'x' for an enabled
+    // item, '.' for a greyed one. With TW_SCREENSHOT_DIR set, `shot` names a picture of the display with the menu open.
+    std::string MenuItems(char key, const char* shot = nullptr);
     void ClickIn(const char* word)
     {
         TextSpot spot;
@@ -456,6 +462,36 @@ TEST_F(EditorIndentAndTableFocus, CtrlTabAndShiftTabIndentAndOutdentTheParagraph
     SendCommand(editor, ViewCmd::IncreaseIndent);
     Flush();
     EXPECT_EQ(SavedPlain(), indented);
+}
+
+namespace {
+void ItemsOf(const wxMenu& menu, std::string& shown)
+{
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        shown += item->IsEnabled() ? 'x' : '.';
+        if (const wxMenu* sub = item->GetSubMenu()) ItemsOf(*sub, shown);
+    }
+}
+} // namespace
+
+std::string EditorIndentAndTableFocus::MenuItems(char key, const char* shot)
+{
+    wxMenuBar* bar = editor->GetMenuBar();
+    if (!bar) return "no menu bar";
+    Press(key, wxMOD_ALT);
+    const char* dir = std::getenv("TW_SCREENSHOT_DIR");
+    if (shot && dir && *dir) RunCommand("import -window root '" + std::string(dir) + "/" + shot + "'");
+    std::string shown;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        const wxString label = bar->GetMenuLabel(i);
+        const int at = label.Find('&');
+        if (at != wxNOT_FOUND && at + 1 < static_cast<int>(label.length()) &&
+            wxTolower(label[at + 1]) == wxTolower(key))
+            ItemsOf(*bar->GetMenu(i), shown);
+    }
+    Press(WXK_ESCAPE);
+    return shown;
 }
 
 // Table > Insert Table..., 2 by 2, OK.
@@ -523,18 +559,10 @@ TEST_F(EditorIndentAndTableFocus, TheTableAndEditMenusThroughTheirKeys)
     ASSERT_TRUE(bar);
     ASSERT_TRUE(bar->FindItem(ID_EDITOR_INSERT_TABLE));
     ASSERT_TRUE(bar->FindItem(ID_EDITOR_UNDO));
-    // The Table menu's items as the opened menu shows them.
-    auto tableItems = [&] {
-        Press('t', wxMOD_ALT);
-        std::string shown;
-        for (int id = ID_EDITOR_TABLE_PROPERTIES; id <= ID_EDITOR_TABLE_PROPERTIES + 6; ++id)
-            shown += bar->IsEnabled(id) ? 'x' : '.';
-        Press(WXK_ESCAPE);
-        return shown;
-    };
     ClickIn("second");
     Press(WXK_END);
-    EXPECT_EQ(tableItems(), ".......") << "the caret is in a paragraph";
+    // Insert Table..., then the items that need a table, Insert Row and Insert Column greyed too.
+    EXPECT_EQ(MenuItems('t'), "x.........") << "the caret is in a paragraph";
     const std::string before = Body();
     bool shown = false;
     AnswerInsertTable(shown);
@@ -544,7 +572,7 @@ TEST_F(EditorIndentAndTableFocus, TheTableAndEditMenusThroughTheirKeys)
     Settle();
     const std::string inserted = Body();
     ASSERT_NE(inserted, before);
-    EXPECT_EQ(tableItems(), "xxxxxxx") << "the caret is in the new table's first cell";
+    EXPECT_EQ(MenuItems('t'), "xxxxxxxxxx") << "the caret is in the new table's first cell";
     window->SetFocus();
     Settle();
     Press('e', wxMOD_ALT);
@@ -558,6 +586,67 @@ TEST_F(EditorIndentAndTableFocus, TheTableAndEditMenusThroughTheirKeys)
     Press('u');
     EXPECT_EQ(Body(), before) << "the second Undo took the table back";
     ShotOfPage("undo_through_the_edit_menu.png");
+}
+
+// The Character, Format, Insert and Table items act at the caret in the page: with the caret in a
+// table cell of the Normal view the Table menu's items are enabled; on the Preview tab and in the
+// HTML view no page view has a caret, and every item of those four menus is greyed there, as the
+// opened menus show. Chosen there all the same (a key the menu had kept), an item does nothing:
+// the HTML text stays as it is, and Insert Table does not reach the preview's browser, whose own
+// status-line command has its number.
+TEST_F(EditorIndentAndTableFocus, ThePageItemsAreGreyedOnThePreviewAndInTheHtmlView)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPlain("<html><body><p>first words here</p><table border=\"1\"><tr><td>cell "
+                                      "words</td><td>two</td></tr><tr><td>three</td><td>four</td></tr></table>"
+                                      "<p>second words</p></body></html>"));
+    const char menus[] = {'c', 'r', 'i', 't'};
+    auto allGreyed = [&](const char* where, const char* shot = nullptr) {
+        for (const char key : menus) {
+            const std::string shown = MenuItems(key, key == 't' ? shot : nullptr);
+            EXPECT_FALSE(shown.empty()) << "Alt+" << key;
+            EXPECT_EQ(shown, std::string(shown.size(), '.')) << "the menu of Alt+" << key << " " << where;
+        }
+        for (int id = ID_EDITOR_TABLE_PROPERTIES; id <= ID_EDITOR_DELETE_ROW; ++id)
+            EXPECT_FALSE(IsCommandEnabled(editor, id)) << "table item " << id << " " << where;
+    };
+    ClickIn("cell");
+    EXPECT_EQ(MenuItems('t'), "xxxxxxxxxx") << "the caret is in a cell";
+
+    // View > HTML by its key: the page's text, no caret in the page.
+    XKeys("alt+F12");
+    ASSERT_EQ(editor->GetViewMode(), CEditorFrame::kRawMode);
+    allGreyed("in the HTML view");
+    CRawEditView1* raw = editor->Panes().GetRawView();
+    ASSERT_TRUE(raw);
+    const std::string text = raw->GetPageText();
+    ScriptedMessageBoxes boxes;
+    for (int id : {ID_EDITOR_DELETE_ROW, ID_EDITOR_DELETE_COLUMN, ID_EDITOR_ROW_AFTER, ID_EDITOR_INDENT}) {
+        SendCommand(editor, id);
+        Settle();
+        EXPECT_EQ(raw->GetPageText(), text) << "item " << id << " changed the HTML text";
+    }
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts()[0].c_str();
+
+    // Back in the Normal view, the caret in a cell again: enabled.
+    XKeys("alt+F12");
+    ASSERT_EQ(editor->GetViewMode(), CEditorFrame::kWysiwygMode);
+    window = editor->GetPageWindow();
+    ASSERT_TRUE(window);
+    ClickIn("three");
+    EXPECT_EQ(MenuItems('t'), "xxxxxxxxxx") << "the caret is in a cell again";
+
+    // The Preview tab.
+    editor->Panes().SelectTab(kPanePreview);
+    Settle();
+    ASSERT_EQ(editor->Panes().GetCurrentPane(), kPanePreview);
+    CBrowserFView* browser = editor->Panes().GetBrowser();
+    ASSERT_TRUE(browser);
+    allGreyed("on the Preview tab", "table_menu_on_the_preview.png");
+    const bool statusLine = browser->Controls().IsStatusLineShown();
+    SendCommand(editor, ID_EDITOR_INSERT_TABLE);
+    Settle();
+    EXPECT_EQ(browser->Controls().IsStatusLineShown(), statusLine) << "Insert Table toggled the preview's status line";
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts()[0].c_str();
 }
 
 // The same in a cell of the page's layout table, where a new web's pages keep their text.
