@@ -1,20 +1,26 @@
-// A web nobody here published before: another style, a desktop folder and a secured page whose
-// names have letters outside ASCII, logon, a form and a search, published into a virtual host of
-// its own name at a deep folder with blanks, and then attacked the ways a stranger tries a host:
+// A web nobody here published before: the slate style, a desktop folder and a secured page whose
+// names have letters outside ASCII, the store, logon, a form and a search, published into a
+// virtual host of its own name at a deep folder with blanks, and then attacked the ways a
+// stranger tries a host:
 // encoded and doubly encoded dots and slashes, overlong UTF-8, NUL bytes, huge queries and
 // headers, odd cookie bytes and other methods.
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/publish/Publisher.h"
+#include "tests/runtime/QuibTestWeb.h"
 #include "tests/runtime/QuibWizardPages.h"
-#include "tests/runtime/SitePackagesWeb.h"
+#include "tests/sitepackages/SitePackagesWeb.h"
 #include "tests/support/ApacheHost.h"
 
 namespace {
+
+using namespace sitepackages;
 
 // The folder the web is put into below the virtual host's root, and its address there.
 const char kFolder[] = "Gesch\xc3\xa4" "fte 2026/B\xc3\xa4" "ckerei S\xc3\xbc\xc3\x9f";
@@ -23,7 +29,7 @@ const char kAddress[] = "/Gesch%C3%A4fte%202026/B%C3%A4ckerei%20S%C3%BC%C3%9F/";
 const char kSecretPage[] = "mitglieder-\xc3\xa4.html";
 const char kSecretAddress[] = "mitglieder-%C3%A4.html";
 
-class QuibVirtualHost : public TwTest
+class SitePackagesVirtualHost : public TwTest
 {
 protected:
     void SetUp() override
@@ -35,18 +41,18 @@ protected:
         vhostRoot = base + "laden";
         web = vhostRoot + "/" + kFolder + "/";
         const std::string bin = BinaryDir().str() + std::string("bin/");
-        // The desktop's web, in a folder whose name has letters outside ASCII.
-        const std::string local = base + "desk/B\xc3\xa4" "ckerei/";
-        MakeNewWeb(base + "desk", local, "slate", 3);
-        InstallLogonPackages(local);
-        WriteProtectedPages(local);
-        std::ofstream(local + kSecretPage, std::ios::binary)
-            << "<html>\n<head>\n<title>Mitglieder</title>\n<meta name=\"QUIB_SECURITY\" content=\"On\">\n"
-               "<meta name=\"QUIB_USER\" content=\"\">\n<meta name=\"QUIB_GROUP\" content=\"\">\n</head>\n"
-               "<body><p>Nur f\xc3\xbcr Mitglieder</p></body>\n</html>\n";
-        SetUserPassword(local, "admin", "admin password 1");
-        WriteSecuritySettings(local, "On", "On", "Off");
-        mkdir((local + "db").c_str(), 0755);
+        // The desktop's web, in a folder whose name has letters outside ASCII, with the store,
+        // logon and discussion packages, two secured pages, a search and a form.
+        const std::string local = base + "desk/B\xc3\xa4" "ckerei S\xc3\xbc\xc3\x9f/";
+        ASSERT_EQ(BuildWeb(local, "slate"), "");
+        ASSERT_EQ(FillWeb(local), "");
+        for (const auto& [page, text] : {std::pair<std::string, std::string>{"members.html", "Members only"},
+                                         {kSecretPage, "Nur f\xc3\xbcr Mitglieder"}})
+            std::ofstream(local + page, std::ios::binary)
+                << "<html>\n<head>\n<title>Members</title>\n<meta name=\"QUIB_SECURITY\" content=\"On\">\n"
+                   "<meta name=\"QUIB_USER\" content=\"\">\n<meta name=\"QUIB_GROUP\" content=\"\">\n</head>\n"
+                   "<body><p>"
+                << text << "</p></body>\n</html>\n";
         MakeQuibTable(local, "products", {{"ID", 'C', 6, 0}, {"TITLE", 'C', 30, 0}, {"QTY", 'N', 5, 0},
                                           {"PHOTO", 'C', 20, 0}, {"NOTE", 'C', 30, 0}},
                       {{"1", "Roggenbrot", "3", "b.gif", "Sauerteig"}});
@@ -76,8 +82,7 @@ protected:
                 "  AllowOverride AuthConfig FileInfo Indexes Options=Indexes\n</Directory>\n";
         WriteTempFile("apache.conf", conf);
         apache = Spawn({"/usr/sbin/apache2", "-f", base + "apache.conf", "-DFOREGROUND"}, base + "apache.log");
-        ASSERT_TRUE(WaitForApache(port)) << SitePackagesRead(base + "apache.log")
-                                         << SitePackagesRead(base + "apache-error.log");
+        ASSERT_TRUE(WaitForApache(port)) << LogText("apache.log") << LogText("apache-error.log");
     }
     void TearDown() override
     {
@@ -95,14 +100,20 @@ protected:
     {
         return Send("GET " + target + " HTTP/1.1", headers);
     }
-    std::string ErrorLog() { return SitePackagesRead(base + "apache-error.log"); }
+    std::string LogText(const char* name)
+    {
+        std::string text;
+        ReadWholeFile(CString((base + name).c_str()), text);
+        return text;
+    }
+    std::string ErrorLog() { return LogText("apache-error.log"); }
 
     std::string base, vhostRoot, web;
     int port = 0;
     pid_t apache = -1;
 };
 
-TEST_F(QuibVirtualHost, QuibWebInAVirtualHostsDeepFolderRunsAndKeepsItsSecrets)
+TEST_F(SitePackagesVirtualHost, SitePackagesWebInAVirtualHostsDeepFolderRunsAndKeepsItsSecrets)
 {
     const std::string address = kAddress;
     RawResponse r = Get(address);
@@ -110,6 +121,13 @@ TEST_F(QuibVirtualHost, QuibWebInAVirtualHostsDeepFolderRunsAndKeepsItsSecrets)
     r = Get(address + "search.html?" + QuibForm({{"func", "Search"}, {"TITLE", "brot"}}));
     EXPECT_EQ(r.status, 200) << ErrorLog();
     EXPECT_NE(r.body.find("Roggenbrot"), std::string::npos) << r.body.substr(0, 1500);
+
+    // The store takes the socks into a cart of the visitor's own.
+    r = Send("POST " + address + "st_orderview.html HTTP/1.1",
+             "Content-Type: application/x-www-form-urlencoded\r\n", QuibForm({{"func", "Order"}, {"p_prodid", "3"}}));
+    EXPECT_EQ(r.status, 200) << ErrorLog();
+    EXPECT_NE(r.Header("Set-Cookie").find("cartid="), std::string::npos) << r.head;
+    EXPECT_NE(r.body.find("Socks"), std::string::npos) << r.body.substr(0, 2000);
 
     // Secured pages, the one with a letter outside ASCII among them: a stranger gets the logon
     // page, never the page.
@@ -121,7 +139,7 @@ TEST_F(QuibVirtualHost, QuibWebInAVirtualHostsDeepFolderRunsAndKeepsItsSecrets)
     }
 }
 
-TEST_F(QuibVirtualHost, QuibStrangersTricksGetNothingOfTheWebsFiles)
+TEST_F(SitePackagesVirtualHost, SitePackagesStrangersTricksGetNothingOfTheWebsFiles)
 {
     const std::string address = kAddress;
     // What must never come out, whatever the way asked.
