@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <thread>
 
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
@@ -230,6 +231,39 @@ TEST_F(SitePackagesVirtualHost, SitePackagesStrangersTricksGetNothingOfTheWebsFi
     EXPECT_EQ(page.find("defaced"), std::string::npos);
     EXPECT_TRUE(FileExists(PathFromFs(web + "home.html")));
     EXPECT_EQ(ErrorLog().find("AH00052"), std::string::npos) << "a child process died";
+}
+
+} // namespace
+
+namespace {
+
+// Many registrations of one user id at once, each with its own password: one account comes of
+// them, never two that share the id.
+TEST_F(SitePackagesVirtualHost, SitePackagesRegistrationsOfOneIdAtOnceMakeOneAccount)
+{
+    std::ofstream(web + "security.ini", std::ios::binary)
+        << "[security.ini]\r\nSECURITY=On\r\nNCSA_SECURITY_ONLY=Off\r\nNEWUSER_CODE=Off\r\n"
+           "NEWUSER_FROM_EMAIL=shop@example.com\r\nNEWUSER_STATUS=On\r\nUSER_DB_DIR=db\r\n";
+    const int count = 16;
+    std::vector<RawResponse> answers(count);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back([&, i] {
+            const std::string password = "password of " + std::to_string(i);
+            answers[static_cast<size_t>(i)] =
+                Send("POST " + std::string(kAddress) + "secure.html HTTP/1.1",
+                     "Content-Type: application/x-www-form-urlencoded\r\n",
+                     QuibForm({{"func", "register"}, {"USERID", "dana"}, {"NAME", "Dana"}, {"EMAIL", "d@example.com"},
+                               {"PASSWORD", password}, {"PASSWORD2", password}}));
+        });
+    for (std::thread& t : threads)
+        t.join();
+    int accounts = 0;
+    for (const std::string& row : DbfRecords(web + "db/users.dbf"))
+        if (row.find("\"USERID\": \"dana\"") != std::string::npos) ++accounts;
+    EXPECT_EQ(accounts, 1);
+    for (const RawResponse& r : answers)
+        EXPECT_EQ(r.status, 200) << r.head;
 }
 
 } // namespace
