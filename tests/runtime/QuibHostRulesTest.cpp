@@ -51,7 +51,7 @@ namespace {
 TEST_F(QuibHostRules, QuibSecuredPagesAreFoundInAnyFolderAndNamedAsTheHostHasThem)
 {
     const std::string secured = "<html><head><meta name=\"QUIB_SECURITY\" content=\"On\"></head></html>";
-    const std::string folder = std::string(TempDir().str()) + "B\xc3\xa4" "ckerei/";
+    const std::string folder = std::string(TempDir().str()) + "B\u00e4ckerei/";
     ASSERT_TRUE(CreateFolder(PathFromFs(folder)));
     ASSERT_TRUE(WriteWholeFile(PathFromFs(folder + "members.html"), secured));
     ASSERT_TRUE(WriteWholeFile(PathFromFs(folder + "mitglieder-\xc3\xa4.html"), secured));

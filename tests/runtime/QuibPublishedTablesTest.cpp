@@ -125,7 +125,8 @@ protected:
         EXPECT_EQ(DbfreadRows(host + "db/ST_ORDER.dbf"), placed);
         QuibRows last;
         std::string error;
-        ASSERT_EQ(QuibSearch({host, "db", "products"}, "", "", "", nullptr, QuibTableLimits(), last, error), 0) << error;
+        ASSERT_EQ(QuibSearch({host, "db", "products"}, "", "", "", nullptr, QuibTableLimits(), last, error), 0)
+            << error;
         ASSERT_EQ(last.rows.size(), 40u);
         EXPECT_EQ(Trimmed(last.rows[0][1]), "name 40");
         EXPECT_FALSE(FileExists(PathFromFs(host) + "db/.products.twswap")) << "the mark went with the swap";

@@ -24,7 +24,7 @@ namespace {
 using namespace sitepackages;
 
 // The folder the web is put into below the virtual host's root, and its address there.
-const char kFolder[] = "Gesch\xc3\xa4" "fte 2026/B\xc3\xa4" "ckerei S\xc3\xbc\xc3\x9f";
+const char kFolder[] = "Gesch\u00e4fte 2026/B\u00e4ckerei S\u00fc\u00df";
 const char kAddress[] = "/Gesch%C3%A4fte%202026/B%C3%A4ckerei%20S%C3%BC%C3%9F/";
 // A secured page whose file name has a letter outside ASCII.
 const char kSecretPage[] = "mitglieder-\xc3\xa4.html";
@@ -44,7 +44,7 @@ protected:
         const std::string bin = BinaryDir().str() + std::string("bin/");
         // The desktop's web, in a folder whose name has letters outside ASCII, with the store,
         // logon and discussion packages, two secured pages, a search and a form.
-        const std::string local = base + "desk/B\xc3\xa4" "ckerei S\xc3\xbc\xc3\x9f/";
+        const std::string local = base + "desk/B\u00e4ckerei S\u00fc\u00df/";
         ASSERT_EQ(BuildWeb(local, "slate"), "");
         ASSERT_EQ(FillWeb(local), "");
         for (const auto& [page, text] : {std::pair<std::string, std::string>{"members.html", "Members only"},
@@ -54,9 +54,10 @@ protected:
                    "<meta name=\"QUIB_USER\" content=\"\">\n<meta name=\"QUIB_GROUP\" content=\"\">\n</head>\n"
                    "<body><p>"
                 << text << "</p></body>\n</html>\n";
-        MakeQuibTable(local, "products", {{"ID", 'C', 6, 0}, {"TITLE", 'C', 30, 0}, {"QTY", 'N', 5, 0},
-                                          {"PHOTO", 'C', 20, 0}, {"NOTE", 'C', 30, 0}},
-                      {{"1", "Roggenbrot", "3", "b.gif", "Sauerteig"}});
+        MakeQuibTable(
+            local, "products",
+            {{"ID", 'C', 6, 0}, {"TITLE", 'C', 30, 0}, {"QTY", 'N', 5, 0}, {"PHOTO", 'C', 20, 0}, {"NOTE", 'C', 30, 0}},
+            {{"1", "Roggenbrot", "3", "b.gif", "Sauerteig"}});
         AddWizardPages(local);
 
         ASSERT_EQ(RunCommand("mkdir -p '" + web + "'"), 0);
@@ -72,8 +73,8 @@ protected:
         ASSERT_TRUE(OpenToApacheUser(base.substr(0, base.size() - 1)));
         ASSERT_EQ(RunCommand("mkdir -p '" + base + "htdocs'"), 0);
         std::string conf = ApacheConfig(base, base + "htdocs", bin, port, 5);
-        conf += "<VirtualHost 127.0.0.1:" + std::to_string(port) + ">\n  ServerName 127.0.0.1\n  DocumentRoot " +
-                base + "htdocs\n</VirtualHost>\n";
+        conf += "<VirtualHost 127.0.0.1:" + std::to_string(port) + ">\n  ServerName 127.0.0.1\n  DocumentRoot " + base +
+                "htdocs\n</VirtualHost>\n";
         conf += "<VirtualHost 127.0.0.1:" + std::to_string(port) + ">\n  ServerName laden.test\n  DocumentRoot \"" +
                 vhostRoot + "\"\n  ScriptAlias /cgi-bin/isapiquib " + bin +
                 "quib-cgi\n  <Location /cgi-bin/isapiquib>\n    SetEnv QUIB_ROOT \"" + vhostRoot +
@@ -124,8 +125,8 @@ TEST_F(SitePackagesVirtualHost, SitePackagesWebInAVirtualHostsDeepFolderRunsAndK
     EXPECT_NE(r.body.find("Roggenbrot"), std::string::npos) << r.body.substr(0, 1500);
 
     // The store takes the socks into a cart of the visitor's own.
-    r = Send("POST " + address + "st_orderview.html HTTP/1.1",
-             "Content-Type: application/x-www-form-urlencoded\r\n", QuibForm({{"func", "Order"}, {"p_prodid", "3"}}));
+    r = Send("POST " + address + "st_orderview.html HTTP/1.1", "Content-Type: application/x-www-form-urlencoded\r\n",
+             QuibForm({{"func", "Order"}, {"p_prodid", "3"}}));
     EXPECT_EQ(r.status, 200) << ErrorLog();
     EXPECT_NE(r.Header("Set-Cookie").find("cartid="), std::string::npos) << r.head;
     EXPECT_NE(r.body.find("Socks"), std::string::npos) << r.body.substr(0, 2000);
@@ -144,8 +145,8 @@ TEST_F(SitePackagesVirtualHost, SitePackagesStrangersTricksGetNothingOfTheWebsFi
 {
     const std::string address = kAddress;
     // What must never come out, whatever the way asked.
-    const std::vector<std::string> secrets = {"Nur f", "Members only", "PBKDF2", "pbkdf2", "root:x:0:0",
-                                              "[security.ini]", "DB_DIR"};
+    const std::vector<std::string> secrets = {"Nur f",      "Members only",   "PBKDF2", "pbkdf2",
+                                              "root:x:0:0", "[security.ini]", "DB_DIR"};
     const std::vector<std::string> targets = {
         address + "db/users.dbf",
         address + "%64b/users.dbf",
@@ -194,9 +195,11 @@ TEST_F(SitePackagesVirtualHost, SitePackagesStrangersTricksGetNothingOfTheWebsFi
     const std::vector<Trick> tricks = {
         // Past the host's own limit of a request line (its answer comes while the request is
         // still small enough to have gone whole).
-        {"a query past the host's limit", "GET " + address + "search.html?TITLE=" + std::string(9000, 'a') + " HTTP/1.1"},
+        {"a query past the host's limit",
+         "GET " + address + "search.html?TITLE=" + std::string(9000, 'a') + " HTTP/1.1"},
         {"a form of 20000 fields", "POST " + address + "search.html HTTP/1.1",
-         "Content-Type: application/x-www-form-urlencoded\r\n", [] {
+         "Content-Type: application/x-www-form-urlencoded\r\n",
+         [] {
              std::string q = "func=Search";
              for (int i = 0; i < 20000; ++i)
                  q += "&f" + std::to_string(i) + "=%FF%00x";
@@ -250,11 +253,14 @@ TEST_F(SitePackagesVirtualHost, SitePackagesRegistrationsOfOneIdAtOnceMakeOneAcc
     for (int i = 0; i < count; ++i)
         threads.emplace_back([&, i] {
             const std::string password = "password of " + std::to_string(i);
-            answers[static_cast<size_t>(i)] =
-                Send("POST " + std::string(kAddress) + "secure.html HTTP/1.1",
-                     "Content-Type: application/x-www-form-urlencoded\r\n",
-                     QuibForm({{"func", "register"}, {"USERID", "dana"}, {"NAME", "Dana"}, {"EMAIL", "d@example.com"},
-                               {"PASSWORD", password}, {"PASSWORD2", password}}));
+            answers[static_cast<size_t>(i)] = Send("POST " + std::string(kAddress) + "secure.html HTTP/1.1",
+                                                   "Content-Type: application/x-www-form-urlencoded\r\n",
+                                                   QuibForm({{"func", "register"},
+                                                             {"USERID", "dana"},
+                                                             {"NAME", "Dana"},
+                                                             {"EMAIL", "d@example.com"},
+                                                             {"PASSWORD", password},
+                                                             {"PASSWORD2", password}}));
         });
     for (std::thread& t : threads)
         t.join();
