@@ -447,6 +447,22 @@ private:
             Finish(CPublishResult::Cancelled);
             return false;
         }
+        if (IsTableDataFile(f.relative) && m_brokenTables.count(TableUnitOf(f.relative))) {
+            // Its memo or index did not arrive: the data file alone would read the old memo's
+            // blocks for the new records, or lose the memo with the old one's removal. The host
+            // keeps its table as it was.
+            CString text;
+            text.Format(LoadResString(IDS_PUBLISH_FILE_FAILED), f.relative.c_str(),
+                        "the table's other files did not arrive");
+            Fail(text);
+            std::vector<const PendingFile*> failed = TakeWaitingTableFiles(f.relative);
+            failed.push_back(&f);
+            for (const PendingFile* w : failed) {
+                m_result.failedFiles.push_back(w->relative);
+                ++m_state.failed;
+            }
+            return true;
+        }
         CString source = JoinPath(m_web, f.relative);
         if (f.hostCopy) {
             CString reason;
@@ -488,6 +504,7 @@ private:
                 ++m_state.failed;
                 m_manifest.Forget(w->relative);
             }
+            if (IsTableUnitFile(f.relative)) m_brokenTables.insert(TableUnitOf(f.relative));
             Fail(status.message);
             if (!m_manifest.FlushJournal(&m_why)) {
                 ManifestFailure();
@@ -626,6 +643,7 @@ private:
     std::unique_ptr<CPublishTarget> m_target;
     std::vector<const PendingFile*> m_uncommitted;
     std::map<std::string, std::vector<const PendingFile*>> m_waitingTableFiles; // by table, until its data file went
+    std::set<std::string> m_brokenTables; // tables a memo or index of which did not arrive
     CString m_why; // why the manifest could not be written
 };
 

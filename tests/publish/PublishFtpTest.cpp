@@ -575,3 +575,22 @@ TEST_F(PublishFtp, TablesVisitorsWriteAreLeftAsTheHostHasThem)
 {
     ExpectVisitorTablesLeftOnTheHost(Web(), Site(), Props());
 }
+
+// A table whose index the host cut short keeps its data file off the site too: the data file alone
+// would stand beside another version's index (or none).
+TEST_F(PublishFtp, TableWhoseIndexDidNotArriveStaysOffTheSiteWhole)
+{
+    m_server.Stop();
+    CFtpTestServer::Quirks quirks;
+    quirks.truncateTo = 24;
+    ASSERT_TRUE(m_server.Start(FsPath(RemoveTrailingSlash(Root())), "shop", "s3cret", 0, quirks));
+    ASSERT_LE(SiteFiles()["db/st_prod.dbf"].size(), 24u);
+    ASSERT_TRUE(WriteWholeFile(Web() + "db/st_prod.cdx", std::string(40, 'i')));
+    const CPublishResult r = CPublisher(Web(), Props()).Run();
+    EXPECT_EQ(r.outcome, CPublishResult::Failed);
+    EXPECT_EQ(std::count(r.failedFiles.begin(), r.failedFiles.end(), CString("db/st_prod.cdx")), 1);
+    EXPECT_EQ(std::count(r.failedFiles.begin(), r.failedFiles.end(), CString("db/st_prod.dbf")), 1);
+    EXPECT_FALSE(FileExists(Site() + "db/st_prod.dbf"));
+    EXPECT_FALSE(FileExists(Site() + "db/st_prod.cdx"));
+    EXPECT_EQ(Manifest(Props()).count("db/st_prod.dbf"), 0u);
+}
