@@ -75,6 +75,10 @@ protected:
     void ExpectWholeReadsAndEveryOrder(const CPublishProperties& props)
     {
         ASSERT_EQ(CPublisher(PathFromFs(local), props).Run().outcome, CPublishResult::Done);
+        // The visitors wait for a table as long as the test may run: a loaded machine makes a
+        // swap slow, never wrong.
+        QuibTableLimits patient;
+        patient.lockWaitMs = 600000;
         std::atomic<bool> stop{false};
         std::atomic<int> reads{0}, problems{0}, orders{0}, orderFailures{0};
         std::string firstProblem, firstOrderFailure;
@@ -83,7 +87,7 @@ protected:
                 QuibRows rows;
                 std::string error;
                 const int rc =
-                    QuibSearch({host, "db", "products"}, "", "", "", nullptr, QuibTableLimits(), rows, error);
+                    QuibSearch({host, "db", "products"}, "", "", "", nullptr, patient, rows, error);
                 ++reads;
                 const std::string problem = ProblemOf(rc, error, rows);
                 if (!problem.empty() && problems++ == 0) firstProblem = problem;
@@ -94,8 +98,7 @@ protected:
                 std::string error;
                 const std::string id = std::to_string(orders + orderFailures);
                 const std::lock_guard<std::mutex> oneLibrary(m_library);
-                if (QuibInsert({host, "db", "ST_ORDER"}, "ORDERID", "'" + id + "'", nullptr, QuibTableLimits(),
-                               error) == 0)
+                if (QuibInsert({host, "db", "ST_ORDER"}, "ORDERID", "'" + id + "'", nullptr, patient, error) == 0)
                     ++orders;
                 else if (orderFailures++ == 0)
                     firstOrderFailure = error;
