@@ -185,7 +185,9 @@ TEST_F(SitePackagesVirtualHost, SitePackagesStrangersTricksGetNothingOfTheWebsFi
     }
 
     // Huge queries and headers, cookies of odd bytes, other methods: answered, never a secret,
-    // never a crash of the runtime.
+    // never a crash of the runtime. A body the answer does not need (a PUT, a form sent to a
+    // secured page by a stranger) is large enough that the host is still sending it when the
+    // answer is ready: the answer must still come.
     struct Trick
     {
         const char* name;
@@ -209,21 +211,23 @@ TEST_F(SitePackagesVirtualHost, SitePackagesStrangersTricksGetNothingOfTheWebsFi
         {"cookies of odd bytes", "GET " + secure + " HTTP/1.1",
          std::string("Cookie: QUIBSID=\x01\xff\"; QUIBSID=; ;;=;; QUIBDEV=\xc0\xae\r\n")},
         {"two session cookies", "GET " + secure + " HTTP/1.1", "Cookie: QUIBSID=a; QUIBSID=b\r\n"},
-        {"PUT onto a script page", "PUT " + address + "search.html HTTP/1.1", "", "<html>defaced</html>"},
+        {"PUT onto a script page", "PUT " + address + "search.html HTTP/1.1", "",
+         "<html>defaced</html>" + std::string(512 * 1024, ' ')},
         {"DELETE of a page", "DELETE " + address + "home.html HTTP/1.1"},
         {"OPTIONS on the secured page", "OPTIONS " + secure + " HTTP/1.1"},
         {"PROPFIND on the web", "PROPFIND " + address + " HTTP/1.1", "Depth: 1\r\n"},
         {"HEAD on the secured page", "HEAD " + secure + " HTTP/1.1"},
         {"a made-up method", "FROB " + secure + " HTTP/1.1"},
         {"POST to the secured page", "POST " + secure + " HTTP/1.1",
-         "Content-Type: application/x-www-form-urlencoded\r\n", "func=logon&USERID=admin&PASSWORD=x"},
+         "Content-Type: application/x-www-form-urlencoded\r\n",
+         "func=logon&USERID=admin&PASSWORD=x&NOTE=" + std::string(512 * 1024, 'x')},
         {"an absolute target", "GET http://laden.test" + secure + " HTTP/1.1"},
         {"a form body of another type", "POST " + address + "both.html HTTP/1.1",
          "Content-Type: multipart/form-data; boundary=\r\n", "--\r\n\r\n--"},
     };
     for (const Trick& t : tricks) {
         const RawResponse r = Send(t.requestLine, t.headers, t.body);
-        EXPECT_NE(r.status, 0) << t.name;
+        EXPECT_NE(r.status, 0) << t.name << "\n" << r.head << r.body.substr(0, 300) << ErrorLog();
         EXPECT_NE(r.status, 500) << t.name << "\n" << r.body.substr(0, 500) << ErrorLog().substr(0, 2000);
         for (const std::string& secret : secrets)
             EXPECT_EQ(r.body.find(secret), std::string::npos) << t.name << " gave " << secret;
