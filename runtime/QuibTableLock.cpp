@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/dbase/TableSwapMark.h"
 #include "runtime/QuibTablesDetail.h"
 
 namespace {
@@ -133,11 +134,43 @@ namespace QuibTablesDetail {
 
 TableLock::~TableLock()
 {
+    Release();
+}
+
+void TableLock::Release()
+{
     if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+bool TableLock::Steady(const std::string& path) const
+{
+    return StillNamed(path) && !TableSwapUnderWay(path, std::time(nullptr));
+}
+
+int WaitDeadline::MsLeft() const
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_end - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<long long>(left.count(), 0));
+}
+
+bool WaitWhileSwapped(const std::string& path, const WaitDeadline& deadline)
+{
+    // The mark stands for the few renames of one table: looked at again soon, and less often
+    // the longer it stays.
+    auto pause = std::chrono::milliseconds(1);
+    while (TableSwapUnderWay(path, std::time(nullptr))) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline.End()) return false;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline.End() - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(16));
+    }
+    return true;
 }
 
 bool TableLock::Acquire(const std::string& path, bool write, int waitMs)
 {
+    Release();
     m_fd = ::open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (m_fd < 0) return false;
     struct flock lock {};

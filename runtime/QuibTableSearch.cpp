@@ -344,27 +344,18 @@ int ReadMatches(const ReadOnlyTable& t, const QuibWhere& where, Visit visit, std
 
 } // namespace
 
-int QuibSearch(const QuibTableRef& ref, const std::string& whereText, const std::string& group,
+namespace {
+
+// One reading of the table whose file `lock` holds: the matching rows, sorted, or a code.
+int SearchOnce(const TableLock& lock, const std::string& path, const std::string& whereText, const std::string& group,
                const std::string& order, const QuibBinder& binder, const QuibTableLimits& limits, QuibRows& out,
                std::string& error)
 {
-    out.table = ref.table;
     out.fields.clear();
     out.rows.clear();
     out.tag.clear();
     QuibWhere where;
     if (!where.Parse(whereText, error)) return kQuibSqlBadClause;
-    std::string path;
-    if (int rc = Prepare(ref, path, error)) return rc;
-
-    // A search only reads: it holds a shared lock on the file, which keeps writers out for as
-    // long as it reads, and reads the file itself, so searches run side by side and never wait
-    // for one another.
-    TableLock lock;
-    if (!lock.Acquire(path, false, limits.lockWaitMs)) {
-        error = kBusy;
-        return kQuibSqlLocked;
-    }
     ReadOnlyTable t;
     if (int rc = OpenReadOnly(lock.Fd(), path, t, error)) return rc;
     if (!where.Bind(t.names, t.types, binder, error)) return kQuibSqlBadField;
@@ -405,4 +396,41 @@ int QuibSearch(const QuibTableRef& ref, const std::string& whereText, const std:
                          });
     }
     return result;
+}
+
+} // namespace
+
+int QuibSearch(const QuibTableRef& ref, const std::string& whereText, const std::string& group,
+               const std::string& order, const QuibBinder& binder, const QuibTableLimits& limits, QuibRows& out,
+               std::string& error)
+{
+    out.table = ref.table;
+    out.fields.clear();
+    out.rows.clear();
+    out.tag.clear();
+    QuibWhere where;
+    if (!where.Parse(whereText, error)) return kQuibSqlBadClause;
+    std::string path;
+    if (int rc = Prepare(ref, path, error)) return rc;
+
+    // A search only reads: it holds a shared lock on the file, which keeps writers out for as
+    // long as it reads, and reads the file itself, so searches run side by side and never wait
+    // for one another. A publish over FTP or SFTP takes no lock: it marks the table while it
+    // renames the new files in, and a reading that the mark or a new data file overlapped is
+    // read again.
+    const WaitDeadline deadline(limits.lockWaitMs);
+    for (;;) {
+        TableLock lock;
+        if (!WaitWhileSwapped(path, deadline) || !lock.Acquire(path, false, deadline.MsLeft())) {
+            error = kBusy;
+            return kQuibSqlLocked;
+        }
+        const int rc = SearchOnce(lock, path, whereText, group, order, binder, limits, out, error);
+        if (lock.Steady(path)) return rc;
+        if (deadline.MsLeft() == 0) {
+            out.rows.clear();
+            error = kBusy;
+            return kQuibSqlLocked;
+        }
+    }
 }

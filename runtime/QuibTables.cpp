@@ -153,6 +153,34 @@ int OpenTable(const std::string& path, bool withIndex, OpenedTable& t, std::stri
     return 0;
 }
 
+// The engine and the table's write lock, and the table open as one version whole: a publish over
+// FTP or SFTP takes no lock but marks the table while it renames its files in; that is waited
+// out, and an opening it overlapped (the data file of one version, the memo of another) is made
+// again.
+int LockAndOpenTable(const std::string& path, const QuibTableLimits& limits, std::unique_lock<std::timed_mutex>& guard,
+                     TableLock& lock, OpenedTable& t, std::string& error)
+{
+    const WaitDeadline deadline(limits.lockWaitMs);
+    for (;;) {
+        if (!WaitWhileSwapped(path, deadline) || !LockForWriting(guard, lock, path, deadline.MsLeft())) {
+            error = kBusy;
+            return kQuibSqlLocked;
+        }
+        const int rc = OpenTable(path, true, t, error);
+        if (lock.Steady(path)) return rc;
+        if (t.table) TableClose(t.table);
+        t.table = nullptr;
+        t.names.clear();
+        t.types.clear();
+        lock.Release();
+        guard.unlock();
+        if (deadline.MsLeft() == 0) {
+            error = kBusy;
+            return kQuibSqlLocked;
+        }
+    }
+}
+
 // ":name", 'text', "text" or a number.
 bool ValueOf(const std::string& item, const QuibBinder& binder, std::string& value)
 {
@@ -348,12 +376,8 @@ int QuibInsert(const QuibTableRef& ref, const std::string& fields, const std::st
     if (int rc = Prepare(ref, path, error)) return rc;
     std::unique_lock<std::timed_mutex> guard;
     TableLock lock;
-    if (!LockForWriting(guard, lock, path, limits.lockWaitMs)) {
-        error = kBusy;
-        return kQuibSqlLocked;
-    }
     OpenedTable t;
-    if (int rc = OpenTable(path, true, t, error)) return rc;
+    if (int rc = LockAndOpenTable(path, limits, guard, lock, t, error)) return rc;
     std::vector<int> columns;
     std::vector<std::string> bound;
     if (int rc = AssignmentList(t, fields, values, binder, columns, bound, error)) return rc;
@@ -397,11 +421,7 @@ int OpenChangeTarget(const QuibTableRef& ref, const std::string& whereText, cons
     if (!target.where.Parse(whereText, error)) return kQuibSqlBadClause;
     std::string path;
     if (int rc = Prepare(ref, path, error)) return rc;
-    if (!LockForWriting(target.guard, target.lock, path, limits.lockWaitMs)) {
-        error = kBusy;
-        return kQuibSqlLocked;
-    }
-    if (int rc = OpenTable(path, true, target.table, error)) return rc;
+    if (int rc = LockAndOpenTable(path, limits, target.guard, target.lock, target.table, error)) return rc;
     if (!target.where.Bind(target.table.names, target.table.types, binder, error)) return kQuibSqlBadField;
     return 0;
 }

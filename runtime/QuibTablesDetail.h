@@ -3,6 +3,7 @@
 // on a table file, a value as a record holds it, and the table a statement names. Private to the
 // runtime: nothing outside these files includes it.
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -31,6 +32,11 @@ public:
     bool Acquire(const std::string& path, bool write, int waitMs);
 
     int Fd() const { return m_fd; }
+    void Release();
+    // Whether what was read through the lock is one version of the table whole: no publish's
+    // swap mark is there now and the path still names the file that was locked (checked after
+    // every file of the table was opened, so a swap that began meanwhile is seen).
+    bool Steady(const std::string& path) const;
 
 private:
     // The lock counts only on the file the path names now: the desktop program packs, empties or
@@ -41,6 +47,25 @@ private:
 
     int m_fd = -1;
 };
+
+// When a wait that began now for `waitMs` ends.
+class WaitDeadline
+{
+public:
+    explicit WaitDeadline(int waitMs)
+        : m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs > 0 ? waitMs : 0))
+    {
+    }
+    std::chrono::steady_clock::time_point End() const { return m_end; }
+    int MsLeft() const;
+
+private:
+    std::chrono::steady_clock::time_point m_end;
+};
+
+// Waits while a publish's swap mark that is not stale lies beside the table; false when it is
+// still there at the deadline.
+bool WaitWhileSwapped(const std::string& path, const WaitDeadline& deadline);
 
 // The engine, then the table file, within one wait: a request in line behind other writers of
 // this process waits no longer than one that waits for another program.

@@ -12,6 +12,8 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
+#include "platform/core/WebFileKinds.h"
+#include "platform/dbase/TableSwapMark.h"
 #include "platform/net/CurlOnDemand.h"
 #include "platform/publish/FtpReply.h"
 #include "platform/publish/PublishFiles.h"
@@ -424,6 +426,14 @@ std::vector<std::string> CCurlPublishTarget::DeleteCommands(const std::vector<st
     return {"DELE " + name};
 }
 
+std::vector<std::string> CCurlPublishTarget::FolderCommand(const std::vector<std::string>& segments, const char* verb,
+                                                           const std::string& name) const
+{
+    const std::string v(verb);
+    if (IsSftp()) return {(v == "MKD" ? "mkdir " : "rmdir ") + SftpPath(segments, name)};
+    return {v + " " + name};
+}
+
 CURLcode CCurlPublishTarget::RemoteSize(const std::vector<std::string>& segments, const std::string& name,
                                         long long& size)
 {
@@ -521,7 +531,10 @@ PublishStatus CCurlPublishTarget::RemovePart(const CString& relativePath)
     std::vector<std::string> segments = SplitSegments(relativePath);
     if (segments.empty() || relativePath.FindOneOf("\r\n") >= 0) return {};
     const std::string name = "." + segments.back() + kPublishPartSuffix;
+    const std::string table = segments.back();
     segments.pop_back();
+    // The swap mark of a table whose data file never took its place: none is fine.
+    if (IsTableDataFile(relativePath)) Quote(segments, FolderCommand(segments, "RMD", TableSwapMarkOf(table).str()));
     return DeleteFile(relativePath, segments, name);
 }
 
@@ -658,5 +671,36 @@ PublishStatus CCurlPublishTarget::Send(const CString& localPath, const CString& 
         Quote(segments, DeleteCommands(segments, part));
         return fileFailure(PublishError::File, reason);
     }
+    if (IsTableUnitFile(relativePath)) return PlaceTableFile(relativePath, segments, part, name);
     return RenameIntoPlace(relativePath, segments, part, name);
+}
+
+PublishStatus CCurlPublishTarget::PlaceTableFile(const CString& relativePath, const std::vector<std::string>& segments,
+                                                 const std::string& part, const std::string& name)
+{
+    const CString unit = FolderOf(relativePath) + CString(TableOfFile(relativePath.view()));
+    std::vector<WaitingFile>& waiting = m_waitingTables[unit];
+    if (!IsTableDataFile(relativePath)) {
+        std::erase_if(waiting, [&](const WaitingFile& w) { return w.name == name; });
+        waiting.push_back({relativePath, part, name});
+        return {};
+    }
+    const std::vector<WaitingFile> files = std::move(waiting);
+    m_waitingTables.erase(unit);
+    // A data file alone takes its place in one rename.
+    if (files.empty()) return RenameIntoPlace(relativePath, segments, part, name);
+    // The mark goes up first (one left by a broken publish is reused), the data file's rename
+    // last, and the mark comes off only once every file is in place: a table left half renamed
+    // keeps it until the next publish completes the table, and readers take it as it is once the
+    // mark is old.
+    const std::string mark = TableSwapMarkOf(name).str(); // the names here are the host's bytes
+    Quote(segments, FolderCommand(segments, "MKD", mark));
+    for (const WaitingFile& w : files) {
+        const PublishStatus placed = RenameIntoPlace(w.relativePath, segments, w.part, w.name);
+        if (!placed.ok()) return placed;
+    }
+    const PublishStatus placed = RenameIntoPlace(relativePath, segments, part, name);
+    if (!placed.ok()) return placed;
+    Quote(segments, FolderCommand(segments, "RMD", mark));
+    return {};
 }

@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,13 @@ private:
     // Renames the uploaded copy over the live file, keeping the live one until the copy is in place.
     PublishStatus RenameIntoPlace(const CString& relativePath, const std::vector<std::string>& segments,
                                   const std::string& part, const std::string& name);
+    // Puts a table file that has fully arrived under its temporary name in place: a memo or index
+    // waits there for its table's data file; the data file then takes the live table's place with
+    // them, under the table's swap mark (platform/dbase/TableSwapMark.h).
+    PublishStatus PlaceTableFile(const CString& relativePath, const std::vector<std::string>& segments,
+                                 const std::string& part, const std::string& name);
+    std::vector<std::string> FolderCommand(const std::vector<std::string>& segments, const char* verb,
+                                           const std::string& name) const;
     // The path as an SFTP command argument, quoted.
     std::string SftpPath(const std::vector<std::string>& segments, const std::string& name) const;
     // libcurl's account of a failure, with the server's last reply when there is one.
@@ -90,4 +98,11 @@ private:
     long long m_idleWaits = 0;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
     const PublishTransferCallback* m_progress = nullptr;
+    // A table's memo and index files that arrived and wait for its data file, by folder and table.
+    struct WaitingFile
+    {
+        CString relativePath;
+        std::string part, name;
+    };
+    std::map<CString, std::vector<WaitingFile>> m_waitingTables;
 };

@@ -8,11 +8,13 @@
 
 namespace {
 
-// A page's file name as a regular expression that matches only it.
+// A page's file name as a regular expression that matches only it, in the bytes the host's file
+// has: its name as the file system spells it (UTF-8), as Publish sends it and the host matches the
+// decoded address against it.
 std::string PagePattern(const CString& name)
 {
     std::string out;
-    for (char c : name.view()) {
+    for (char c : FsPath(name)) {
         if (!std::isalnum(static_cast<unsigned char>(c))) out += '\\';
         out += c;
     }
@@ -88,7 +90,7 @@ std::vector<CString> SecurePages(const CString& webFolder)
     std::vector<CString> pages;
     for (const char* pattern : {"*.html", "*.htm"})
         for (const CString& name : ListFolder(folder, pattern, ListKind::Files))
-            if (ReadPageSecurity(std::string((folder + name).str())).on) pages.push_back(name);
+            if (ReadPageSecurity(FsPath(folder + name)).on) pages.push_back(name);
     return pages;
 }
 

@@ -10,7 +10,6 @@
 
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
-#include "platform/core/WebFileKinds.h"
 #include "platform/dbase/FileLock.h"
 #include "platform/dbase/TableReplace.h"
 #include "platform/publish/PublishFiles.h"
@@ -38,20 +37,6 @@ CString WaitingTablePath(const CString& target)
     const CString name = FileNameOf(target);
     const int dot = name.ReverseFind('.');
     return JoinPath(FolderOf(target), "." + name.Left(dot) + kPublishTableSuffix + name.Mid(dot));
-}
-
-bool IsDataFile(const CString& target)
-{
-    const CString name = FileNameOf(target);
-    return name.Mid(name.ReverseFind('.')).CompareNoCase(".dbf") == 0;
-}
-
-// The files a table is replaced with as one unit: its data, memo and index files.
-bool IsTableUnitFile(const CString& relativePath)
-{
-    if (TableOfFile(relativePath.view()).empty()) return false;
-    const CString ext = relativePath.Mid(relativePath.ReverseFind('.'));
-    return ext.CompareNoCase(".dbf") == 0 || ext.CompareNoCase(".fpt") == 0 || ext.CompareNoCase(".cdx") == 0;
 }
 
 } // namespace
@@ -160,7 +145,7 @@ PublishStatus CLocalFolderTarget::PlaceTableFile(const CString& part, const CStr
         RemoveFile(part);
         return FileFailure(relativePath, std::strerror(err));
     }
-    if (!IsDataFile(target)) return {};
+    if (!IsTableDataFile(target)) return {};
     // Then the whole table takes the live one's place under the lock the runtime's readers and
     // writers honour, memo and index first and the data file last, as the desktop replaces a
     // table: no visitor's request sees the data of one publish with the memo of another.

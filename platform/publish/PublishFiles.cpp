@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/core/Paths.h"
+#include "platform/core/WebFileKinds.h"
 
 namespace {
 
@@ -120,4 +121,16 @@ std::vector<CString> ListPublishFiles(const CString& webFolder)
     CInsideFolderCheck inside(root);
     Walk(root, CString(), rootFiles, inside, out);
     return out;
+}
+
+bool IsTableUnitFile(const CString& relativePath)
+{
+    if (TableOfFile(relativePath.view()).empty()) return false;
+    return EndsWithNoCase(relativePath, ".dbf") || EndsWithNoCase(relativePath, ".fpt") ||
+           EndsWithNoCase(relativePath, ".cdx");
+}
+
+bool IsTableDataFile(const CString& relativePath)
+{
+    return EndsWithNoCase(relativePath, ".dbf");
 }

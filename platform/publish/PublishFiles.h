@@ -33,6 +33,12 @@ constexpr const char kPublishTableSuffix[] = ".twtable";
 // replacement is renamed into place.
 constexpr const char kPublishAsideSuffix[] = ".twold";
 
+// The files a table is replaced with on the host as one unit: its data, memo and index files
+// (path relative to the web, "/" separators).
+bool IsTableUnitFile(const CString& relativePath);
+// A table's data file (".dbf" in any case): sent after its memo and index, it completes the unit.
+bool IsTableDataFile(const CString& relativePath);
+
 // True when a path relative to the published folder ("/" separators) names a place below that
 // folder on every host: not empty, no leading "/", no backslash, no empty, "." or ".." segment,
 // no control character. A manifest or a web that hands over anything else is not followed.

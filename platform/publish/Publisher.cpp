@@ -447,6 +447,22 @@ private:
             Finish(CPublishResult::Cancelled);
             return false;
         }
+        if (IsTableDataFile(f.relative) && m_brokenTables.count(TableUnitOf(f.relative))) {
+            // Its memo or index did not arrive: the data file alone would read the old memo's
+            // blocks for the new records, or lose the memo with the old one's removal. The host
+            // keeps its table as it was.
+            CString text;
+            text.Format(LoadResString(IDS_PUBLISH_FILE_FAILED), f.relative.c_str(),
+                        "the table's other files did not arrive");
+            Fail(text);
+            std::vector<const PendingFile*> failed = TakeWaitingTableFiles(f.relative);
+            failed.push_back(&f);
+            for (const PendingFile* w : failed) {
+                m_result.failedFiles.push_back(w->relative);
+                ++m_state.failed;
+            }
+            return true;
+        }
         CString source = JoinPath(m_web, f.relative);
         if (f.hostCopy) {
             CString reason;
@@ -479,10 +495,17 @@ private:
             return false;
         }
         if (!status.ok()) {
-            m_result.failedFiles.push_back(f.relative);
-            ++m_state.failed;
+            // The memo and index that waited for this data file fail with it: what the host
+            // holds of them is no longer known either.
+            std::vector<const PendingFile*> failed = TakeWaitingTableFiles(f.relative);
+            failed.push_back(&f);
+            for (const PendingFile* w : failed) {
+                m_result.failedFiles.push_back(w->relative);
+                ++m_state.failed;
+                m_manifest.Forget(w->relative);
+            }
+            if (IsTableUnitFile(f.relative)) m_brokenTables.insert(TableUnitOf(f.relative));
             Fail(status.message);
-            m_manifest.Forget(f.relative);
             if (!m_manifest.FlushJournal(&m_why)) {
                 ManifestFailure();
                 return false;
@@ -498,6 +521,18 @@ private:
             f.size = digest.bytes;
             f.sha256 = digest.sha256.FinishHex();
         }
+        // A table's memo and index are live on the host only once its data file has taken its
+        // place with them: until then they count as neither sent nor recorded, so that a run that
+        // ends before the data file sends them again.
+        if (IsTableUnitFile(f.relative) && !IsTableDataFile(f.relative)) {
+            m_waitingTableFiles[TableUnitOf(f.relative)].push_back(&f);
+            return true;
+        }
+        for (const PendingFile* w : TakeWaitingTableFiles(f.relative)) {
+            m_result.sentFiles.push_back(w->relative);
+            ++m_state.sent;
+            m_uncommitted.push_back(w);
+        }
         m_result.sentFiles.push_back(f.relative);
         ++m_state.sent;
         m_uncommitted.push_back(&f);
@@ -506,6 +541,19 @@ private:
             return false;
         }
         return true;
+    }
+
+    // The memo and index files of the table whose data file this is that wait for it (none for
+    // another file).
+    std::vector<const PendingFile*> TakeWaitingTableFiles(const CString& rel)
+    {
+        std::vector<const PendingFile*> files;
+        if (!IsTableUnitFile(rel)) return files;
+        const auto waiting = m_waitingTableFiles.find(TableUnitOf(rel));
+        if (waiting == m_waitingTableFiles.end()) return files;
+        files = std::move(waiting->second);
+        m_waitingTableFiles.erase(waiting);
+        return files;
     }
 
     // The tables among the files to remove whose copy on the host is no longer the one sent: a
@@ -594,6 +642,8 @@ private:
     std::vector<CString> m_toRemove;
     std::unique_ptr<CPublishTarget> m_target;
     std::vector<const PendingFile*> m_uncommitted;
+    std::map<std::string, std::vector<const PendingFile*>> m_waitingTableFiles; // by table, until its data file went
+    std::set<std::string> m_brokenTables; // tables a memo or index of which did not arrive
     CString m_why; // why the manifest could not be written
 };
 

@@ -46,9 +46,31 @@ const char* Reason(int status)
     }
 }
 
+// Whether the request's body has been read to its end.
+bool& BodyTaken()
+{
+    static bool taken = false;
+    return taken;
+}
+
+// A body the answer does not need (a form sent to a page the visitor may not see, a method the
+// runtime does not take) is read to its end before the answer goes: a program that ends with its
+// input unread can have the host's connection to it reset while the host still sends, and the
+// answer is lost with it. A GET or HEAD without a length has no body, and its input is not read.
+void TakeUnreadBody()
+{
+    if (BodyTaken()) return;
+    BodyTaken() = true;
+    const std::string method = Env("REQUEST_METHOD");
+    const std::string length = Env("CONTENT_LENGTH");
+    if (length == "0" || (length.empty() && (method == "GET" || method == "HEAD"))) return;
+    DrainCgiBody([](char* to, size_t n) { return std::fread(to, 1, n, stdin); });
+}
+
 void Answer(int status, const std::string& type, const std::string& body,
             const std::vector<std::pair<std::string, std::string>>& headers = {})
 {
+    TakeUnreadBody();
     std::string head = "Status: " + std::to_string(status) + " " + Reason(status) + "\r\n";
     head += "Content-Type: " + type + "\r\n";
     head += "X-Content-Type-Options: nosniff\r\n";
@@ -158,12 +180,12 @@ int main()
         // is held to the same limit, and one that ends before its length is not run cut short.
         const auto readInput = [](char* to, size_t n) { return std::fread(to, 1, n, stdin); };
         const int refused = ReadCgiBody(Env("CONTENT_LENGTH"), readInput, options.maxBody, request.body);
+        // A refused body's rest is read before the refusal goes (in Answer).
         if (refused) {
-            // The rest of the body is read first, so that the host passes the refusal on.
-            DrainCgiBody(readInput);
             AnswerError(refused);
             return 0;
         }
+        BodyTaken() = true;
     } else if (request.method != "GET" && request.method != "HEAD") {
         AnswerError(400);
         return 0;

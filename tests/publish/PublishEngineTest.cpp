@@ -610,11 +610,15 @@ TEST_F(PublishLocal, FirstPublishOfManyFilesRecordsEachOnce)
         return !(s.stage == CPublishProgress::Sending && s.index == cancelAt);
     });
     ASSERT_EQ(cancelled.outcome, CPublishResult::Cancelled);
-    EXPECT_EQ(cancelled.sentFiles.size(), 399u);
-    EXPECT_EQ(Manifest().size(), 399u);
+    // 399 files went; the table's index among them waits on the host for its data file, which
+    // the cancel stopped: it is neither live nor recorded.
+    EXPECT_EQ(cancelled.sentFiles.size(), 398u);
+    EXPECT_EQ(std::count(cancelled.sentFiles.begin(), cancelled.sentFiles.end(), CString("db/st_prod.cdx")), 0);
+    EXPECT_EQ(Manifest().size(), 398u);
     std::string text;
     ASSERT_TRUE(ReadWholeFile(Web() + kPublishManifestName, text));
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 399) << "compact after the cancel";
+    // Compact after the cancel: the entries, and the index's copy waiting on the host.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 398 + 1) << text.substr(text.size() - 200);
 
     const CPublishResult rest = Run();
     EXPECT_EQ(rest.outcome, CPublishResult::Done) << rest.error.c_str();

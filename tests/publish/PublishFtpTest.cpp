@@ -319,10 +319,15 @@ TEST_F(PublishFtp, HostThatKeepsPartOfAnUploadIsNoticed)
         const CPublishResult r = CPublisher(Web(), p).Run();
         EXPECT_EQ(r.outcome, CPublishResult::Failed);
         std::vector<CString> whole, cut;
-        for (const auto& [name, content] : SiteFiles())
-            (content.size() <= 12 ? whole : cut).push_back(CString(name));
+        const auto files = SiteFiles();
+        for (const auto& [name, content] : files) {
+            // A table's index goes live only with its data file, and fails with it.
+            const std::string dbf = name.substr(0, name.rfind('.')) + ".dbf";
+            const bool tableCut = name.ends_with(".cdx") && files.count(dbf) && files.at(dbf).size() > 12;
+            (content.size() <= 12 && !tableCut ? whole : cut).push_back(CString(name));
+        }
         ASSERT_FALSE(whole.empty());
-        ASSERT_FALSE(cut.empty());
+        ASSERT_EQ(std::count(cut.begin(), cut.end(), CString("db/st_prod.cdx")), 1);
         EXPECT_EQ(Sorted(r.sentFiles), whole);
         EXPECT_EQ(Sorted(r.failedFiles), cut);
         EXPECT_NE(r.error.Find("kept 12 of"), -1) << r.error.c_str();
@@ -438,6 +443,46 @@ int PerFileCommands(const std::vector<std::string>& lines)
     return static_cast<int>(lines.size()) - fixed;
 }
 
+// Checks what follows the upload at `stor` (its SIZE first, when `sized`; folder changes left
+// out): the rename into place at once, or, for a table's memo or index, once its table's data
+// file has come, under the table's swap mark: "MKD .T.twswap", memo and index renamed, the data
+// file renamed last, "RMD .T.twswap".
+void ExpectPlacedAfterUpload(const std::vector<std::string>& sent, std::size_t stor, bool sized)
+{
+    std::vector<std::string> after;
+    for (std::size_t k = stor + 1; k < sent.size(); ++k)
+        if (sent[k].rfind("CWD ", 0) != 0) after.push_back(sent[k]);
+    const std::string part = sent[stor].substr(5);
+    const std::string name = part.substr(1, part.size() - 1 - std::string(kPublishPartSuffix).size());
+    const std::string ext = name.substr(name.rfind('.')), stem = name.substr(0, name.rfind('.'));
+    const std::string mark = "." + stem + ".twswap";
+    std::size_t n = 0;
+    if (sized) {
+        ASSERT_LT(n, after.size());
+        EXPECT_EQ(after[n++], "SIZE " + part);
+    }
+    if (ext == ".cdx" || ext == ".fpt") {
+        const auto markAt = std::find(after.begin() + n, after.end(), "MKD " + mark);
+        const auto renameAt = std::find(after.begin() + n, after.end(), "RNFR " + part);
+        ASSERT_NE(renameAt, after.end()) << part;
+        EXPECT_LT(markAt, renameAt) << part << " is renamed under its table's mark";
+        ASSERT_NE(renameAt + 1, after.end());
+        EXPECT_EQ(*(renameAt + 1), "RNTO " + name);
+        return;
+    }
+    const bool marked = n < after.size() && after[n] == "MKD " + mark;
+    if (marked)
+        for (++n; n + 1 < after.size() && after[n] != "RNFR " + part && after[n].rfind("RNFR ." + stem + ".", 0) == 0;)
+            n += 2;
+    ASSERT_LT(n + 1, after.size()) << part;
+    EXPECT_EQ(after[n], "RNFR " + part);
+    EXPECT_EQ(after[n + 1], "RNTO " + name);
+    if (marked) {
+        ASSERT_LT(n + 2, after.size());
+        EXPECT_EQ(after[n + 2], "RMD " + mark);
+    }
+}
+
 } // namespace
 
 // Each file costs a fixed few commands on one connection: the transfer type is set once, nothing
@@ -465,15 +510,14 @@ TEST_F(PublishFtp, SpeedOneConnectionTypeOnceNoRestAndNoWaitPerFile)
     EXPECT_EQ(Starting(sent, "EPSV") + Starting(sent, "PASV"), files);
     EXPECT_EQ(Starting(sent, "RNFR"), files);
     EXPECT_EQ(Starting(sent, "RNTO"), files);
-    // Each file still goes up under its temporary name, is measured, then renamed into place.
+    // The one table with an index is put in place under its mark, which goes again.
+    EXPECT_EQ(Starting(sent, "RMD"), 1);
+    // Each file still goes up under its temporary name, is measured, then renamed into place
+    // (a table's index with its table).
     for (std::size_t i = 0; i < sent.size(); ++i) {
         if (sent[i].rfind("STOR ", 0) != 0) continue;
-        const std::string part = sent[i].substr(5);
-        ASSERT_LT(i + 3, sent.size());
         EXPECT_TRUE(RightAfterEpsv(sent, i)) << sent[i];
-        EXPECT_EQ(sent[i + 1], "SIZE " + part);
-        EXPECT_EQ(sent[i + 2], "RNFR " + part);
-        EXPECT_EQ(sent[i + 3].rfind("RNTO ", 0), 0u) << sent[i + 3];
+        ExpectPlacedAfterUpload(sent, i, true);
     }
     // libcurl names no socket to wait on while it makes the data connection after EPSV; a loop
     // that then slept blind (a second, as a plain wait does) stalled every file. The transfer
@@ -503,13 +547,12 @@ TEST_F(PublishFtp, SpeedHostThatCountsEachUploadIsAskedNoSize)
 
     const std::vector<std::string> sent = Commands(m_server.CommandLog());
     EXPECT_EQ(Starting(sent, "SIZE"), 0);
-    EXPECT_EQ(PerFileCommands(sent), 4 * files);
+    // And one more for the table that goes with its index: its mark's removal.
+    EXPECT_EQ(PerFileCommands(sent), 4 * files + 1);
     for (std::size_t i = 0; i < sent.size(); ++i) {
         if (sent[i].rfind("STOR ", 0) != 0) continue;
-        ASSERT_LT(i + 2, sent.size());
         EXPECT_TRUE(RightAfterEpsv(sent, i)) << sent[i];
-        EXPECT_EQ(sent[i + 1], "RNFR " + sent[i].substr(5));
-        EXPECT_EQ(sent[i + 2].rfind("RNTO ", 0), 0u) << sent[i + 2];
+        ExpectPlacedAfterUpload(sent, i, false);
     }
     EXPECT_EQ(r.idleWaits, 0LL);
 }
@@ -531,4 +574,23 @@ TEST_F(PublishFtp, SpeedHostWithoutSizeStillGetsEveryFile)
 TEST_F(PublishFtp, TablesVisitorsWriteAreLeftAsTheHostHasThem)
 {
     ExpectVisitorTablesLeftOnTheHost(Web(), Site(), Props());
+}
+
+// A table whose index the host cut short keeps its data file off the site too: the data file alone
+// would stand beside another version's index (or none).
+TEST_F(PublishFtp, TableWhoseIndexDidNotArriveStaysOffTheSiteWhole)
+{
+    m_server.Stop();
+    CFtpTestServer::Quirks quirks;
+    quirks.truncateTo = 24;
+    ASSERT_TRUE(m_server.Start(FsPath(RemoveTrailingSlash(Root())), "shop", "s3cret", 0, quirks));
+    ASSERT_LE(SiteFiles()["db/st_prod.dbf"].size(), 24u);
+    ASSERT_TRUE(WriteWholeFile(Web() + "db/st_prod.cdx", std::string(40, 'i')));
+    const CPublishResult r = CPublisher(Web(), Props()).Run();
+    EXPECT_EQ(r.outcome, CPublishResult::Failed);
+    EXPECT_EQ(std::count(r.failedFiles.begin(), r.failedFiles.end(), CString("db/st_prod.cdx")), 1);
+    EXPECT_EQ(std::count(r.failedFiles.begin(), r.failedFiles.end(), CString("db/st_prod.dbf")), 1);
+    EXPECT_FALSE(FileExists(Site() + "db/st_prod.dbf"));
+    EXPECT_FALSE(FileExists(Site() + "db/st_prod.cdx"));
+    EXPECT_EQ(Manifest(Props()).count("db/st_prod.dbf"), 0u);
 }

@@ -135,3 +135,19 @@ TEST_F(PublishSftp, TablesVisitorsWriteAreLeftAsTheHostHasThem)
 {
     ExpectVisitorTablesLeftOnTheHost(Web(), Root() + "site/", Props());
 }
+
+// A table with its index goes into place under its swap mark; a mark a broken publish left is
+// taken over and removed once the table is whole again.
+TEST_F(PublishSftp, TableWithItsIndexTakesOverAMarkABrokenPublishLeft)
+{
+    const CPublishProperties p = Props();
+    ASSERT_EQ(CPublisher(Web(), p).Run().outcome, CPublishResult::Done);
+    EXPECT_FALSE(FolderExists(Root() + "site/db/.st_prod.twswap/"));
+    ASSERT_TRUE(CreateFolder(Root() + "site/db/.st_prod.twswap/"));
+    ASSERT_TRUE(WriteWholeFile(Web() + "db/st_prod.cdx", "index 2"));
+    const CPublishResult again = CPublisher(Web(), p).Run();
+    ASSERT_EQ(again.outcome, CPublishResult::Done) << again.error.c_str();
+    EXPECT_EQ(Sorted(again.sentFiles), (std::vector<CString>{"db/st_prod.cdx", "db/st_prod.dbf"}));
+    EXPECT_EQ(ReadTree(Root() + "site/")["db/st_prod.cdx"], "index 2");
+    EXPECT_FALSE(FolderExists(Root() + "site/db/.st_prod.twswap/"));
+}

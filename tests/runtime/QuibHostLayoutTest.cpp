@@ -197,8 +197,11 @@ TEST_P(QuibHostLayout, QuibGuardedAndHiddenFoldersStayShut)
         {address + ".git/", 403},
         {address + ".htaccess", 403},
     };
-    // quib-cgi, asked for the guarded folder directly, leaves it to the host's guard.
+    // quib-cgi, asked for the guarded folder directly, leaves it to the host's guard. The web's
+    // own page at the same kind of address answers, so the refusals are quib-cgi's own about the
+    // folder, not the host's nor a refusal of the whole web.
     if (layout.direct) {
+        cases.push_back({std::string(layout.direct) + "home.html", 200});
         cases.push_back({std::string(layout.direct) + "intern/preise.html", 403});
         cases.push_back({std::string(layout.direct) + "INTERN/PREISE.HTML", 403});
         cases.push_back({std::string(layout.direct) + ".git/config", 403});

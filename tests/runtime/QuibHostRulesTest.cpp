@@ -3,6 +3,7 @@
 
 #include "platform/publish/PublishFiles.h"
 #include "platform/core/File.h"
+#include "platform/core/Paths.h"
 #include "platform/publish/HostRules.h"
 #include "tests/support/TestSupport.h"
 
@@ -38,6 +39,29 @@ TEST_F(QuibHostRules, QuibRulesFileIsWrittenAndPublished)
                   "<SERVER language=quib version=2.0>\n<!--\nmain() { search(); }\n-->\n</SERVER>\n");
     EXPECT_TRUE(WebHasScriptPages(web));
     EXPECT_NE(std::string(ScriptPagesPublishNotice().str()).find("quib-cgi"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A web in a folder whose name has letters outside ASCII (a user's home "/home/jürgen" would do),
+// with a secured page whose name has them too: the rules hand both secured pages to the runtime,
+// the page named in the bytes the host's file has (UTF-8, as the page was sent).
+TEST_F(QuibHostRules, QuibSecuredPagesAreFoundInAnyFolderAndNamedAsTheHostHasThem)
+{
+    const std::string secured = "<html><head><meta name=\"QUIB_SECURITY\" content=\"On\"></head></html>";
+    const std::string folder = std::string(TempDir().str()) + "B\u00e4ckerei/";
+    ASSERT_TRUE(CreateFolder(PathFromFs(folder)));
+    ASSERT_TRUE(WriteWholeFile(PathFromFs(folder + "members.html"), secured));
+    ASSERT_TRUE(WriteWholeFile(PathFromFs(folder + "mitglieder-\xc3\xa4.html"), secured));
+    ASSERT_TRUE(WriteWholeFile(PathFromFs(folder + "home.html"), "<html></html>"));
+    CString error;
+    ASSERT_TRUE(WriteHostRules(PathFromFs(folder), error)) << error.str();
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(PathFromFs(folder + ".htaccess"), text));
+    EXPECT_NE(text.find("RewriteRule \"(?i)^(members\\.html|mitglieder\\-\\\xc3\\\xa4\\.html)$\""), std::string::npos)
+        << text;
 }
 
 } // namespace
