@@ -291,10 +291,10 @@ CUserResult FinishStoreWizard(CStoreProductFieldsModel& fields, const CStoreFiel
         if (FileHasBytes(formPage)) {
             files.Remember(formPage);
             // A page without its markers was warned about and left alone.
-            const CUserResult written =
+            const CResult<FormPageWrite> written =
                 WriteOrderFormPage(formPage, kOrderFormBeginMarker, kOrderFormEndMarker, orderFields);
             told.TakeNotices(written);
-            if (written.code == 1) return fail(formPage);
+            if (written.code() == FormPageWrite::NotLoaded) return fail(formPage);
         }
         const CString confirmPage = web + kStoreOrderConfirmPage;
         if (FileHasBytes(confirmPage)) {

@@ -251,33 +251,33 @@ int IndexOf(const CTagDocument& doc, const CTagRecord* rec)
     return -1;
 }
 
-// What the document has to say, as notices; a failure with `code`.
-CUserResult DocumentFailure(CTagDocument& doc, int code)
+// What the document has to say, as notices; a failure as `outcome`.
+CResult<FormPageWrite> DocumentFailure(CTagDocument& doc, FormPageWrite outcome)
 {
-    CUserResult told;
+    CResult<FormPageWrite> told;
     for (const CTagDocMessage& message : doc.TakeMessages())
         told.Tell(message.text);
-    return std::move(told.Fail(code));
+    return std::move(told.End(outcome));
 }
 
 } // namespace
 
-CUserResult UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char* endMarker,
-                            const std::vector<const CFormFieldData*>& fields, const CString& savePath)
+CResult<FormPageWrite> UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char* endMarker,
+                                       const std::vector<const CFormFieldData*>& fields, const CString& savePath)
 {
     CTagDocument doc(pagePath);
-    if (!doc.Load()) return CUserResult().Fail(kFormBlockNotLoaded);
+    if (!doc.Load()) return CResult<FormPageWrite>().End(FormPageWrite::NotLoaded);
     int begin = -1, end = -1;
-    if (!doc.FindMarkers(begin, end, beginMarker, endMarker)) return DocumentFailure(doc, kFormBlockNotUpdated);
+    if (!doc.FindMarkers(begin, end, beginMarker, endMarker)) return DocumentFailure(doc, FormPageWrite::NotUpdated);
     int formStart = -1, formEnd = -1;
     for (int i = 0; i < doc.GetRecordCount(); ++i) {
         const CTagRecord* rec = doc.m_arRecords[static_cast<size_t>(i)].get();
         if (!rec || rec->GetTagId() != TAG_FORM) continue;
         if (!rec->m_bEnd) {
-            if (formStart != -1) return CUserResult().Fail(kFormBlockNotUpdated);
+            if (formStart != -1) return CResult<FormPageWrite>().End(FormPageWrite::NotUpdated);
             formStart = i;
         } else {
-            if (formStart == -1 || formEnd != -1) return CUserResult().Fail(kFormBlockNotUpdated);
+            if (formStart == -1 || formEnd != -1) return CResult<FormPageWrite>().End(FormPageWrite::NotUpdated);
             formEnd = i;
         }
     }
@@ -316,7 +316,9 @@ CUserResult UpdateFormBlock(const CString& pagePath, const char* beginMarker, co
     if (!submit) {
         // Without the button there is no place for new fields: the page is left as it was, and
         // the caller is told that the block could not be brought up to date.
-        return CUserResult().TellString(IDS_FORM_NO_SUBMIT).Fail(kFormBlockNotUpdated);
+        CResult<FormPageWrite> told;
+        told.TellString(IDS_FORM_NO_SUBMIT);
+        return std::move(told.End(FormPageWrite::NotUpdated));
     }
 
     CTagRecordInserter at(doc, IndexOf(doc, submit));
@@ -365,8 +367,8 @@ CUserResult UpdateFormBlock(const CString& pagePath, const char* beginMarker, co
         const int index = IndexOf(doc, rec);
         if (index >= 0) doc.DeleteAt(index);
     }
-    if (!doc.SaveAs(savePath.IsEmpty() ? pagePath : savePath)) return DocumentFailure(doc, kFormBlockNotLoaded);
-    return CUserResult();
+    if (!doc.SaveAs(savePath.IsEmpty() ? pagePath : savePath)) return DocumentFailure(doc, FormPageWrite::NotLoaded);
+    return {};
 }
 
 // ---- the store's order form and confirmation pages ----
@@ -399,13 +401,13 @@ bool IsMarker(const CTagRecord* rec, const char* marker)
 
 } // namespace
 
-CUserResult WriteOrderFormPage(const CString& pagePath, const char* beginMarker, const char* endMarker,
-                               const std::vector<const CFormFieldData*>& fields)
+CResult<FormPageWrite> WriteOrderFormPage(const CString& pagePath, const char* beginMarker, const char* endMarker,
+                                          const std::vector<const CFormFieldData*>& fields)
 {
     CTagDocument doc(pagePath);
-    if (!doc.Load()) return CUserResult().Fail(1);
+    if (!doc.Load()) return CResult<FormPageWrite>().End(FormPageWrite::NotLoaded);
     const int begin = doc.ClearBetweenMarkers(beginMarker, endMarker);
-    if (begin < 0) return DocumentFailure(doc, 2);
+    if (begin < 0) return DocumentFailure(doc, FormPageWrite::NotUpdated);
     CTagRecordInserter at(doc, begin + 1);
     InsertOrderTable(at, true, "left");
     const CRowLayout layout{true, true};
@@ -417,8 +419,8 @@ CUserResult WriteOrderFormPage(const CString& pagePath, const char* beginMarker,
         InsertFieldRow(at, *field, type, layout);
     }
     at.Add<CTagTable>(TRUE);
-    if (!doc.SaveAs(pagePath)) return DocumentFailure(doc, 1);
-    return CUserResult();
+    if (!doc.SaveAs(pagePath)) return DocumentFailure(doc, FormPageWrite::NotLoaded);
+    return {};
 }
 
 CUserResult WriteOrderConfirmPage(const CString& pagePath, const std::vector<const CFormFieldData*>& fields)
@@ -455,6 +457,6 @@ CUserResult WriteOrderConfirmPage(const CString& pagePath, const std::vector<con
         EndFieldRow(at, layout);
     }
     at.Add<CTagTable>(TRUE);
-    if (!doc.SaveAs(pagePath)) return DocumentFailure(doc, 1);
+    if (!doc.SaveAs(pagePath)) return DocumentFailure(doc, FormPageWrite::NotLoaded);
     return CUserResult();
 }

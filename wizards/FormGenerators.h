@@ -72,24 +72,29 @@ std::string MakeFormAdminScript();
 // missing, or the script is the copy of "default.quib" that building the web put in its place.
 bool FormAdminPageWanted(const CString& web);
 
+// What became of a page whose block of fields was rewritten.
+enum class FormPageWrite {
+    Written,   // brought in line with the fields and saved
+    NotLoaded, // the page cannot be loaded or saved
+    NotUpdated // its markers are missing or its form is damaged: left as it was
+};
+
 // Brings the form block of an existing page (between the marker comments, or the form that
 // straddles them) in line with the fields: new fields go in front of the last SUBMIT button,
 // existing controls are updated, controls of fields that are gone are taken out (a p_formdb
-// control stays). Saved to `savePath` (the page itself when empty). The result's code: 0 updated
-// and saved, kFormBlockNotLoaded the page cannot be loaded or saved, kFormBlockNotUpdated the
-// markers are missing or the form is damaged (no SUBMIT button); with either nothing is saved.
-// Its notices say why, where there is something to say.
-constexpr int kFormBlockNotLoaded = 1;
-constexpr int kFormBlockNotUpdated = 2;
-CUserResult UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char* endMarker,
-                            const std::vector<const CFormFieldData*>& fields, const CString& savePath = CString());
+// control stays). Saved to `savePath` (the page itself when empty). NotUpdated when the markers
+// are missing or the form is damaged (no SUBMIT button); unless Written nothing is saved. Its
+// notices say why, where there is something to say.
+CResult<FormPageWrite> UpdateFormBlock(const CString& pagePath, const char* beginMarker, const char* endMarker,
+                                       const std::vector<const CFormFieldData*>& fields,
+                                       const CString& savePath = CString());
 
 // The store's order form: the records between the markers are replaced by a table with one row
 // per field that can be ordered (no file or date-time field), each showing the server's field
-// reference. The result's code: 0 written, 1 the page cannot be loaded or saved, 2 the markers
-// are missing; its notices are what the page's reader and writer told.
-CUserResult WriteOrderFormPage(const CString& pagePath, const char* beginMarker, const char* endMarker,
-                               const std::vector<const CFormFieldData*>& fields);
+// reference. NotUpdated when the markers are missing; its notices are what the page's reader and
+// writer told.
+CResult<FormPageWrite> WriteOrderFormPage(const CString& pagePath, const char* beginMarker, const char* endMarker,
+                                          const std::vector<const CFormFieldData*>& fields);
 // The order confirmation: after its begin marker, up to the next comment, a table that lists
 // every non-system field's caption and reference. Fails, with a warning naming the markers,
 // when one is missing (nothing is saved), or when the page cannot be loaded or saved.

@@ -169,12 +169,13 @@ CUserResult FinishFormWizard(CFormDesignModel& design, CFormSaveSettings& settin
     bool ok = true;
     bool writeNew = true;
     if (FileHasBytes(page)) {
-        CUserResult updated = UpdateFormBlock(page, kFormBeginMarker, kFormEndMarker, form.fields, staged.Stage(page));
+        CResult<FormPageWrite> updated =
+            UpdateFormBlock(page, kFormBeginMarker, kFormEndMarker, form.fields, staged.Stage(page));
         if (updated.ok()) {
             writeNew = false;
         } else {
             staged.Drop(page);
-            const bool damaged = updated.code != kFormBlockNotLoaded;
+            const bool damaged = updated.code() != FormPageWrite::NotLoaded;
             Went(told, std::move(updated));
             // The user reads why before the question.
             writeNew = Decide(requests, CFormPageAnewRequest(damaged), told) == FormPageAnew::Write;

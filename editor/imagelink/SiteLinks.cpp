@@ -240,8 +240,9 @@ CUserResult MakeSiteRelativeLink(CString& link, const SiteLinkContext& context, 
             CUserResult imported = ImportImage(path, pageInWeb ? web : styles, ImportedImageName(path), link, requests);
             if (imported.ok()) return imported;
             TrimWebsiteMarker(link);
-            imported.code = 0; // the link is kept, as told
-            return imported;
+            CUserResult kept; // the link is kept, as told
+            kept.TakeNotices(std::move(imported));
+            return kept;
         }
     }
     TrimWebsiteMarker(link);

@@ -55,18 +55,16 @@ CUserResult& CUserResult::Tell(CUserNotice notice)
     return *this;
 }
 
-CUserResult& CUserResult::Fail(int failure)
+CUserResult& CUserResult::Fail()
 {
-    code = failure;
+    m_failed = true;
     return *this;
 }
 
 CUserResult& CUserResult::Take(CUserResult inner)
 {
-    const int failure = inner.code;
-    TakeNotices(std::move(inner));
-    if (code == 0) code = failure;
-    return *this;
+    if (!inner.ok()) m_failed = true;
+    return TakeNotices(std::move(inner));
 }
 
 CUserResult& CUserResult::TakeNotices(CUserResult inner)

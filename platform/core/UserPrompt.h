@@ -6,6 +6,7 @@
 // the result.
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/CString.h"
@@ -32,28 +33,58 @@ struct CUserNotice
     static CUserNotice OfBox(const MessageBoxRequest& box);
 };
 
-// The outcome of a step: a code (0 done; any other is the step's own reason) and the notices it
-// has for the user, in their order. The window layer shows them (ShowUserResult) once the step
-// is back; a test reads them.
+// The outcome of a step: whether it was done, and the notices it has for the user, in their
+// order. The window layer shows them (ShowUserResult) once the step is back; a test reads them.
+// A step whose callers tell its failures apart returns a CResult of its own outcome instead.
 struct CUserResult
 {
-    int code = 0;
     std::vector<CUserNotice> notices;
 
-    bool ok() const { return code == 0; }
+    bool ok() const { return !m_failed; }
     // Adds a notice (a text, or a string of the table).
     CUserResult& Tell(const CString& text, NoticeKind kind = NoticeKind::Plain);
     CUserResult& TellString(UINT stringId, NoticeKind kind = NoticeKind::Plain);
     CUserResult& Tell(CUserNotice notice);
-    // A failure with `code`, keeping the notices so far.
-    CUserResult& Fail(int failure = 1);
-    // Takes over the notices of a step run within this one (and its failure, if this one had none).
+    // A failure, keeping the notices so far.
+    CUserResult& Fail();
+    // Takes over the notices of a step run within this one (and its failure, if it failed).
     CUserResult& Take(CUserResult inner);
     // Takes over only the notices of a step run within this one: its failure is its own (a file
     // that could not be copied is told, and the step goes on).
     CUserResult& TakeNotices(CUserResult inner);
     // The notices' texts, in order.
     std::vector<CString> Texts() const;
+
+protected:
+    bool m_failed = false;
+};
+
+// The outcome of a step whose callers tell its ends apart: what became of it (`code()`, a value
+// of the step's own enum, whose first value, Code{}, is done and any other a failure), why it
+// failed where the caller words that into a notice of its own (`reason`), and the notices of
+// everything else it has to tell. Handed on as a CUserResult it is done or failed as its code.
+template <class Code> class CResult : public CUserResult
+{
+    static_assert(std::is_enum_v<Code>, "a step's outcome is a value of the step's own enum");
+
+public:
+    Code code() const { return m_code; }
+    // Ends the step as `outcome`, keeping the notices so far: done for Code{}, else failed.
+    CResult& End(Code outcome)
+    {
+        m_code = outcome;
+        m_failed = outcome != Code{};
+        return *this;
+    }
+    // A step of its own outcome ends by End: a failure of no outcome, or one taken over from a
+    // step within it, would leave its code saying it was done.
+    CResult& Fail() = delete;
+    CResult& Take(CUserResult inner) = delete;
+
+    CString reason;
+
+private:
+    Code m_code{};
 };
 
 // A decision a step cannot take alone. Each kind of decision is a type of its own, derived

@@ -777,10 +777,11 @@ BOOL CPageGenerator::SetImageSizeFromFile(CTagImg& img) const
     return TRUE;
 }
 
-CUserResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path, BOOL force, const std::string* text)
+CResult<GenerateResult> CPageGenerator::GeneratePage(HSITEITEM item, const CString& path, BOOL force,
+                                                     const std::string* text)
 {
-    CUserResult told;
-    const auto ended = [&told](GenerateResult result) { return std::move(told.Fail(static_cast<int>(result))); };
+    CResult<GenerateResult> told;
+    const auto ended = [&told](GenerateResult result) { return std::move(told.End(result)); };
     if (!item || !item->GetPage()) return ended(GenerateResult::NoRoot);
     m_nPagesBuilt.fetch_add(1, std::memory_order_relaxed);
     CTagDocument doc(path.c_str());
@@ -861,12 +862,10 @@ CUserResult CPageGenerator::GeneratePage(HSITEITEM item, const CString& path, BO
             told.Tell(m.text);
         return ended(GenerateResult::Saved);
     }
-    // Why the save failed, as one notice: the caller words it into its own.
-    CString reason;
+    // Why the save failed, in one text: the caller words it into its own notice.
     for (const CTagDocMessage& m : doc.TakeMessages()) {
-        if (!reason.IsEmpty()) reason += "\n";
-        reason += m.text;
+        if (!told.reason.IsEmpty()) told.reason += "\n";
+        told.reason += m.text;
     }
-    told.Tell(reason);
     return ended(GenerateResult::NotSaved);
 }

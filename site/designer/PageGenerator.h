@@ -36,12 +36,6 @@ enum class GenerateResult {
     NotSaved        // regenerated, but writing the file failed
 };
 
-// What became of the page a result of GeneratePage is about.
-inline GenerateResult GeneratedAs(const CUserResult& result)
-{
-    return static_cast<GenerateResult>(result.code);
-}
-
 class CPageGenerator
 {
 public:
@@ -64,10 +58,11 @@ public:
     // default image (an existing file is still never replaced) and redraws the banner and button
     // images even when their files exist. `text`, when given, is the page's text (line ends as
     // "\n") to build from instead of the file's, so that a page rewritten in memory is saved
-    // once. The result's code is what became of the page (a GenerateResult, GeneratedAs), its
-    // notices what the page has to tell, in order; a page that could not be saved (its file is
-    // then as before) ends them with one notice saying why.
-    CUserResult GeneratePage(HSITEITEM item, const CString& path, BOOL force, const std::string* text = nullptr);
+    // once. The result's code is what became of the page, its notices what the page has to
+    // tell, in order; a page that could not be saved (its file is then as before) says why in
+    // its reason.
+    CResult<GenerateResult> GeneratePage(HSITEITEM item, const CString& path, BOOL force,
+                                         const std::string* text = nullptr);
 
     // Sets the record's width and height from the image file web folder + src and its border to
     // 0; TRUE when both are non-zero. FALSE for an empty src. An image that cannot be read keeps

@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -49,16 +48,6 @@ bool ExactlyOne(int a, int b)
     return (a < 0) != (b < 0);
 }
 
-// Why a page could not be saved: the last notice of its result, taken out of it; none for a page
-// that was saved.
-std::optional<CString> TakeSaveFailure(CUserResult& page)
-{
-    if (GeneratedAs(page) != GenerateResult::NotSaved || page.notices.empty()) return std::nullopt;
-    CString reason = page.notices.back().Text();
-    page.notices.pop_back();
-    return reason;
-}
-
 // Pre-order successor of `item` that stays inside the subtree of `top`.
 HSITEITEM NextInSubtree(const CSiteTree& tree, HSITEITEM item, HSITEITEM top)
 {
@@ -84,8 +73,8 @@ template <typename Pages> bool CopiesApart(const Pages& pages)
 
 } // namespace
 
-CUserResult CStyleApplier::BuildPage(HSITEITEM item, bool withTemplate, BOOL force, const std::string* header,
-                                     const std::string* footer)
+CResult<GenerateResult> CStyleApplier::BuildPage(HSITEITEM item, bool withTemplate, BOOL force,
+                                                 const std::string* header, const std::string* footer)
 {
     const CString path = m_generator.GetWebFolder() + item->GetPage()->GetHtmlFile();
     try {
@@ -98,10 +87,9 @@ CUserResult CStyleApplier::BuildPage(HSITEITEM item, bool withTemplate, BOOL for
     } catch (const std::exception& e) {
         // Whatever ends the page's build ends it as a save that failed, with its reason: on a
         // worker it would otherwise end the program.
-        CUserResult failed;
-        failed.Tell(CString(e.what()));
-        failed.code = static_cast<int>(GenerateResult::NotSaved);
-        return failed;
+        CResult<GenerateResult> failed;
+        failed.reason = CString(e.what());
+        return std::move(failed.End(GenerateResult::NotSaved));
     }
 }
 
@@ -329,7 +317,7 @@ struct CStyleApplier::PageJob
     int waiting = 0;           // its parent's build and its own copies, while not done
     std::vector<int> children; // the jobs waiting for this one
     bool ran = false;
-    CUserResult result; // built on the worker, told afterwards in page order
+    CResult<GenerateResult> result; // built on the worker, told afterwards in page order
 };
 
 bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, LaterCopies& copies, int workers, int skipped,
@@ -408,7 +396,7 @@ bool CStyleApplier::BuildInParallel(std::vector<PageJob>& jobs, LaterCopies& cop
             --running;
             ++finished;
             // A page that could not be saved ends the run; the pages being built finish whole.
-            if (GeneratedAs(job.result) == GenerateResult::NotSaved) stop = true;
+            if (job.result.code() == GenerateResult::NotSaved) stop = true;
             for (int child : job.children)
                 doneWith(child);
             changed.notify_all();
@@ -498,7 +486,7 @@ bool CStyleApplier::BuildOnThisThread(std::vector<PageJob>& jobs, int total, BOO
         job.result = BuildPage(job.item, job.withTemplate && !job.outsideLink, force, header, footer);
         job.ran = true;
         // A full disk fails every page after this one too: the run stops here.
-        if (GeneratedAs(job.result) == GenerateResult::NotSaved) break;
+        if (job.result.code() == GenerateResult::NotSaved) break;
     }
     return false;
 }
@@ -531,18 +519,17 @@ void CStyleApplier::FinishJobs(std::vector<PageJob>& jobs, const std::unordered_
     // that could not be saved failed makes the run's last message.
     for (PageJob& job : jobs) {
         if (!job.ran) continue;
-        const std::optional<CString> reason = TakeSaveFailure(job.result);
         for (CUserNotice& n : job.result.notices)
             told.Tell(std::move(n));
-        if (!failed && reason) {
+        if (!failed && job.result.code() == GenerateResult::NotSaved) {
             m_strLastError.Format(LoadResString(IDS_DESIGNER_PAGE_NOT_SAVED), PageDetail(*job.item->GetPage()).c_str(),
-                                  reason->c_str());
+                                  job.result.reason.c_str());
             failed = true;
         }
     }
     for (const PageJob& job : jobs) {
         CWebIndexPage* page = job.item->GetPage();
-        if (job.ran && GeneratedAs(job.result) != GenerateResult::NotSaved) {
+        if (job.ran && job.result.code() != GenerateResult::NotSaved) {
             page->m_nDirty = 0;
         } else if (job.ran) {
             // Not saved: it keeps its old file, and the next run builds it.

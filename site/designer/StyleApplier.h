@@ -22,6 +22,7 @@ class CSaveCommit;
 class CResolvedPath;
 class CPageGenerator;
 class CWebPageKind;
+enum class GenerateResult;
 
 class CStyleApplier
 {
@@ -78,8 +79,8 @@ private:
     // Builds one page (on any thread): with the template's header and footer when it gets them
     // and a template was read. Anything that ends the build early comes back as a page that
     // could not be saved, with its reason.
-    CUserResult BuildPage(HSITEITEM item, bool withTemplate, BOOL force, const std::string* header,
-                          const std::string* footer);
+    CResult<GenerateResult> BuildPage(HSITEITEM item, bool withTemplate, BOOL force, const std::string* header,
+                                      const std::string* footer);
     // Marks the pages a commit could not put in place to be built again and, for the first one
     // of the run, words why the run stopped; true when any could not be.
     bool TakeCommitFailures(const CSaveCommit& placed, bool& failed);

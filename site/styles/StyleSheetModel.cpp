@@ -501,18 +501,18 @@ StyleSaveResult CStyleSheetModel::SaveStyle()
     StyleSaveResult result;
     for (const CString& image : m_arImages) {
         if (image.IsEmpty()) {
-            result.code = 1;
+            result.code = StyleSave::BannerImageMissing;
             result.page = 1;
             return result;
         }
     }
     if (m_strRuler.IsEmpty() || m_strBullet.IsEmpty()) {
-        result.code = 2;
+        result.code = StyleSave::RulerOrBulletMissing;
         result.page = 2;
         return result;
     }
     auto refuse = [&result](const CRefusal& refusal) {
-        result.code = 3;
+        result.code = StyleSave::Refused;
         result.page = refusal.page;
         result.message = refusal.message;
         return result;

@@ -56,12 +56,20 @@ struct CStyleOptionsData
     int nSubmenuOrientation = 0;
 };
 
+// What became of a save of the style.
+enum class StyleSave {
+    Saved,
+    BannerImageMissing, // an image of the Banners page is not chosen
+    RulerOrBulletMissing,
+    Refused // refused or failed, as the message says
+};
+
 // Where a refused save sends the user, and what it says.
 struct StyleSaveResult
 {
-    int code = 0;    // 0 saved; 1 a Banners image missing; 2 the ruler or bullet missing; 3 refused or failed
+    StyleSave code = StyleSave::Saved;
     int page = -1;   // the page to show (0 Style, 1 Banners, 2 Images), -1 to stay
-    CString message; // empty for codes 1 and 2 (the caller says "Some image files are not imported.")
+    CString message; // empty for a missing image (the caller says "Some image files are not imported.")
 };
 
 class CStyleSheetModel

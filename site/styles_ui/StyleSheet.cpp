@@ -124,11 +124,12 @@ void CStyleSheet::OnOK()
     }
 
     const StyleSaveResult result = m_model.SaveStyle();
-    if (result.code == 0) {
+    if (result.code == StyleSave::Saved) {
         EndDialog(IDOK);
         return;
     }
-    AfxMessageBox(result.code == 3 ? result.message : CString(LoadResString(IDS_STYLE_IMAGES_NOT_IMPORTED)),
+    AfxMessageBox(result.code == StyleSave::Refused ? result.message
+                                                    : CString(LoadResString(IDS_STYLE_IMAGES_NOT_IMPORTED)),
                   MB_OK | MB_ICONEXCLAMATION);
     if (result.page >= 0) SetActivePage(result.page);
 }

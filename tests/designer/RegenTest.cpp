@@ -121,7 +121,7 @@ TEST_F(RegenTest, RegenRunGivesTheBytesOfPageByPageGeneration)
         CPageGenerator single(*alone.tree, alone.web, alone.install, "meadow");
         CStyleApplier(single).ReadImageSpacing();
         for (HSITEITEM item : TreeItems(*alone.tree))
-            ASSERT_EQ(GeneratedAs(single.GeneratePage(item, alone.web + item->GetPage()->GetHtmlFile(), force)),
+            ASSERT_EQ(single.GeneratePage(item, alone.web + item->GetPage()->GetHtmlFile(), force).code(),
                       GenerateResult::Saved);
 
         CPageGenerator batched(*inRun.tree, inRun.web, inRun.install, "meadow");
@@ -130,7 +130,7 @@ TEST_F(RegenTest, RegenRunGivesTheBytesOfPageByPageGeneration)
         CSafeSaveBatch batch;
         batched.BeginRun();
         for (HSITEITEM item : TreeItems(*inRun.tree))
-            ASSERT_EQ(GeneratedAs(batched.GeneratePage(item, inRun.web + item->GetPage()->GetHtmlFile(), force)),
+            ASSERT_EQ(batched.GeneratePage(item, inRun.web + item->GetPage()->GetHtmlFile(), force).code(),
                       GenerateResult::Saved);
         batched.EndRun();
     }

@@ -131,9 +131,10 @@ void BuildAlone(SpeedWeb& web, BOOL force, Notices* notices = nullptr)
     CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
     CStyleApplier(generator).ReadImageSpacing();
     for (HSITEITEM item : Pages(*web.tree)) {
-        const CUserResult built = generator.GeneratePage(item, web.web + item->GetPage()->GetHtmlFile(), force);
+        const CResult<GenerateResult> built =
+            generator.GeneratePage(item, web.web + item->GetPage()->GetHtmlFile(), force);
         if (notices) notices->Keep(built);
-        ASSERT_EQ(GeneratedAs(built), GenerateResult::Saved);
+        ASSERT_EQ(built.code(), GenerateResult::Saved);
     }
 }
 
@@ -145,9 +146,10 @@ int BuildInRun(CPageGenerator& generator, SpeedWeb& web, BOOL force, int* entryU
     CStyleApplier(generator).ReadImageSpacing();
     generator.BeginRun();
     for (HSITEITEM item : Pages(*web.tree)) {
-        const CUserResult built = generator.GeneratePage(item, web.web + item->GetPage()->GetHtmlFile(), force);
+        const CResult<GenerateResult> built =
+            generator.GeneratePage(item, web.web + item->GetPage()->GetHtmlFile(), force);
         if (notices) notices->Keep(built);
-        EXPECT_EQ(GeneratedAs(built), GenerateResult::Saved);
+        EXPECT_EQ(built.code(), GenerateResult::Saved);
     }
     const int uses = generator.GetMenuBlocks() ? generator.GetMenuBlocks()->Uses() : -1;
     if (entryUses) *entryUses = generator.GetMenuBlocks() ? generator.GetMenuBlocks()->EntryUses() : -1;

@@ -95,7 +95,7 @@ protected:
         CPageGenerator generator(*web.tree, web.web, web.install, "meadow");
         CStyleApplier applier(generator);
         applier.ReadImageSpacing();
-        ASSERT_EQ(GeneratedAs(generator.GeneratePage(web.home, home, TRUE)), GenerateResult::Saved);
+        ASSERT_EQ(generator.GeneratePage(web.home, home, TRUE).code(), GenerateResult::Saved);
     }
 
     // The editor on the generated home page, its page window with the keyboard focus.

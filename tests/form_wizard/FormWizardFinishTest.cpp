@@ -36,7 +36,10 @@ protected:
     {
         CFormDesignModel model;
         const CUserResult begun = model.BeginRun(m_web, m_db, "Guests", "guests.html");
-        if (!begun.ok() || !begun.notices.empty()) return CUserResult().Fail(-1);
+        if (!begun.ok() || !begun.notices.empty()) {
+            ADD_FAILURE() << "the page was not opened";
+            return CUserResult().Fail();
+        }
         AddFields(model, fields);
         ScriptedRequests nothingAsked;
         return FinishFormWizard(model, save, nothingAsked);
@@ -322,7 +325,6 @@ TEST_F(FormWizardFinish, RefusedChoicesKeepThePageOpen)
         SCOPED_TRACE(c.what);
         const CUserResult refused = Run({{FIELD_TEXT, "Name", "20"}}, c.save);
         EXPECT_FALSE(refused.ok());
-        EXPECT_NE(refused.code, -1) << "the page was opened";
         ASSERT_EQ(refused.Texts().size(), 1u);
         if (*c.message)
             EXPECT_EQ(refused.Texts()[0], CString(c.message));

@@ -246,7 +246,7 @@ struct BlockCase
     const char* what;
     const char* page;   // fixture under form_wizard/block/
     const char* golden; // "" when the page must stay as it was
-    int result;
+    FormPageWrite result;
     const char* message; // the message shown, "" for none
 };
 
@@ -264,19 +264,19 @@ TEST_F(FormWizardGen, FormBlockUpdate)
                     {FIELD_TEXT, "EMAIL", "E-mail", "", {}},
                     {FIELD_CHECKBOX, "NEWS", "News \"weekly\"", "", {}}});
     const BlockCase cases[] = {
-        {"inside the markers", "page.html", "page_updated.html", 0, ""},
-        {"form straddling the markers", "straddle.html", "straddle_updated.html", 0, ""},
-        {"no submit button", "nosubmit.html", "", 2,
+        {"inside the markers", "page.html", "page_updated.html", FormPageWrite::Written, ""},
+        {"form straddling the markers", "straddle.html", "straddle_updated.html", FormPageWrite::Written, ""},
+        {"no submit button", "nosubmit.html", "", FormPageWrite::NotUpdated,
          "Unable to update the form page.\nForm is damaged: SUBMIT button is misssing."},
-        {"no markers", "nomarkers.html", "", 2, ""},
-        {"two forms", "twoforms.html", "", 2, ""},
+        {"no markers", "nomarkers.html", "", FormPageWrite::NotUpdated, ""},
+        {"two forms", "twoforms.html", "", FormPageWrite::NotUpdated, ""},
     };
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string original = ReadBytes(FixturePath(CString("form_wizard/block/") + c.page));
         const CString path = WriteTempFile(CString("block/") + c.page, original);
-        const CUserResult updated = UpdateFormBlock(path, kFormBeginMarker, kFormEndMarker, View(fields));
-        EXPECT_EQ(updated.code, c.result);
+        const CResult<FormPageWrite> updated = UpdateFormBlock(path, kFormBeginMarker, kFormEndMarker, View(fields));
+        EXPECT_EQ(updated.code(), c.result);
         if (*c.message) {
             EXPECT_EQ(updated.Texts(), std::vector<CString>{c.message});
         }
@@ -322,9 +322,9 @@ TEST_F(FormWizardGen, StoreOrderPages)
     // Pages without their markers are left as they were, after a warning.
     const std::string plain = ReadBytes(FixturePath("form_wizard/order/nomarkers.html"));
     const CString other = WriteTempFile("order/nomarkers.html", plain);
-    const CUserResult unmarkedForm =
+    const CResult<FormPageWrite> unmarkedForm =
         WriteOrderFormPage(other, kOrderFormBeginMarker, kOrderFormEndMarker, View(fields));
-    EXPECT_EQ(unmarkedForm.code, 2);
+    EXPECT_EQ(unmarkedForm.code(), FormPageWrite::NotUpdated);
     EXPECT_EQ(unmarkedForm.notices.size(), 1u);
     const CUserResult unmarkedConfirm = WriteOrderConfirmPage(other, View(fields));
     EXPECT_FALSE(unmarkedConfirm.ok());

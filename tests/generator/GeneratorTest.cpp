@@ -2,6 +2,8 @@
 // link-back and banner pages, marker checks, style settings, the copies of default images and
 // the page-security header.
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -43,10 +45,11 @@ protected:
     // Builds the page; what it tells is added to m_told.
     GenerateResult Generate(HSITEITEM item, BOOL force = FALSE)
     {
-        const CUserResult built = m_generator->GeneratePage(item, m_web.web + item->GetPage()->GetHtmlFile(), force);
+        const CResult<GenerateResult> built =
+            m_generator->GeneratePage(item, m_web.web + item->GetPage()->GetHtmlFile(), force);
         for (const CString& text : built.Texts())
             m_told.push_back(text);
-        return GeneratedAs(built);
+        return built.code();
     }
 
     CString PagePath(HSITEITEM item) const { return m_web.web + item->GetPage()->GetHtmlFile(); }
@@ -605,8 +608,8 @@ TEST_F(StructureQuietPageGenerator, NoticesComeBackInThePagesResult)
         CString text = c.text;
         text.Replace("<path>", path);
         CPageGenerator generator(*m_web.tree, m_web.web, m_web.install, "meadow");
-        const CUserResult built = generator.GeneratePage(m_web.about, path, FALSE);
-        EXPECT_EQ(GeneratedAs(built), c.result);
+        const CResult<GenerateResult> built = generator.GeneratePage(m_web.about, path, FALSE);
+        EXPECT_EQ(built.code(), c.result);
         EXPECT_EQ(built.ok(), c.result == GenerateResult::Saved);
         EXPECT_EQ(built.Texts(), std::vector<CString>{text});
         if (c.result == GenerateResult::MenuIncomplete) {
@@ -615,17 +618,19 @@ TEST_F(StructureQuietPageGenerator, NoticesComeBackInThePagesResult)
     }
 }
 
-// A page that cannot be saved is left as it was, and its result says why in one last notice.
+// A page that cannot be saved is left as it was, and its result says why in its reason, apart
+// from what else the page told.
 TEST_F(StructureQuietPageGenerator, PageNotSavedSaysWhyInItsResult)
 {
     const std::string text = FileBytes(PagePath(m_web.about));
     ASSERT_FALSE(text.empty());
     const CString path = TempDir() + "no such folder/about.html";
-    const CUserResult built = m_generator->GeneratePage(m_web.about, path, FALSE, &text);
-    EXPECT_EQ(GeneratedAs(built), GenerateResult::NotSaved);
+    const CResult<GenerateResult> built = m_generator->GeneratePage(m_web.about, path, FALSE, &text);
+    EXPECT_EQ(built.code(), GenerateResult::NotSaved);
     EXPECT_FALSE(built.ok());
-    ASSERT_FALSE(built.notices.empty());
-    EXPECT_FALSE(built.notices.back().Text().IsEmpty());
+    EXPECT_NE(built.reason.Find(std::strerror(ENOENT)), -1) << built.reason.c_str();
+    for (const CString& told : built.Texts())
+        EXPECT_NE(told, built.reason);
     EXPECT_FALSE(FileExists(path));
 }
 

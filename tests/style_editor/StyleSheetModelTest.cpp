@@ -97,7 +97,7 @@ TEST_F(StyleEditorModel, NewStyleWritesPageStyleFileAndImagesUnderItsLowerCaseNa
     model.m_options.bBannerPerPage = 1;
 
     const StyleSaveResult result = model.SaveStyle();
-    ASSERT_EQ(result.code, 0) << result.message.c_str();
+    ASSERT_EQ(result.code, StyleSave::Saved) << result.message.c_str();
     EXPECT_EQ(model.m_strName.str(), "spring");
 
     const char* suffixes[] = {"_banner",    "_menu",  "_menuon", "_submenu",
@@ -178,7 +178,7 @@ TEST_F(StyleEditorModel, EmptyNameSavesAsUntitledAndWithoutBackgroundTheBodyHasN
 {
     CStyleSheetModel model = NewStyle("  ");
     model.m_strBackground = pics + "back.gif"; // chosen but not ticked
-    ASSERT_EQ(model.SaveStyle().code, 0);
+    ASSERT_EQ(model.SaveStyle().code, StyleSave::Saved);
     for (const char* file : {"untitled.html", "untitled.sty", "untitled_banner.gif", "untitled_bullet.gif"})
         EXPECT_TRUE(FileExists(styles + file)) << file;
     EXPECT_FALSE(FileExists(styles + "untitled_background.gif"));
@@ -191,7 +191,7 @@ TEST_F(StyleEditorModel, ImageTypeComesFromTheFileNamesLastDot)
     ASSERT_EQ(SaveImageFile(pics + "logo.final.jpg", CRasterImage(300, 60, RGB(200, 10, 10)), kImageFormatJpeg), 1);
     CStyleSheetModel model = NewStyle("spring");
     model.m_arImages[kSlotBanner] = pics + "logo.final.jpg";
-    ASSERT_EQ(model.SaveStyle().code, 0);
+    ASSERT_EQ(model.SaveStyle().code, StyleSave::Saved);
     EXPECT_TRUE(FileExists(styles + "spring_banner.jpg"));
     EXPECT_EQ(ListFolder(styles, "spring_banner*").size(), 1u);
     // The page and the style file name the file that was written.
@@ -223,7 +223,7 @@ TEST_F(StyleEditorModel, NamesThatWouldWriteElsewhereAreRefusedAndNothingIsWritt
     for (const char* name : refused) {
         CStyleSheetModel model = NewStyle(name);
         const StyleSaveResult result = model.SaveStyle();
-        EXPECT_EQ(result.code, 3) << name;
+        EXPECT_EQ(result.code, StyleSave::Refused) << name;
         EXPECT_EQ(result.page, 0) << name;
         EXPECT_NE(result.message.Find(name), -1) << result.message.c_str();
         EXPECT_EQ(Snapshot(styles), before) << name;
@@ -239,10 +239,10 @@ TEST_F(StyleEditorModel, MissingImagesAreReportedByPageBeforeAnythingIsWritten)
     const auto before = Snapshot(styles);
     CStyleSheetModel noMenu = NewStyle("spring");
     noMenu.m_arImages[kSlotSubmenuOn].Empty();
-    EXPECT_EQ(noMenu.SaveStyle().code, 1);
+    EXPECT_EQ(noMenu.SaveStyle().code, StyleSave::BannerImageMissing);
     CStyleSheetModel noRuler = NewStyle("spring");
     noRuler.m_strBullet.Empty();
-    EXPECT_EQ(noRuler.SaveStyle().code, 2);
+    EXPECT_EQ(noRuler.SaveStyle().code, StyleSave::RulerOrBulletMissing);
     EXPECT_EQ(Snapshot(styles), before);
 }
 
@@ -278,7 +278,7 @@ TEST_F(StyleEditorModel, BadInputIsRefusedWithItsMessageAndChangesNoFile)
     // An existing style of that name must survive each refusal byte for byte.
     {
         CStyleSheetModel first = NewStyle("spring");
-        ASSERT_EQ(first.SaveStyle().code, 0);
+        ASSERT_EQ(first.SaveStyle().code, StyleSave::Saved);
     }
     const auto before = Snapshot(styles);
     for (const auto& c : cases) {
@@ -286,7 +286,7 @@ TEST_F(StyleEditorModel, BadInputIsRefusedWithItsMessageAndChangesNoFile)
         CStyleSheetModel model = NewStyle("spring");
         c.spoil(model);
         const StyleSaveResult result = model.SaveStyle();
-        EXPECT_EQ(result.code, 3);
+        EXPECT_EQ(result.code, StyleSave::Refused);
         EXPECT_EQ(result.page, c.page);
         EXPECT_NE(result.message.Find(c.message), -1) << result.message.c_str();
         EXPECT_EQ(Snapshot(styles), before);
@@ -296,14 +296,14 @@ TEST_F(StyleEditorModel, BadInputIsRefusedWithItsMessageAndChangesNoFile)
 TEST_F(StyleEditorModel, AFailedWriteIsReportedAndLeavesTheStyleAsItWas)
 {
     CStyleSheetModel first = NewStyle("spring");
-    ASSERT_EQ(first.SaveStyle().code, 0);
+    ASSERT_EQ(first.SaveStyle().code, StyleSave::Saved);
     const auto before = Snapshot(styles);
     // The page cannot be written where the save puts it first.
     ASSERT_TRUE(CreateFolder(styles + "spring.html.tw-new"));
     CStyleSheetModel model = NewStyle("spring");
     model.m_arImages[kSlotBanner] = pics + "m.gif";
     const StyleSaveResult result = model.SaveStyle();
-    EXPECT_EQ(result.code, 3);
+    EXPECT_EQ(result.code, StyleSave::Refused);
     EXPECT_EQ(result.page, -1);
     EXPECT_NE(result.message.Find("spring.html\" could not be written"), -1) << result.message.c_str();
     ::rmdir(FsPath(styles + "spring.html.tw-new").c_str());
@@ -313,7 +313,7 @@ TEST_F(StyleEditorModel, AFailedWriteIsReportedAndLeavesTheStyleAsItWas)
 TEST_F(StyleEditorModel, SavingAStyleOverItselfKeepsItsImages)
 {
     CStyleSheetModel first = NewStyle("spring");
-    ASSERT_EQ(first.SaveStyle().code, 0);
+    ASSERT_EQ(first.SaveStyle().code, StyleSave::Saved);
     const auto before = Snapshot(styles);
 
     CStyleSheetModel model(styles);
@@ -323,7 +323,7 @@ TEST_F(StyleEditorModel, SavingAStyleOverItselfKeepsItsImages)
     model.m_strOldName = "spring";
     // The images are the style's own files: each is copied onto itself.
     EXPECT_EQ(model.m_arImages[kSlotBanner].str(), "spring_banner.gif");
-    ASSERT_EQ(model.SaveStyle().code, 0);
+    ASSERT_EQ(model.SaveStyle().code, StyleSave::Saved);
     for (const auto& [file, bytes] : before)
         if (file.find(".gif") != std::string::npos) {
             EXPECT_EQ(Bytes(styles + file.c_str()), bytes) << file;
@@ -335,14 +335,14 @@ TEST_F(StyleEditorModel, SavingAStyleOverItselfKeepsItsImages)
 TEST_F(StyleEditorModel, RenamingWhileEditingStartsFromTheOldPageAndKeepsTheOldStyle)
 {
     CStyleSheetModel first = NewStyle("spring");
-    ASSERT_EQ(first.SaveStyle().code, 0);
+    ASSERT_EQ(first.SaveStyle().code, StyleSave::Saved);
     CStyleSheetModel model(styles);
     CString error;
     ASSERT_TRUE(model.LoadStyle("spring", error));
     model.m_bEditing = 1;
     model.m_strOldName = "spring";
     model.m_strName = "summer";
-    ASSERT_EQ(model.SaveStyle().code, 0);
+    ASSERT_EQ(model.SaveStyle().code, StyleSave::Saved);
     EXPECT_TRUE(FileExists(styles + "spring.html"));
     EXPECT_EQ(Bytes(styles + "summer_menu.gif"), Bytes(styles + "spring_menu.gif"));
     std::string page = Bytes(styles + "spring.html");
@@ -354,7 +354,7 @@ TEST_F(StyleEditorModel, RenamingWhileEditingStartsFromTheOldPageAndKeepsTheOldS
 TEST_F(StyleEditorModel, LoadCorrectsValuesOutOfRange)
 {
     CStyleSheetModel first = NewStyle("spring");
-    ASSERT_EQ(first.SaveStyle().code, 0);
+    ASSERT_EQ(first.SaveStyle().code, StyleSave::Saved);
     const struct
     {
         const char* section;
@@ -399,7 +399,7 @@ TEST_F(StyleEditorModel, LoadCorrectsValuesOutOfRange)
 TEST_F(StyleEditorModel, UnreadableStyleFilesStopTheLoadAndCutOnesAreNamed)
 {
     CStyleSheetModel first = NewStyle("spring");
-    ASSERT_EQ(first.SaveStyle().code, 0);
+    ASSERT_EQ(first.SaveStyle().code, StyleSave::Saved);
     CStyleSheetModel model(styles);
     model.m_strName = "before";
     CString error;
@@ -454,7 +454,7 @@ TEST_F(StyleEditorModel, DeletingAStyleLeavesAStyleWhoseNameStartsWithIt)
 {
     for (const char* name : {"spring", "spring_summer", "springtime"}) {
         CStyleSheetModel model = NewStyle(name);
-        ASSERT_EQ(model.SaveStyle().code, 0) << name;
+        ASSERT_EQ(model.SaveStyle().code, StyleSave::Saved) << name;
     }
     ASSERT_TRUE(WriteWholeFile(styles + "spring_notes.txt", "mine"));
     const auto others = [&] {
@@ -477,7 +477,7 @@ TEST_F(StyleEditorModel, DeletingAStyleLeavesAStyleWhoseNameStartsWithIt)
 TEST_F(StyleEditorModel, ChoosingABrokenStyleLeavesTheWebAsItWas)
 {
     CStyleSheetModel model = NewStyle("spring");
-    ASSERT_EQ(model.SaveStyle().code, 0);
+    ASSERT_EQ(model.SaveStyle().code, StyleSave::Saved);
     const CString install = TempDir() + "install/";
     const CString web = install + "web/";
     ASSERT_TRUE(CreateFolder(web));
@@ -521,7 +521,7 @@ TEST_F(StyleEditorModel, ASavedStyleChosenForAWebCopiesExactlyTheDefaultSet)
     CStyleSheetModel model = NewStyle("spring");
     model.m_strBackground = pics + "back.gif";
     model.m_bCustomBackground = 1;
-    ASSERT_EQ(model.SaveStyle().code, 0);
+    ASSERT_EQ(model.SaveStyle().code, StyleSave::Saved);
     const CString install = TempDir() + "install/";
     const CString web = install + "web/";
     ASSERT_TRUE(CreateFolder(web));

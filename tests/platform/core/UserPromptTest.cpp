@@ -22,33 +22,68 @@ struct CGoRequest : CUserDecision<CGoRequest, Go>
     CGoRequest() : CUserDecision(Go::No) {}
 };
 
-TEST(PlatformUserPrompt, ResultsKeepTheirNoticesInOrderAndTheFirstFailure)
+TEST(PlatformUserPrompt, ResultsKeepTheirNoticesInOrderAndTheirFailure)
 {
     CUserResult outer;
     outer.Tell("first");
     CUserResult inner;
-    inner.Tell("second", NoticeKind::Warning).Fail(3);
+    inner.Tell("second", NoticeKind::Warning).Fail();
     outer.Take(inner);
     CUserResult later;
-    later.Tell("third").Fail(7);
+    later.Tell("third");
     outer.Take(later);
     EXPECT_EQ(outer.Texts(), (std::vector<CString>{"first", "second", "third"}));
-    EXPECT_FALSE(outer.ok());
-    EXPECT_EQ(outer.code, 3); // the step's own reason is the first failure's
+    EXPECT_FALSE(outer.ok()); // a step done after one that failed does not make it done
     CUserResult done;
     done.Take(CUserResult().Tell("told, and done"));
     EXPECT_TRUE(done.ok());
     // A step that goes on after an inner failure takes only what it told.
     CUserResult goesOn;
     goesOn.Tell("before");
-    goesOn.TakeNotices(CUserResult().Tell("could not copy", NoticeKind::Warning).Fail(4));
+    goesOn.TakeNotices(CUserResult().Tell("could not copy", NoticeKind::Warning).Fail());
     EXPECT_TRUE(goesOn.ok());
     EXPECT_EQ(goesOn.Texts(), (std::vector<CString>{"before", "could not copy"}));
     EXPECT_EQ(goesOn.notices.back().kind, NoticeKind::Warning);
     // ... and keeps its own failure when it had one.
     CUserResult failedFirst;
-    failedFirst.Fail(2).TakeNotices(CUserResult().Fail(5));
-    EXPECT_EQ(failedFirst.code, 2);
+    failedFirst.Fail().TakeNotices(CUserResult());
+    EXPECT_FALSE(failedFirst.ok());
+}
+
+// A step whose callers tell its ends apart says which end it came to in a code of its own enum,
+// and why it failed in its reason, apart from its notices; handed on as a plain result it is
+// done or failed as its code.
+TEST(PlatformUserPrompt, TypedResultsSayWhatBecameOfTheStep)
+{
+    enum class Saving { Saved, NotRead, NotSaved };
+    const CResult<Saving> untouched;
+    EXPECT_TRUE(untouched.ok());
+    EXPECT_EQ(untouched.code(), Saving::Saved);
+    struct Case
+    {
+        const char* name;
+        Saving end;
+        bool ok;
+    } cases[] = {
+        {"saved", Saving::Saved, true}, {"not read", Saving::NotRead, false}, {"not saved", Saving::NotSaved, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CResult<Saving> step;
+        step.Tell("read", NoticeKind::Warning);
+        if (!c.ok) step.reason = "the disk is full";
+        step.End(c.end);
+        EXPECT_EQ(step.code(), c.end);
+        EXPECT_EQ(step.ok(), c.ok);
+        EXPECT_EQ(step.Texts(), std::vector<CString>{"read"}) << "the reason is no notice";
+        CUserResult outer;
+        outer.Tell("first").Take(step);
+        EXPECT_EQ(outer.ok(), c.ok);
+        EXPECT_EQ(outer.Texts(), (std::vector<CString>{"first", "read"}));
+    }
+    // A step that ends as done after an inner failure it went past is done.
+    CResult<Saving> wentOn;
+    static_cast<CUserResult&>(wentOn).Fail();
+    EXPECT_TRUE(wentOn.End(Saving::Saved).ok());
 }
 
 TEST(PlatformUserPrompt, NoticesAreShownAsTheBoxesOfTheirKind)
