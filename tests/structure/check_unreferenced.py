@@ -42,11 +42,11 @@ TEST_HELPERS = {
         "the application's own window tests drive it",
     "app/GoSteps.cpp":
         "the application's own window tests drive it",
-    "app/HelpWindow.cpp":
+    "app/ui/HelpWindow.cpp":
         "the help window's tests read which window shows which page",
-    "app/ImageButton.cpp":
+    "app/ui/ImageButton.cpp":
         "the application's own window tests drive it",
-    "app/MainFrame.cpp":
+    "app/ui/MainFrame.cpp":
         "the application's own window tests drive it",
     "app/WebDataSources.cpp":
         "the application's own window tests drive it",
@@ -76,29 +76,29 @@ TEST_HELPERS = {
         "the dialog models' tests fill and read the models with it",
     "editor/find/FindContext.cpp":
         "the find tests start each search afresh with it",
-    "editor/formdialogs/FormFieldDialogs.cpp":
+    "editor/formdialogs_ui/FormFieldDialogs.cpp":
         "the form field dialogs' tests drive the models and controls with it",
     "editor/formdialogs/ListBoxModel.cpp":
         "the form field dialogs' tests drive the models and controls with it",
-    "editor/formdialogs/MappedComboBox.cpp":
+    "editor/formdialogs_ui/MappedComboBox.cpp":
         "the form field dialogs' tests drive the models and controls with it",
     "editor/formdialogs/UndoStep.cpp":
         "the form field dialogs' tests drive the models and controls with it",
-    "editor/frame/EditorFrame.cpp":
+    "editor/frame_ui/EditorFrame.cpp":
         "the editor frame's window tests drive the frame with it",
-    "editor/imagelink/ImageFileDialog.cpp":
+    "editor/imagelink_ui/ImageFileDialog.cpp":
         "the image and link dialogs' tests drive them with it",
     "editor/imagelink/ImageMapEditor.cpp":
         "the image and link dialogs' tests drive them with it",
-    "editor/panes/BrowseUrlDlg.cpp":
+    "editor/panes_ui/BrowseUrlDlg.cpp":
         "the panes' tests drive the preview and raw view with it",
-    "editor/panes/BrowserControls.cpp":
+    "editor/panes_ui/BrowserControls.cpp":
         "the panes' tests drive the preview and raw view with it",
     "editor/panes/LocalServerCalls.cpp":
         "the panes' tests drive the preview and raw view with it",
     "editor/panes/PreviewRules.cpp":
         "the panes' tests drive the preview and raw view with it",
-    "editor/panes/RawEditView.cpp":
+    "editor/panes_ui/RawEditView.cpp":
         "the panes' tests drive the preview and raw view with it",
     "elements/BlockAllocator.cpp":
         "the element model's tests build and inspect trees with it",
