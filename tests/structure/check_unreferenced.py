@@ -226,6 +226,8 @@ TEST_HELPERS = {
         "the view and layout tests, and the view harness that drives a view without a screen, use it",
     "view/LayoutFonts.cpp":
         "the view and layout tests, and the view harness that drives a view without a screen, use it",
+    "view/LayoutLine.cpp":
+        "the view and layout tests, and the view harness that drives a view without a screen, use it",
     "view/LayoutPosition.cpp":
         "the view and layout tests, and the view harness that drives a view without a screen, use it",
     "view/LineList.cpp":
