@@ -10,7 +10,7 @@ set(TW_UNITY_ALONE
   editor/dialogs_ui/FontStyleDlg.cpp
   editor/dialogs_ui/JavaAppletDlg.cpp
   editor/dialogs_ui/PagePropertiesDlg.cpp
-  editor/imagelink/ImageProperties.cpp # kNotAccessible (SiteLinks.cpp, another text)
+  editor/imagelink/ImagePropertiesModel.cpp # kNotAccessible (SiteLinks.cpp, another text)
   tests/page_view/PageViewEditTest.cpp # kPage
   view/FormControlPaint.cpp # kGrey, kLightGrey, kWhite, Line (TablePaint.cpp)
   view/frames_ui/FramesDesigner.cpp # kWarning (FrameDialogs.cpp)

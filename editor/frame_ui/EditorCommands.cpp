@@ -23,7 +23,7 @@
 #include "view/insert/ElementCommands.h"
 #include "view/insert/InsertCommands.h"
 #include "view/insert/TableCommands.h"
-#include "view/insert_ui/PageContextMenu.h"
+#include "view/insert_ui/PageContextHandler.h"
 #include "view/insert_ui/PagePrintout.h"
 #include "view/ui/FormsView.h"
 

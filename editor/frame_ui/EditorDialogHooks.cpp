@@ -21,7 +21,7 @@
 #include "editor/formdialogs/ListBoxModel.h"
 #include "editor/frame_ui/EditorBoxes.h"
 #include "editor/frame_ui/EditorFrame.h"
-#include "editor/imagelink/ImageProperties.h"
+#include "editor/imagelink/ImagePropertiesModel.h"
 #include "editor/imagelink_ui/ImagePropertySheet.h"
 #include "editor/imagelink_ui/LinkDialogs.h"
 #include "editor/imagelink/LinkModels.h"

@@ -26,7 +26,7 @@
 #include "ui/base/AppShell.h"
 #include "view/ElementLayout.h"
 #include "view/frames_ui/FramesDesigner.h"
-#include "view/insert_ui/PageContextMenu.h"
+#include "view/insert_ui/PageContextHandler.h"
 #include "view/ui/FormsView.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CEditorFrame, wxDocMDIChildFrame);

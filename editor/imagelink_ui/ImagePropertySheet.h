@@ -2,7 +2,7 @@
 // The "Image Properties" sheet: the URL page, "Alignment", "Activation" (not for an image input)
 // and "Properties", over CImagePropertiesModel.
 
-#include "editor/imagelink/ImageProperties.h"
+#include "editor/imagelink/ImagePropertiesModel.h"
 #include "editor/imagelink_ui/LinkDialogs.h"
 
 class CImageAlignPage : public CPropertyPage

@@ -1,6 +1,6 @@
 #include "editor/imagelink_ui/LinkBoxes.h"
 
-#include "editor/imagelink/ImageProperties.h"
+#include "editor/imagelink/ImagePropertiesModel.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "ui/base/AppShell.h"

@@ -56,7 +56,7 @@ TEST_HELPERS = {
         "the data tests build tables and dictionaries with it",
     "data/ImportCatalog.cpp":
         "the data tests build tables and dictionaries with it",
-    "data/ImportRun.cpp":
+    "data/DataImportRun.cpp":
         "the data tests build tables and dictionaries with it",
     "data/RecordEditor.cpp":
         "the data tests build tables and dictionaries with it",
@@ -162,7 +162,7 @@ TEST_HELPERS = {
         "the local-server client's tests stand in for the server with it",
     "platform/localserver/Location.cpp":
         "the local-server client's tests stand in for the server with it",
-    "platform/localserver/PageCopy.cpp":
+    "platform/localserver/PageCopier.cpp":
         "the local-server client's tests stand in for the server with it",
     "platform/localserver/ServerLibrary.cpp":
         "the local-server client's tests stand in for the server with it",
@@ -184,7 +184,7 @@ TEST_HELPERS = {
         "the site tests inspect the model and dialogs with it",
     "site/designer_ui/AddPageDlg.cpp":
         "the site tests inspect the model and dialogs with it",
-    "site/styles/BannerText.cpp":
+    "site/styles/BannerTextModel.cpp":
         "the site tests inspect the model and dialogs with it",
     "site/styles_ui/BannerTextProperties.cpp":
         "the site tests inspect the model and dialogs with it",

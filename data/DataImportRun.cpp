@@ -1,4 +1,4 @@
-#include "data/ImportRun.h"
+#include "data/DataImportRun.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -20,7 +20,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/dbase/DbfShared.h"
-#include "platform/dbase/FileLock.h"
+#include "platform/dbase/TableFileLock.h"
 #include "platform/dbase/TableLibrary.h"
 #include "platform/odbc/Database.h"
 #include "platform/odbc/OdbcText.h"

@@ -1,4 +1,4 @@
-#include "platform/localserver/PageCopy.h"
+#include "platform/localserver/PageCopier.h"
 
 #include <stdlib.h>
 #include <strings.h>

@@ -1,4 +1,4 @@
-#include "platform/htmlparse/Attributes.h"
+#include "platform/htmlparse/AttributeReader.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "view/WordWidths.h"
+#include "view/WordWidthTable.h"
 
 #include <cstring>
 

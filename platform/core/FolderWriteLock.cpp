@@ -1,4 +1,4 @@
-#include "platform/core/FolderLock.h"
+#include "platform/core/FolderWriteLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "platform/dbase/FileLock.h"
+#include "platform/dbase/TableFileLock.h"
 
 #include <fcntl.h>
 #include <unistd.h>

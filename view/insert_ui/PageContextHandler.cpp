@@ -1,4 +1,4 @@
-#include "view/insert_ui/PageContextMenu.h"
+#include "view/insert_ui/PageContextHandler.h"
 
 #include <wx/app.h>
 

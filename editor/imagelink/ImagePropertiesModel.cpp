@@ -1,4 +1,4 @@
-#include "editor/imagelink/ImageProperties.h"
+#include "editor/imagelink/ImagePropertiesModel.h"
 
 #include "editor/imagelink/ImageMapEditor.h"
 #include "editor/imagelink/SiteLinks.h"

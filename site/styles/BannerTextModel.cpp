@@ -1,4 +1,4 @@
-#include "site/styles/BannerText.h"
+#include "site/styles/BannerTextModel.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "elements/form/FormFactory.h"
+#include "elements/form/FormElementFactory.h"
 
 #include "elements/Inline.h"
 #include "elements/Page.h"
 #include "elements/TString.h"
 #include "elements/form/Form.h"
 #include "elements/form/FormControl.h"
-#include "platform/htmlparse/Attributes.h"
+#include "platform/htmlparse/AttributeReader.h"
 #include "platform/htmlparse/ParseNode.h"
 
 #include <cstring>
