@@ -7,10 +7,10 @@ set(TW_UNITY_ALONE
   # Each defines a file-local name that another file of its target defines too, or names its
   # dialog's controls through a using-directive whose names (Align, Width, Height, Swatch,
   # Browse) a neighbour's controls share.
-  editor/dialogs/FontStyleDlg.cpp
-  editor/dialogs/JavaAppletDlg.cpp
-  editor/dialogs/PagePropertiesDlg.cpp
-  editor/imagelink/ImageProperties.cpp # kNotAccessible (SiteLinks.cpp, another text)
+  editor/dialogs_ui/FontStyleDlg.cpp
+  editor/dialogs_ui/JavaAppletDlg.cpp
+  editor/dialogs_ui/PagePropertiesDlg.cpp
+  editor/imagelink/ImagePropertiesModel.cpp # kNotAccessible (SiteLinks.cpp, another text)
   tests/page_view/PageViewEditTest.cpp # kPage
   view/FormControlPaint.cpp # kGrey, kLightGrey, kWhite, Line (TablePaint.cpp)
   view/frames_ui/FramesDesigner.cpp # kWarning (FrameDialogs.cpp)

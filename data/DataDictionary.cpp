@@ -6,7 +6,7 @@
 #include "data/DictionaryFormat.h"
 #include "data/SharedCode4.h"
 #include "data/TableFiles.h"
-#include "platform/dbase/FileLock.h"
+#include "platform/dbase/TableFileLock.h"
 #include "data/TableFunctions.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserPrompt.h"

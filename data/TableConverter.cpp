@@ -8,7 +8,7 @@
 #include "data/ImportCatalog.h"
 #include "data/SharedCode4.h"
 #include "data/TableFiles.h"
-#include "platform/dbase/FileLock.h"
+#include "platform/dbase/TableFileLock.h"
 #include "data/TableFunctions.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UserPrompt.h"

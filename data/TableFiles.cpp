@@ -2,7 +2,7 @@
 
 #include "platform/core/Paths.h"
 #include "platform/dbase/DbfShared.h"
-#include "platform/dbase/FileLock.h"
+#include "platform/dbase/TableFileLock.h"
 #include "platform/dbase/TableReplace.h"
 
 CString TableDbfPath(const CString& table)

@@ -4,7 +4,7 @@
 #include "elements/EditTransaction.h"
 #include "platform/html/HtmlFormatter.h"
 #include "elements/Page.h"
-#include "platform/htmlparse/Attributes.h"
+#include "platform/htmlparse/AttributeReader.h"
 #include "platform/htmlparse/ParseNode.h"
 
 #include <climits>

@@ -19,7 +19,7 @@
 #include "elements/Page.h"
 #include "elements/UndoHistory.h"
 #include "elements/form/Form.h"
-#include "elements/form/FormFactory.h"
+#include "elements/form/FormElementFactory.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "elements/Page.h"
 #include "elements/form/FormControl.h"
-#include "elements/form/FormFactory.h"
+#include "elements/form/FormElementFactory.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RasterImage.h"

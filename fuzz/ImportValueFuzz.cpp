@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "data/SharedCode4.h"
-#include "data/ImportRun.h"
+#include "data/DataImportRun.h"
 #include "data/TableConverter.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/dbase/TableLibrary.h"

@@ -11,7 +11,7 @@
 
 #include "elements/MemoryFormatter.h"
 #include "elements/Page.h"
-#include "elements/form/FormFactory.h"
+#include "elements/form/FormElementFactory.h"
 #include "elements/frames/FramesetElement.h"
 #include "fuzz/FuzzSupport.h"
 

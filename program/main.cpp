@@ -1,6 +1,6 @@
 // The desktop program: the application lives in tw_app, the subsystems' windows in their own
 // libraries; WireProgram connects them before the application starts.
-#include "app/MosswickApp.h"
+#include "app/ui/MosswickApp.h"
 #include "program/ProgramWiring.h"
 
 wxIMPLEMENT_APP_NO_MAIN(CMosswickApp);

@@ -44,3 +44,7 @@ private:
     CTagPageRecords& m_page;
     CTagRecordList& m_arRecords;
 };
+
+// The text entity-encoded as the saver writes text and attribute values (TagSaver.cpp), the bytes
+// of UTF-8 characters left as they are.
+CString Encoded(const CString& text);

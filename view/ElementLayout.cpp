@@ -31,7 +31,7 @@
 #include "view/TablePaint.h"
 #include "view/LineList.h"
 #include "view/TableLayout.h"
-#include "view/WordWidths.h"
+#include "view/WordWidthTable.h"
 
 using namespace ElementType;
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "data/ImportCatalog.h"
-#include "data/ImportRun.h"
+#include "data/DataImportRun.h"
 #include "data/SharedCode4.h"
 #include "data/TableDesign.h"
 #include "data/TableFiles.h"

@@ -1,7 +1,7 @@
 #include "data/ui/DataBoxes.h"
 
 #include "data/ImportCatalog.h"
-#include "data/ImportRun.h"
+#include "data/DataImportRun.h"
 #include "data/TableConverter.h"
 #include "data/TableDesign.h"
 #include "platform/core/MessageBox.h"

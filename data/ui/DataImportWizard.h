@@ -2,12 +2,12 @@
 // The data-import wizard: a data source and one of its tables, the web table that receives the
 // rows, the connections from source columns to target fields, and the run that copies the rows.
 // The pages are thin over the models of data/ImportWizardModel.h and the run of
-// data/ImportRun.h. CSelectOdbcTableDlg offers the first page's two lists as a dialog (the
+// data/DataImportRun.h. CSelectOdbcTableDlg offers the first page's two lists as a dialog (the
 // table design's template and import choices use it).
 
 #include <memory>
 
-#include "data/ImportRun.h"
+#include "data/DataImportRun.h"
 #include "data/ImportWizardModel.h"
 #include "ui/base/CWizardPage.h"
 #include "ui/base/CWizardSheet.h"

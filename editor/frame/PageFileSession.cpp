@@ -7,13 +7,13 @@
 #include "elements/Page.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/File.h"
-#include "platform/core/FolderLock.h"
+#include "platform/core/FolderWriteLock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/localserver/LocalRecentFileList.h"
-#include "platform/localserver/PageCopy.h"
+#include "platform/localserver/PageCopier.h"
 #include "view/PageView.h"
 
 namespace {

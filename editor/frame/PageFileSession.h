@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "elements/form/FormFactory.h"
+#include "elements/form/FormElementFactory.h"
 #include "elements/frames/FramesetElement.h"
 #include "platform/core/CString.h"
 #include "platform/core/UserPrompt.h"

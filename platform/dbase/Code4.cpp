@@ -2,7 +2,7 @@
 
 #include "platform/dbase/Data4.h"
 #include "platform/dbase/DbaseCodes.h"
-#include "platform/dbase/FileLock.h"
+#include "platform/dbase/TableFileLock.h"
 
 Code4::Code4() = default;
 

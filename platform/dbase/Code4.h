@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/CString.h"
-#include "platform/dbase/FileLock.h"
+#include "platform/dbase/TableFileLock.h"
 
 class Data4;
 

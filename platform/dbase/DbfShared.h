@@ -12,7 +12,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/dbase/DbfHeader.h"
-#include "platform/dbase/FileLock.h"
+#include "platform/dbase/TableFileLock.h"
 
 class CdxIndex;
 class Data4;

@@ -12,7 +12,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/SafeSave.h"
 #include "platform/dbase/DbfShared.h"
-#include "platform/dbase/FileLock.h"
+#include "platform/dbase/TableFileLock.h"
 
 namespace {
 

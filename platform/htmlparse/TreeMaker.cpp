@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/htmlparse/Attributes.h"
+#include "platform/htmlparse/AttributeReader.h"
 #include "platform/htmlparse/Entities.h"
 #include "platform/htmlparse/TreeMaker.h"
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/htmlparse/Attributes.h"
+#include "platform/htmlparse/AttributeReader.h"
 #include "platform/htmlparse/HtmlParser.h"
 
 // The parser's own names, apart from the program's.

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/htmlparse/Attributes.h"
+#include "platform/htmlparse/AttributeReader.h"
 #include "platform/htmlparse/TreeMaker.h"
 
 namespace {

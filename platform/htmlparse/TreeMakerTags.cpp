@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/htmlparse/Attributes.h"
+#include "platform/htmlparse/AttributeReader.h"
 #include "platform/htmlparse/Entities.h"
 #include "platform/htmlparse/TreeMaker.h"
 

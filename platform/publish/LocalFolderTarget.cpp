@@ -10,7 +10,7 @@
 
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
-#include "platform/dbase/FileLock.h"
+#include "platform/dbase/TableFileLock.h"
 #include "platform/dbase/TableReplace.h"
 #include "platform/publish/PublishFiles.h"
 #include "platform/publish/PublishStrings.h"

@@ -9,7 +9,7 @@
 #include <unordered_set>
 
 #include "platform/core/File.h"
-#include "platform/core/FolderLock.h"
+#include "platform/core/FolderWriteLock.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"

@@ -10,7 +10,7 @@ class wxWindow;
 
 // What the designer can start for a page: its wizard sheet, or its data step.
 enum class PageWizardStep { Wizard, Data };
-// Whether the program has that step for a page type (DesignerWizards.cpp, beside RunWizard).
+// Whether the program has that step for a page type (DesignerUiWizards.cpp, beside RunWizard).
 bool IsPageWizardBuilt(int type, PageWizardStep step);
 // The store's data sheet for a web (web folder ending in "/"): the program hands it in, the
 // designer runs it for an Online Store page. Gives the sheet's result (IDOK, IDCANCEL).

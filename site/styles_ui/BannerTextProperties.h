@@ -7,7 +7,7 @@
 #include <wx/bitmap.h>
 #include <wx/scrolwin.h>
 
-#include "site/styles/BannerText.h"
+#include "site/styles/BannerTextModel.h"
 #include "ui/base/NoApplyPropertySheet.h"
 #include "ui/base/PropertyPage.h"
 

@@ -15,12 +15,12 @@
 #include <wx/panel.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/AfterFirstPaint.h"
+#include "app/ui/AfterFirstPaint.h"
 #include "app/InstallFolder.h"
 #include "app/LocalServerProcess.h"
-#include "app/MainFrame.h"
-#include "app/MosswickApp.h"
-#include "app/StartupSplashWnd.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MosswickApp.h"
+#include "app/ui/StartupSplashWnd.h"
 #include "app/FirstRunHelp.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppBoxes.h"
+#include "app/ui/AppBoxes.h"
 #include "app/InstallFolder.h"
 #include "app/WebFolders.h"
 #include "app/WebStrings.h"

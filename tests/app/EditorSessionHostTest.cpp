@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/AppEnvironment.h"
-#include "app/EditorSessionHost.h"
+#include "app/ui/EditorSessionHost.h"
 #include "platform/core/File.h"
 #include "platform/core/Profile.h"
 #include "platform/localserver/LocalRecentFileList.h"

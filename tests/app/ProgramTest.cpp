@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/InstallFolder.h"
-#include "app/MosswickApp.h"
+#include "app/ui/MosswickApp.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"

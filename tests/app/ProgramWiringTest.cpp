@@ -4,11 +4,11 @@
 
 #include "app/CommandIds.h"
 #include "app/GoSteps.h"
-#include "app/WebCommands.h"
+#include "app/ui/WebCommands.h"
 #include "platform/core/Paths.h"
 #include "program/ProgramWiring.h"
 #include "site/designer_ui/DesignWebFView.h"
-#include "site/gallery/SplitterFrameStyle.h"
+#include "site/gallery_ui/SplitterFrameStyle.h"
 #include "tests/support/TestSupport.h"
 #include "view/ui/FormsView.h"
 

@@ -25,7 +25,7 @@
 #include "platform/odbc/OdbcOnDemand.h"
 #include "platform/spell/HunspellOnDemand.h"
 #include "platform/spell/Speller.h"
-#include "app/FontStart.h"
+#include "app/ui/FontStart.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,8 +3,8 @@
 
 #include "app/AppEnvironment.h"
 #include "app/FirstRunHelp.h"
-#include "app/MainFrame.h"
-#include "app/MosswickApp.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MosswickApp.h"
 #include "platform/core/Paths.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/TestSupport.h"

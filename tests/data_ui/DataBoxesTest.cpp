@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "data/ImportCatalog.h"
-#include "data/ImportRun.h"
+#include "data/DataImportRun.h"
 #include "data/TableConverter.h"
 #include "data/TableDesign.h"
 #include "data/ui/DataBoxes.h"

@@ -13,7 +13,7 @@
 
 #include "DbfTestTables.h"
 #include "platform/dbase/CdxIndex.h"
-#include "platform/dbase/FileLock.h"
+#include "platform/dbase/TableFileLock.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

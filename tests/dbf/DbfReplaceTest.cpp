@@ -8,7 +8,7 @@
 #include "DbfTestTables.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
-#include "platform/dbase/FileLock.h"
+#include "platform/dbase/TableFileLock.h"
 #include "platform/dbase/TableReplace.h"
 #include "tests/support/TestSupport.h"
 

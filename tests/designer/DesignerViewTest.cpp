@@ -6,10 +6,10 @@
 
 #include <wx/docview.h>
 
-#include "app/MainFrame.h"
-#include "app/MaxMDIChild.h"
-#include "app/MosswickDoc.h"
-#include "app/MultiDocTemplate.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MaxMDIChild.h"
+#include "app/ui/MosswickDoc.h"
+#include "app/ui/MultiDocTemplate.h"
 #include "platform/core/File.h"
 #include "platform/core/wx/WxText.h"
 #include "site/tree_ui/SiteTreeCtrl.h"

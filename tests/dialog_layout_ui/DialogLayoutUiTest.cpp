@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Resources.h"
+#include "app/ui/Resources.h"
 #include "data/ui/DataUi.h"
-#include "editor/dialogs/EditorDialogs.h"
+#include "editor/dialogs_ui/EditorDialogs.h"
 #include "editor/find_ui/SpellDlg.h"
-#include "editor/formdialogs/FormFieldDialogs.h"
-#include "editor/imagelink/LinkDialogs.h"
-#include "editor/panes/PaneIds.h"
+#include "editor/formdialogs_ui/FormFieldDialogs.h"
+#include "editor/imagelink_ui/LinkDialogs.h"
+#include "editor/panes_ui/PaneIds.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "site/styles_ui/StylesUi.h"

@@ -12,7 +12,7 @@
 #include "elements/Page.h"
 #include "elements/TString.h"
 #include "elements/UndoHistory.h"
-#include "elements/form/FormFactory.h"
+#include "elements/form/FormElementFactory.h"
 #include "tests/editing/CommandTestSupport.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "tests/support/PictureReadingFactory.h"

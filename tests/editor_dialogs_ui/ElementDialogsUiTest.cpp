@@ -7,10 +7,10 @@
 #include <wx/listctrl.h>
 
 #include "UiTestUtil.h"
-#include "editor/dialogs/FontStyleDlg.h"
-#include "editor/dialogs/JavaAppletDlg.h"
-#include "editor/dialogs/PagePropertiesDlg.h"
-#include "editor/dialogs/SmallElementDlgs.h"
+#include "editor/dialogs_ui/FontStyleDlg.h"
+#include "editor/dialogs_ui/JavaAppletDlg.h"
+#include "editor/dialogs_ui/PagePropertiesDlg.h"
+#include "editor/dialogs_ui/SmallElementDlgs.h"
 #include "platform/core/StringTable.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/elements/PageTestUtil.h"

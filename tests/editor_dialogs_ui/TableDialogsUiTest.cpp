@@ -6,7 +6,7 @@
 #include <wx/app.h>
 
 #include "UiTestUtil.h"
-#include "editor/dialogs/TablePropertySheet.h"
+#include "editor/dialogs_ui/TablePropertySheet.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/StringTable.h"
 #include "tests/dialogs/WxTestApp.h"

@@ -12,7 +12,7 @@
 
 #include <wx/debug.h>
 
-#include "editor/dialogs/EditorDialogs.h"
+#include "editor/dialogs_ui/EditorDialogs.h"
 #include "platform/core/wx/WxText.h"
 
 inline void TypeInto(wxWindow* dialog, int id, const char* text)

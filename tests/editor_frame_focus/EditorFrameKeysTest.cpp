@@ -24,9 +24,9 @@
 #include <wx/gtk/print.h>
 
 #include "app/AppEnvironment.h"
-#include "app/MainFrame.h"
-#include "app/MosswickApp.h"
-#include "editor/frame/EditorFrame.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MosswickApp.h"
+#include "editor/frame_ui/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/File.h"

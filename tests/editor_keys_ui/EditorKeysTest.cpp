@@ -13,15 +13,15 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
-#include "editor/dialogs/TablePropertySheet.h"
-#include "app/MainFrame.h"
-#include "editor/frame/EditorFrame.h"
+#include "editor/dialogs_ui/TablePropertySheet.h"
+#include "app/ui/MainFrame.h"
+#include "editor/frame_ui/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
-#include "editor/frame/FormatBar.h"
-#include "editor/imagelink/ImagePropertySheet.h"
-#include "editor/imagelink/LinkDialogs.h"
-#include "editor/panes/BrowserFView.h"
-#include "editor/panes/RawEditView.h"
+#include "editor/frame_ui/FormatBar.h"
+#include "editor/imagelink_ui/ImagePropertySheet.h"
+#include "editor/imagelink_ui/LinkDialogs.h"
+#include "editor/panes_ui/BrowserFView.h"
+#include "editor/panes_ui/RawEditView.h"
 #include "elements/Image.h"
 #include "elements/MemoryFormatter.h"
 #include "elements/table/Table1.h"

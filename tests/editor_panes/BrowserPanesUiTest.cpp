@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "editor/panes/BrowseUrlDlg.h"
-#include "editor/panes/BrowserFView.h"
-#include "editor/panes/PaneIds.h"
+#include "editor/panes_ui/BrowseUrlDlg.h"
+#include "editor/panes_ui/BrowserFView.h"
+#include "editor/panes_ui/PaneIds.h"
 #include "editor/panes/PreviewRules.h"
 #include "platform/core/Registry.h"
 #include "platform/core/wx/WxText.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/panes/PaneIds.h"
-#include "editor/panes/RawEditView.h"
+#include "editor/panes_ui/PaneIds.h"
+#include "editor/panes_ui/RawEditView.h"
 #include "elements/Page.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/File.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "editor/frame/EditorBoxes.h"
+#include "editor/frame_ui/EditorBoxes.h"
 #include "editor/frame/PageFileSession.h"
 #include "tests/support/TestSupport.h"
 #include "view/insert/TableCommands.h"

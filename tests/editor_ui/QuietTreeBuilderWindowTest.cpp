@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "editor/frame/EditorFrame.h"
+#include "editor/frame_ui/EditorFrame.h"
 #include "editor/frame/PageFileSession.h"
 #include "elements/Page.h"
 #include "platform/core/File.h"

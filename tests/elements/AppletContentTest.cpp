@@ -1,6 +1,6 @@
 #include "PageTestUtil.h"
 
-#include "elements/form/FormFactory.h"
+#include "elements/form/FormElementFactory.h"
 #include "elements/frames/FramesetElement.h"
 
 #include <gtest/gtest.h>

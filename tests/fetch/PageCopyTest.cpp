@@ -11,7 +11,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Profile.h"
-#include "platform/localserver/PageCopy.h"
+#include "platform/localserver/PageCopier.h"
 #include "platform/localserver/ServerSession.h"
 #include "tests/support/TestSupport.h"
 

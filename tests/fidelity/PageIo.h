@@ -6,7 +6,7 @@
 
 #include "elements/MemoryFormatter.h"
 #include "elements/Page.h"
-#include "elements/form/FormFactory.h"
+#include "elements/form/FormElementFactory.h"
 #include "elements/frames/FramesetElement.h"
 
 // `scriptPage`: written as a server-script page is, its text as it stands.

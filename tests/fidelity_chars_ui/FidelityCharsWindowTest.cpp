@@ -14,7 +14,7 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
-#include "editor/frame/EditorFrame.h"
+#include "editor/frame_ui/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "elements/Page.h"
 #include "tests/page_view/PageViewTestUtil.h"

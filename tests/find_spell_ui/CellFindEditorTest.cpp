@@ -13,8 +13,8 @@
 #include <wx/frame.h>
 #include <wx/statusbr.h>
 
-#include "app/MainFrame.h"
-#include "editor/frame/EditorFrame.h"
+#include "app/ui/MainFrame.h"
+#include "editor/frame_ui/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "elements/MemoryFormatter.h"
 #include "elements/Page.h"

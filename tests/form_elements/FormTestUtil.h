@@ -5,7 +5,7 @@
 #include "elements/MemoryFormatter.h"
 #include "elements/Page.h"
 #include "elements/form/FormControl.h"
-#include "elements/form/FormFactory.h"
+#include "elements/form/FormElementFactory.h"
 
 #include <memory>
 #include <string>

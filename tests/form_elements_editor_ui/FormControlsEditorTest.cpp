@@ -7,7 +7,7 @@
 
 #include <wx/textctrl.h>
 
-#include "editor/frame/EditorFrame.h"
+#include "editor/frame_ui/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "platform/core/File.h"
 #include "tests/form_elements/FormTestUtil.h"

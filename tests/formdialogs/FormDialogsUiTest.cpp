@@ -11,10 +11,10 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-#include "editor/formdialogs/FormFieldDialogs.h"
-#include "editor/formdialogs/FormPropertiesSheet.h"
-#include "editor/formdialogs/InsertOrderWizard.h"
-#include "editor/formdialogs/MappedComboBox.h"
+#include "editor/formdialogs_ui/FormFieldDialogs.h"
+#include "editor/formdialogs_ui/FormPropertiesSheet.h"
+#include "editor/formdialogs_ui/InsertOrderWizard.h"
+#include "editor/formdialogs_ui/MappedComboBox.h"
 #include "platform/core/Profile.h"
 #include "platform/core/wx/WxText.h"
 #include "store/StoreTableDefs.h"

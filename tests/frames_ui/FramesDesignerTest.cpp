@@ -12,8 +12,8 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
-#include "editor/frame/EditorCommands.h"
-#include "editor/frame/EditorFrame.h"
+#include "editor/frame_ui/EditorCommands.h"
+#include "editor/frame_ui/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "elements/Page.h"
 #include "elements/UndoHistory.h"

@@ -8,7 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
-#include "editor/frame/EditorFrame.h"
+#include "editor/frame_ui/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "elements/Page.h"
 #include "elements/UndoHistory.h"

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "editor/frame/EditorFrame.h"
+#include "editor/frame_ui/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "elements/UndoHistory.h"
 #include "elements/frames/FramesetElement.h"

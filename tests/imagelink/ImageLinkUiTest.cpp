@@ -19,10 +19,10 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
-#include "editor/imagelink/ImageFileDialog.h"
-#include "editor/imagelink/ImageMapDlg.h"
-#include "editor/imagelink/ImagePropertySheet.h"
-#include "editor/imagelink/LinkDialogs.h"
+#include "editor/imagelink_ui/ImageFileDialog.h"
+#include "editor/imagelink_ui/ImageMapDlg.h"
+#include "editor/imagelink_ui/ImagePropertySheet.h"
+#include "editor/imagelink_ui/LinkDialogs.h"
 #include "editor/imagelink/SiteLinks.h"
 #include "elements/Inline.h"
 #include "platform/core/MessageBox.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/imagelink/ImageMapEditor.h"
-#include "editor/imagelink/ImageProperties.h"
+#include "editor/imagelink/ImagePropertiesModel.h"
 #include "elements/Inline.h"
 #include "elements/MemoryFormatter.h"
 #include "platform/core/Paths.h"

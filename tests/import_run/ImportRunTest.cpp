@@ -9,7 +9,7 @@
 
 #include <set>
 
-#include "data/ImportRun.h"
+#include "data/DataImportRun.h"
 #include "data/SharedCode4.h"
 #include "data/TableConverter.h"
 #include "platform/core/File.h"

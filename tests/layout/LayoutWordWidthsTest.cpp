@@ -6,7 +6,7 @@
 #include "platform/gfx/Canvas.h"
 #include "view/ElementLayout.h"
 #include "view/LayoutFonts.h"
-#include "view/WordWidths.h"
+#include "view/WordWidthTable.h"
 
 namespace {
 

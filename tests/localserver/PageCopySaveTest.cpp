@@ -8,7 +8,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/localserver/HttpFetch.h"
-#include "platform/localserver/PageCopy.h"
+#include "platform/localserver/PageCopier.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

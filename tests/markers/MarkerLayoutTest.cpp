@@ -9,7 +9,7 @@
 #include "elements/Inline.h"
 #include "elements/Page.h"
 #include "elements/TString.h"
-#include "elements/form/FormFactory.h"
+#include "elements/form/FormElementFactory.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RasterImage.h"
 #include "tests/support/TestSupport.h"

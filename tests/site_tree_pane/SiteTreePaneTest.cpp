@@ -21,7 +21,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"
-#include "app/Resources.h"
+#include "app/ui/Resources.h"
 #include "platform/localserver/ServerSession.h"
 #include "program/ProgramWiring.h"
 #include "site/tree_ui/SiteTreeCtrl.h"

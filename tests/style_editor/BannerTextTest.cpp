@@ -7,7 +7,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/imaging/ImageFile.h"
-#include "site/styles/BannerText.h"
+#include "site/styles/BannerTextModel.h"
 #include "site/styles/StyleFile.h"
 #include "site/styles/StyleGraphics.h"
 #include "tests/support/PictureCompare.h"

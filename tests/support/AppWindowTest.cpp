@@ -4,9 +4,9 @@
 #include <wx/docview.h>
 #include <wx/image.h>
 
-#include "app/MainFrame.h"
-#include "app/MosswickApp.h"
-#include "app/Resources.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MosswickApp.h"
+#include "app/ui/Resources.h"
 #include "tests/support/WindowCommands.h"
 #include "tests/support/WxTestEnvironment.h"
 

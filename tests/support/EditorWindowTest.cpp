@@ -5,8 +5,8 @@
 #include <wx/docview.h>
 
 #include "app/GoSteps.h"
-#include "app/MultiDocTemplate.h"
-#include "editor/frame/EditorFrame.h"
+#include "app/ui/MultiDocTemplate.h"
+#include "editor/frame_ui/EditorFrame.h"
 #include "elements/UndoHistory.h"
 #include "program/ProgramWiring.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/form/FormFactory.h"
+#include "elements/form/FormElementFactory.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RasterImage.h"
 #include "tests/support/TestSupport.h"

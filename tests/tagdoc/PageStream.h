@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/htmlparse/Attributes.h"
+#include "platform/htmlparse/AttributeReader.h"
 
 namespace pagestream {
 

@@ -9,7 +9,7 @@
 
 #include "elements/Page.h"
 #include "elements/UndoHistory.h"
-#include "elements/form/FormFactory.h"
+#include "elements/form/FormElementFactory.h"
 #include "elements/table/TableCell.h"
 #include "tests/editing/CommandTestSupport.h"
 #include "tests/page_view/PageViewTestUtil.h"

@@ -26,7 +26,7 @@
 #include "view/insert/InsertCommandIds.h"
 #include "view/insert/ViewContext.h"
 #include "view/insert/ViewDialogHooks.h"
-#include "view/insert_ui/PageContextMenu.h"
+#include "view/insert_ui/PageContextHandler.h"
 #include "view/insert_ui/PagePrintout.h"
 #include "view/ui/FormsView.h"
 

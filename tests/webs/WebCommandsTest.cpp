@@ -20,10 +20,10 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "app/MosswickApp.h"
-#include "app/NewWebFileDlg.h"
-#include "app/OpenWebDlg.h"
-#include "app/WebCommands.h"
+#include "app/ui/MosswickApp.h"
+#include "app/ui/NewWebFileDlg.h"
+#include "app/ui/OpenWebDlg.h"
+#include "app/ui/WebCommands.h"
 #include "app/WebDataSources.h"
 #include "app/WebFolders.h"
 #include "app/WebStrings.h"

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "elements/Page.h"
-#include "elements/form/FormFactory.h"
+#include "elements/form/FormElementFactory.h"
 #include "platform/core/UserPrompt.h"
 #include "view/PageView.h"
 #include "view/insert/PagePrinter.h"

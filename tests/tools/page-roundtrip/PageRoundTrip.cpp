@@ -2,7 +2,7 @@
 // a page object and writes it as OUT through the element writers, as the page editor's Save does.
 
 #include "elements/Page.h"
-#include "elements/form/FormFactory.h"
+#include "elements/form/FormElementFactory.h"
 #include "elements/frames/FramesetElement.h"
 #include "platform/core/UserPrompt.h"
 

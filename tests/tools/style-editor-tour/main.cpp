@@ -15,16 +15,16 @@
 #include <wx/init.h>
 #include <wx/textctrl.h>
 
-#include "app/MainFrame.h"
-#include "app/MosswickApp.h"
-#include "app/MosswickDoc.h"
-#include "app/MosswickView.h"
-#include "app/MultiDocTemplate.h"
-#include "app/Resources.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MosswickApp.h"
+#include "app/ui/MosswickDoc.h"
+#include "app/ui/MosswickView.h"
+#include "app/ui/MultiDocTemplate.h"
+#include "app/ui/Resources.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
-#include "site/gallery/SplitterFrameStyle.h"
-#include "site/gallery/StyleList1.h"
+#include "site/gallery_ui/SplitterFrameStyle.h"
+#include "site/gallery_ui/StyleList1.h"
 #include "site/styles_ui/BannerTextProperties.h"
 #include "site/styles_ui/StyleSheet.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "data/ImportCatalog.h"
-#include "data/ImportRun.h"
+#include "data/DataImportRun.h"
 #include "data/TableDesign.h"
 #include "data/TableFunctions.h"
 #include "data/SharedCode4.h"

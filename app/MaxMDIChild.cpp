@@ -1,3 +1,0 @@
-#include "app/MaxMDIChild.h"
-
-wxIMPLEMENT_DYNAMIC_CLASS(CMaxMDIChild, wxDocMDIChildFrame);

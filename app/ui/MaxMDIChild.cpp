@@ -1,0 +1,3 @@
+#include "app/ui/MaxMDIChild.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CMaxMDIChild, wxDocMDIChildFrame);

@@ -1,9 +1,0 @@
-#include "editor/panes/PaneIds.h"
-#include "ui/base/XrcResources.h"
-
-extern void InitEditorPanesXmlResource();
-
-void InitEditorPanesResources()
-{
-    LoadXrcResources(InitEditorPanesXmlResource);
-}
