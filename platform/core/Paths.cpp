@@ -525,17 +525,17 @@ bool FileExists(const CString& path)
     // Missing as spelt: only another case of it may be there (or be waiting for its batch).
     NotePathLookup(path);
     CString onDisk;
-    if (!ResolveOnDisk(path, onDisk, nullptr, true)) return false;
-    if (HasPendingSaves() && FindPendingSave(FsPath(onDisk), temp)) return true;
-    return ::stat(FsPath(onDisk).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::string onDiskFs;
+    if (!ResolveOnDiskFs(path, fs, onDisk, onDiskFs, nullptr, true)) return false;
+    if (HasPendingSaves() && FindPendingSave(onDiskFs, temp)) return true;
+    return ::stat(onDiskFs.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool FolderExists(const CString& path)
 {
-    CString r;
-    if (!ResolvePath(RemoveTrailingSlash(path), r)) return false;
+    const CResolvedPath r = CResolvedPath::Existing(RemoveTrailingSlash(path));
     struct stat st;
-    return ::stat(FsPath(r).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return r.Exists() && ::stat(r.Fs().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 namespace {
@@ -599,9 +599,10 @@ bool WildcardMatchNoCase(const CString& pattern, const CString& name)
 std::vector<CString> ListFolder(const CString& folder, const CString& pattern, ListKind kind)
 {
     std::vector<CString> out;
-    CString resolved;
-    if (!ResolvePath(RemoveTrailingSlash(folder), resolved)) return out;
-    const std::string fsFolder = FsPath(AddTrailingSlash(resolved));
+    const CResolvedPath resolved = CResolvedPath::Existing(RemoveTrailingSlash(folder));
+    if (!resolved.Exists()) return out;
+    const std::string fsFolder =
+        resolved.Fs().empty() || resolved.Fs().back() == '/' ? resolved.Fs() : resolved.Fs() + '/';
     std::vector<unsigned char> kinds;
     const std::vector<std::string> names = ReadFolderWithWaitingSaves(fsFolder, kinds);
     for (size_t i = 0; i < names.size(); ++i) {
@@ -858,21 +859,21 @@ bool CreateFolder(const CString& path)
 
 bool RemoveFile(const CString& path)
 {
-    CString r;
-    if (!ResolvePath(path, r)) return false;
+    const CResolvedPath r = CResolvedPath::Existing(path);
+    if (!r.Exists()) return false;
     // A save of it still waiting for its batch is dropped with it.
     std::string target;
-    DropPendingSave(FsPath(r), target);
-    return ::unlink(target.c_str()) == 0 || (errno == ENOENT && target != FsPath(r));
+    DropPendingSave(r.Fs(), target);
+    return ::unlink(target.c_str()) == 0 || (errno == ENOENT && target != r.Fs());
 }
 
 bool RenameFile(const CString& from, const CString& to)
 {
-    CString r;
-    if (!ResolvePath(from, r)) return false;
+    const CResolvedPath r = CResolvedPath::Existing(from);
+    if (!r.Exists()) return false;
     // A save of either name still waiting for its batch is put in place first.
     std::string source, target;
-    if (!SettlePendingSave(FsPath(to), target) || !SettlePendingSave(FsPath(r), source)) return false;
+    if (!SettlePendingSave(FsPath(to), target) || !SettlePendingSave(r.Fs(), source)) return false;
     if (std::rename(source.c_str(), target.c_str()) != 0) return false;
     NoteCreatedFsPath(FsPath(to));
     return true;
