@@ -175,12 +175,12 @@ ResolvedRequest ResolveTarget(const std::string& root, std::string_view target, 
     else {
         if (lstat(full.c_str(), &info) != 0) {
             // Links in stored pages were written for a file system that ignores case.
-            CString resolved;
-            if (!ResolvePath(PathFromFs(full), resolved)) {
+            const CResolvedPath resolved = CResolvedPath::Existing(PathFromFs(full));
+            if (!resolved.Exists()) {
                 result.verdict = PathVerdict::NotFound;
                 return result;
             }
-            full = FsPath(resolved);
+            full = resolved.Fs();
         }
         real = RealPath(full, info);
     }
@@ -279,9 +279,9 @@ PathVerdict PublishedWebVerdict(const std::string& root, std::string_view target
     std::string folder = root + "/" + components[0];
     struct stat info;
     if (lstat(folder.c_str(), &info) != 0) {
-        CString resolved;
-        if (!ResolvePath(PathFromFs(folder), resolved)) return PathVerdict::NotFound;
-        folder = FsPath(resolved);
+        const CResolvedPath resolved = CResolvedPath::Existing(PathFromFs(folder));
+        if (!resolved.Exists()) return PathVerdict::NotFound;
+        folder = resolved.Fs();
     }
     // The web is a folder of the root itself, never a link to one elsewhere.
     if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return PathVerdict::Forbidden;

@@ -114,10 +114,11 @@ bool AddSection(SectionTable* table, const char* name, const char* text)
     return true;
 }
 
-char* ReadFileToMemory(const char* path, std::size_t spare)
+namespace {
+
+// The bytes of a file as one text of "\n" lines ending in a zero byte, with room for `spare` more.
+char* TextBlock(const std::string& bytes, std::size_t spare)
 {
-    std::string bytes;
-    if (!::ReadWholeFile(PathFromFs(path ? path : ""), bytes)) return nullptr;
     const std::string text = FromCrLf(bytes);
     const std::size_t length = std::strlen(text.c_str()); // a zero byte ends the text
     char* block = static_cast<char*>(std::malloc(bytes.size() + spare + 1));
@@ -125,6 +126,15 @@ char* ReadFileToMemory(const char* path, std::size_t spare)
     std::memcpy(block, text.data(), length);
     block[length] = '\0';
     return block;
+}
+
+} // namespace
+
+char* ReadFileToMemory(const char* path, std::size_t spare)
+{
+    std::string bytes;
+    if (!::ReadWholeFile(PathFromFs(path ? path : ""), bytes)) return nullptr;
+    return TextBlock(bytes, spare);
 }
 
 char* ReadWholeFile(const char* path)
@@ -314,7 +324,8 @@ int ReadForRewrite(const char* path, char** text, int unreadable)
     std::string bytes;
     if (!::ReadWholeFile(CString(path), bytes)) return unreadable;
     if (bytes.find('\0') != std::string::npos) return REPLACE_PAGE_REFUSED;
-    *text = ReadWholeFile(path);
+    // The text is made from the bytes just read: the file is not looked up and read again.
+    *text = TextBlock(bytes, 0);
     return *text ? REPLACE_DONE : unreadable;
 }
 

@@ -54,7 +54,7 @@ CUserResult CopyResolved(const CResolvedPath& source, const CResolvedPath& desti
         // give, so the copy has succeeded.
         if (destExists && dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return CUserResult();
         std::string bytes;
-        if (ReadWholeFile(source, bytes) && WriteWholeFile(destination.Path(), bytes)) copied = TRUE;
+        if (ReadWholeFile(source, bytes) && WriteWholeFile(destination, bytes)) copied = TRUE;
     }
 
     if (!copied) {

@@ -311,18 +311,24 @@ void KeepTargetMode(bool targetExists, const std::string& targetFs, int fd)
 
 BOOL CSafeFile::Open(const char* path, UINT flags, CFileException* error)
 {
+    return Open(CResolvedPath::ForSave(path ? path : ""), flags, error);
+}
+
+BOOL CSafeFile::Open(const CResolvedPath& target, UINT flags, CFileException* error)
+{
     Abort();
     m_failed = false;
     // The batch is taken with the save: a save closed after its batch ended is put in place alone.
     m_batch = safesave::CurrentBatch();
-    // The target itself, also when a save of it waits or the name given is a waiting save's
-    // temporary file: no second look-up maps one to the other.
-    const CResolvedPath target = CResolvedPath::ForSave(path ? path : "");
-    m_target = target.Path();
-    m_targetFs = target.Fs();
+    // The target itself, also when the path is a waiting save's temporary file (as ForCreate
+    // finds a file saved earlier in the batch): its name alone tells the target, no look-up.
+    std::string waitingTarget;
+    const bool waiting = TargetOfSaveTemporary(target.Fs(), waitingTarget);
+    m_targetFs = waiting ? waitingTarget : target.Fs();
+    m_target = waiting ? PathFromFs(waitingTarget) : target.Path();
     m_tempFs.clear();
     int err = 0;
-    m_fp = CreateSaveTemporary(safesave::SaveTemporaryPrefix(m_target), m_tempFs, err);
+    m_fp = CreateSaveTemporary(safesave::SaveTemporaryPrefix(m_targetFs), m_tempFs, err);
     if (!m_fp) {
         if (error) *error = CFileException(CFileException::CauseFromErrno(err), err, m_target);
         m_batch.reset();
@@ -330,7 +336,7 @@ BOOL CSafeFile::Open(const char* path, UINT flags, CFileException* error)
     }
     // A new target's temporary file is made with the usual permissions straight away; one that
     // replaces a file takes that file's permissions from it.
-    KeepTargetMode(target.Exists(), m_targetFs, ::fileno(m_fp));
+    KeepTargetMode(waiting || target.Exists(), m_targetFs, ::fileno(m_fp));
     m_path = m_target;
     m_text = (flags & typeText) != 0;
     if ((flags & modeNoTruncate) != 0) {
@@ -498,6 +504,11 @@ int RemoveStaleSaveFiles(const CString& folder)
 }
 
 bool WriteWholeFile(const CString& path, std::string_view bytes, CString* error)
+{
+    return WriteWholeFile(CResolvedPath::ForSave(path), bytes, error);
+}
+
+bool WriteWholeFile(const CResolvedPath& path, std::string_view bytes, CString* error)
 {
     CSafeFile f;
     CFileException ex;

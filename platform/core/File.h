@@ -11,6 +11,8 @@
 #include "platform/core/CString.h"
 #include "platform/core/SafeSave.h"
 
+class CResolvedPath;
+
 class CFileException : public std::exception
 {
 public:
@@ -126,7 +128,10 @@ class CSafeFile : public CStdioFile
 public:
     ~CSafeFile() override;
     // Only write opens make sense; modeNoTruncate starts from a copy of the current target.
+    // A name is looked up once, as CResolvedPath::ForSave finds it.
     BOOL Open(const char* path, UINT flags, CFileException* error = nullptr) override;
+    // The same for a target already looked up (ForSave or ForCreate): it is not looked up again.
+    BOOL Open(const CResolvedPath& target, UINT flags, CFileException* error = nullptr);
     void Write(const void* buffer, UINT count) override;
     void Close() override;
     void Abort() override;
@@ -151,9 +156,11 @@ long long ProcessStartTime();
 // Whole-file helpers. ReadWholeFile resolves the name without regard to case.
 bool ReadWholeFile(const CString& path, std::string& bytes);
 // The same for a path already looked up: no second look-up.
-bool ReadWholeFile(const class CResolvedPath& path, std::string& bytes);
+bool ReadWholeFile(const CResolvedPath& path, std::string& bytes);
 // Replaces the file with the bytes through a temporary file and a rename; on failure the old
 // file is untouched and `error` (when given) says why.
+bool WriteWholeFile(const CResolvedPath& path, std::string_view bytes, CString* error = nullptr);
+// The same for a file named only by text, looked up once (CResolvedPath::ForSave).
 bool WriteWholeFile(const CString& path, std::string_view bytes, CString* error = nullptr);
 // Text mode: "\n" -> CR LF; and the reverse (CR LF -> "\n", lone CR kept).
 std::string ToCrLf(std::string_view text);

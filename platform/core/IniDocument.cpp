@@ -46,13 +46,14 @@ bool sameName(std::string_view a, const char* b)
 CIniDocument::LoadResult CIniDocument::Load(const CString& path)
 {
     m_lines.clear();
-    CString resolved;
-    m_path = ResolvePath(path, resolved) ? resolved : path;
+    // Looked up once: the read takes the file found.
+    const CResolvedPath found = CResolvedPath::Existing(path);
+    m_path = found.Path();
     if (!FileExists(m_path)) {
         return FolderExists(m_path) ? LoadResult::Unreadable : LoadResult::Missing;
     }
     std::string bytes;
-    if (!ReadWholeFile(m_path, bytes)) return LoadResult::Unreadable;
+    if (!ReadWholeFile(found, bytes)) return LoadResult::Unreadable;
     size_t pos = 0;
     while (pos < bytes.size()) {
         const size_t end = bytes.find_first_of("\r\n", pos);

@@ -49,6 +49,8 @@ void NotePathLookup(const CString& path)
     LookupCount& c = Counted();
     if (!c.counting.load(std::memory_order_relaxed)) return;
     std::lock_guard<std::mutex> guard(c.lock);
-    const int length = c.name.GetLength();
-    if (path.GetLength() >= length && path.Right(length).CompareNoCase(c.name) == 0) ++c.count;
+    // A folder is counted whether it is named with its closing "/" or without.
+    const CString name = RemoveTrailingSlash(c.name), looked = RemoveTrailingSlash(path);
+    const int length = name.GetLength();
+    if (looked.GetLength() >= length && looked.Right(length).CompareNoCase(name) == 0) ++c.count;
 }

@@ -301,6 +301,8 @@ namespace {
 
 bool ResolveOnDisk(const CString& path, CString& resolved, std::string* folderFound = nullptr,
                    bool wholeMissing = false);
+bool ResolveOnDiskFs(const CString& path, const std::string& fs, CString& resolved, std::string& resolvedFs,
+                     std::string* folderFound = nullptr, bool wholeMissing = false);
 
 // No component of the path is empty or "." (a leading "/" aside).
 bool PlainPath(const std::string& fs)
@@ -373,10 +375,19 @@ size_t ExistingPrefix(const std::string& fs, std::string& current, bool& nextMis
 // `wholeMissing`: the caller has just seen the path missing as spelt; it is not looked at again.
 bool ResolveOnDisk(const CString& path, CString& resolved, std::string* folderFound, bool wholeMissing)
 {
+    std::string resolvedFs;
+    return ResolveOnDiskFs(path, FsPath(path), resolved, resolvedFs, folderFound, wholeMissing);
+}
+
+// ResolveOnDisk with the path's file system form `fs` already made; `resolvedFs` receives the
+// file system form of what it finds.
+bool ResolveOnDiskFs(const CString& path, const std::string& fs, CString& resolved, std::string& resolvedFs,
+                     std::string* folderFound, bool wholeMissing)
+{
     if (path.IsEmpty()) return false;
-    const std::string fs = FsPath(path);
     if (!wholeMissing && lexists(fs)) {
         resolved = path;
+        resolvedFs = fs;
         return true;
     }
     // Walk component by component from the longest existing prefix.
@@ -409,6 +420,7 @@ bool ResolveOnDisk(const CString& path, CString& resolved, std::string* folderFo
         pos = next + 1;
     }
     resolved = PathFromFs(current);
+    resolvedFs = std::move(current);
     return true;
 }
 
@@ -421,10 +433,25 @@ CString ResolveForCreate(const CString& path)
 
 CResolvedPath CResolvedPath::Existing(const CString& path)
 {
+    // As ResolvePath finds it, with the path made into its file system form once.
     CResolvedPath r;
-    r.m_exists = ResolvePath(path, r.m_path);
-    if (!r.m_exists) r.m_path = path;
-    r.m_fs = FsPath(r.m_path);
+    NotePathLookup(path);
+    const std::string fs = FsPath(path);
+    std::string temp;
+    if (HasPendingSaves() && FindPendingSave(fs, temp)) {
+        r.m_exists = true;
+    } else {
+        r.m_exists = ResolveOnDiskFs(path, fs, r.m_path, r.m_fs);
+        if (r.m_exists && !(HasPendingSaves() && FindPendingSave(r.m_fs, temp))) return r;
+    }
+    if (r.m_exists) {
+        // A save waiting for its batch is found where its target will be.
+        r.m_path = PathFromFs(temp);
+        r.m_fs = std::move(temp);
+    } else {
+        r.m_path = path;
+        r.m_fs = fs;
+    }
     return r;
 }
 
@@ -443,28 +470,41 @@ CResolvedPath CResolvedPath::Lookup(const CString& path, bool findWaiting)
 {
     CResolvedPath r;
     NotePathLookup(path);
+    const std::string fs = FsPath(path);
     std::string temp;
-    if (HasPendingSaves() && FindPendingSave(FsPath(path), temp)) {
+    if (HasPendingSaves() && FindPendingSave(fs, temp)) {
         // A save waiting for its batch is found where its target will be.
         r.m_exists = true;
-        r.m_path = findWaiting ? PathFromFs(temp) : path;
-    } else {
-        CString onDisk;
-        std::string folder;
-        r.m_exists = ResolveOnDisk(path, onDisk, &folder);
-        if (r.m_exists) {
-            r.m_path =
-                findWaiting && HasPendingSaves() && FindPendingSave(FsPath(onDisk), temp) ? PathFromFs(temp) : onDisk;
-        } else if (!folder.empty() && !FolderOf(path).IsEmpty() && PlainPath(FsPath(path))) {
-            // The walk found the folder (in whatever case it has): the new name goes there. (A
-            // path with "." or empty components is written as looking its folder up writes it.)
-            r.m_path = PathFromFs(folder) + FileNameOf(path);
-        } else if (const CString f = FolderOf(path);
-                   !f.IsEmpty() && f != "/" && ResolvePath(RemoveTrailingSlash(f), onDisk)) {
-            r.m_path = AddTrailingSlash(onDisk) + FileNameOf(path);
+        if (findWaiting) {
+            r.m_path = PathFromFs(temp);
+            r.m_fs = std::move(temp);
         } else {
             r.m_path = path;
+            r.m_fs = fs;
         }
+        return r;
+    }
+    std::string folder;
+    r.m_exists = ResolveOnDiskFs(path, fs, r.m_path, r.m_fs, &folder);
+    if (r.m_exists) {
+        if (findWaiting && HasPendingSaves() && FindPendingSave(r.m_fs, temp)) {
+            r.m_path = PathFromFs(temp);
+            r.m_fs = std::move(temp);
+        }
+        return r;
+    }
+    CString onDisk;
+    if (!folder.empty() && !FolderOf(path).IsEmpty() && PlainPath(fs)) {
+        // The walk found the folder (in whatever case it has): the new name goes there. (A
+        // path with "." or empty components is written as looking its folder up writes it.)
+        r.m_path = PathFromFs(folder) + FileNameOf(path);
+    } else if (const CString f = FolderOf(path);
+               !f.IsEmpty() && f != "/" && ResolvePath(RemoveTrailingSlash(f), onDisk)) {
+        r.m_path = AddTrailingSlash(onDisk) + FileNameOf(path);
+    } else {
+        r.m_path = path;
+        r.m_fs = fs;
+        return r;
     }
     r.m_fs = FsPath(r.m_path);
     return r;
@@ -485,17 +525,17 @@ bool FileExists(const CString& path)
     // Missing as spelt: only another case of it may be there (or be waiting for its batch).
     NotePathLookup(path);
     CString onDisk;
-    if (!ResolveOnDisk(path, onDisk, nullptr, true)) return false;
-    if (HasPendingSaves() && FindPendingSave(FsPath(onDisk), temp)) return true;
-    return ::stat(FsPath(onDisk).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::string onDiskFs;
+    if (!ResolveOnDiskFs(path, fs, onDisk, onDiskFs, nullptr, true)) return false;
+    if (HasPendingSaves() && FindPendingSave(onDiskFs, temp)) return true;
+    return ::stat(onDiskFs.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool FolderExists(const CString& path)
 {
-    CString r;
-    if (!ResolvePath(RemoveTrailingSlash(path), r)) return false;
+    const CResolvedPath r = CResolvedPath::Existing(RemoveTrailingSlash(path));
     struct stat st;
-    return ::stat(FsPath(r).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return r.Exists() && ::stat(r.Fs().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 namespace {
@@ -559,9 +599,10 @@ bool WildcardMatchNoCase(const CString& pattern, const CString& name)
 std::vector<CString> ListFolder(const CString& folder, const CString& pattern, ListKind kind)
 {
     std::vector<CString> out;
-    CString resolved;
-    if (!ResolvePath(RemoveTrailingSlash(folder), resolved)) return out;
-    const std::string fsFolder = FsPath(AddTrailingSlash(resolved));
+    const CResolvedPath resolved = CResolvedPath::Existing(RemoveTrailingSlash(folder));
+    if (!resolved.Exists()) return out;
+    const std::string fsFolder =
+        resolved.Fs().empty() || resolved.Fs().back() == '/' ? resolved.Fs() : resolved.Fs() + '/';
     std::vector<unsigned char> kinds;
     const std::vector<std::string> names = ReadFolderWithWaitingSaves(fsFolder, kinds);
     for (size_t i = 0; i < names.size(); ++i) {
@@ -780,9 +821,13 @@ bool IsPathWithin(const CString& folder, const CString& path)
     return IsRealPathWithin(root, p);
 }
 
-bool CreateFolder(const CString& path)
+namespace {
+
+// Makes the folder `fs` (file system form) and its missing parents; true when it exists after.
+bool CreateFolderFs(std::string fs)
 {
-    const std::string fs = FsPath(RemoveTrailingSlash(path));
+    while (fs.size() > 1 && fs.back() == '/')
+        fs.pop_back();
     if (fs.empty()) return false;
     size_t pos = 1;
     for (;;) {
@@ -800,37 +845,53 @@ bool CreateFolder(const CString& path)
     return ::stat(fs.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+} // namespace
+
+bool CreateFolder(const CResolvedPath& path)
+{
+    return CreateFolderFs(path.Fs());
+}
+
+bool CreateFolder(const CString& path)
+{
+    return CreateFolderFs(FsPath(RemoveTrailingSlash(path)));
+}
+
 bool RemoveFile(const CString& path)
 {
-    CString r;
-    if (!ResolvePath(path, r)) return false;
+    const CResolvedPath r = CResolvedPath::Existing(path);
+    if (!r.Exists()) return false;
     // A save of it still waiting for its batch is dropped with it.
     std::string target;
-    DropPendingSave(FsPath(r), target);
-    return ::unlink(target.c_str()) == 0 || (errno == ENOENT && target != FsPath(r));
+    DropPendingSave(r.Fs(), target);
+    return ::unlink(target.c_str()) == 0 || (errno == ENOENT && target != r.Fs());
 }
 
 bool RenameFile(const CString& from, const CString& to)
 {
-    CString r;
-    if (!ResolvePath(from, r)) return false;
+    const CResolvedPath r = CResolvedPath::Existing(from);
+    if (!r.Exists()) return false;
     // A save of either name still waiting for its batch is put in place first.
     std::string source, target;
-    if (!SettlePendingSave(FsPath(to), target) || !SettlePendingSave(FsPath(r), source)) return false;
+    if (!SettlePendingSave(FsPath(to), target) || !SettlePendingSave(r.Fs(), source)) return false;
     if (std::rename(source.c_str(), target.c_str()) != 0) return false;
     NoteCreatedFsPath(FsPath(to));
     return true;
 }
 
-bool GetFileInfo(const CString& path, long long& size, long long& mtime)
+bool GetFileInfo(const CResolvedPath& path, long long& size, long long& mtime)
 {
-    CString r;
-    if (!ResolvePath(path, r)) return false;
+    if (!path.Exists()) return false;
     struct stat st;
-    if (::stat(FsPath(r).c_str(), &st) != 0) return false;
+    if (::stat(path.Fs().c_str(), &st) != 0) return false;
     size = static_cast<long long>(st.st_size);
     mtime = static_cast<long long>(st.st_mtime);
     return true;
+}
+
+bool GetFileInfo(const CString& path, long long& size, long long& mtime)
+{
+    return GetFileInfo(CResolvedPath::Existing(path), size, mtime);
 }
 
 CString UserCacheFolder()

@@ -96,8 +96,9 @@ private:
 };
 
 // Counts the look-ups of paths ending in a name, for tests that check a step finds its files
-// once: every ResolvePath and CResolvedPath made while one lives is told to it. Not for the
-// program's own use; counting costs a look at one flag when none lives.
+// once: every ResolvePath and CResolvedPath made while one lives is told to it (a folder with or
+// without its closing "/"). Not for the program's own use; counting costs a look at one flag
+// when none lives.
 class CPathLookupCounter
 {
 public:
@@ -153,10 +154,15 @@ private:
 // are resolved through their links.
 bool IsPathWithin(const CString& folder, const CString& path);
 
-bool CreateFolder(const CString& path); // creates missing parents too; true when it exists after
+// Creates the folder and its missing parents, as spelt; true when it exists after.
+bool CreateFolder(const CResolvedPath& path);
+// The same for a folder named only by text, made as spelt (nothing is looked up).
+bool CreateFolder(const CString& path);
 bool RemoveFile(const CString& path);
 bool RenameFile(const CString& from, const CString& to);
 // Size in bytes and modification time (seconds since 1970); false when the file is missing.
+bool GetFileInfo(const CResolvedPath& path, long long& size, long long& mtime);
+// The same for a file named only by text, looked up once (CResolvedPath::Existing).
 bool GetFileInfo(const CString& path, long long& size, long long& mtime);
 
 // The program's folder for what it keeps only to save work ($XDG_CACHE_HOME/tradewyn/, else

@@ -433,9 +433,11 @@ int PlaceAlone(const std::string& targetFs, const std::string& tempFs, bool sync
     return err ? err : SyncFolder(FsFolderOf(targetFs));
 }
 
-std::string SaveTemporaryPrefix(const CString& target)
+std::string SaveTemporaryPrefix(const std::string& targetFs)
 {
-    return FsPath(FolderOf(target)) + "." + FsPath(FileNameOf(target)) + ".~";
+    const size_t slash = targetFs.find_last_of('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return targetFs.substr(0, name) + "." + targetFs.substr(name) + ".~";
 }
 
 bool IsSaveTemporaryName(const std::string& name)

@@ -30,9 +30,9 @@ template <typename Step> int RunStep(SaveStep kind, const std::string& fsPath, S
 // Renames the closed temporary file over its target and syncs the target's folder, syncing the
 // file first unless `synced`. 0 or the system's error; the temporary file is gone either way.
 int PlaceAlone(const std::string& targetFs, const std::string& tempFs, bool synced);
-// Where the temporary files of saves of `target` begin (its folder, a dot, its name and the
-// mark of this program's saves); six letters or digits follow.
-std::string SaveTemporaryPrefix(const CString& target);
+// Where the temporary files of saves of `targetFs` (file system form) begin (its folder, a dot,
+// its name and the mark of this program's saves); six letters or digits follow.
+std::string SaveTemporaryPrefix(const std::string& targetFs);
 // "." + a name + ".~" + six letters or digits: a temporary file this program's saves make.
 bool IsSaveTemporaryName(const std::string& name);
 // "." + a name + "." + six letters or digits: the temporary files saves made before their name

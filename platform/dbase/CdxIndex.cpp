@@ -101,9 +101,9 @@ namespace {
 // seen whole or not at all.
 bool ReadIndexFile(const CString& path, std::string& file)
 {
-    CString resolved;
-    if (!ResolvePath(path, resolved)) return false;
-    int fd = ::open(FsPath(resolved).c_str(), O_RDONLY | O_CLOEXEC);
+    const CResolvedPath resolved = CResolvedPath::Existing(path);
+    if (!resolved.Exists()) return false;
+    int fd = ::open(resolved.Fs().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
     bool ok = LockIndex(fd, false, true) && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&

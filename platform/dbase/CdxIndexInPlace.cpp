@@ -287,8 +287,8 @@ char TrailOf(const Tag4& tag)
 bool CdxIndex::BeforeChange(std::string& error)
 {
     if (m_marked) return true;
-    CString resolved;
-    int fd = ResolvePath(m_path, resolved) ? ::open(FsPath(resolved).c_str(), O_RDWR | O_CLOEXEC) : -1;
+    const CResolvedPath resolved = CResolvedPath::Existing(m_path);
+    int fd = resolved.Exists() ? ::open(resolved.Fs().c_str(), O_RDWR | O_CLOEXEC) : -1;
     if (fd < 0) {
         // No file to mark (it went away): the next save writes a new one from the records.
         m_inStep = false;
@@ -316,9 +316,9 @@ bool CdxIndex::BeforeChange(std::string& error)
 
 int CdxIndex::SaveInPlace(DbfShared& shared, std::string& error)
 {
-    CString resolved;
-    if (!ResolvePath(m_path, resolved)) return 0;
-    int fd = ::open(FsPath(resolved).c_str(), O_RDWR | O_CLOEXEC);
+    const CResolvedPath resolved = CResolvedPath::Existing(m_path);
+    if (!resolved.Exists()) return 0;
+    int fd = ::open(resolved.Fs().c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return 0;
     struct Closer
     {
@@ -396,9 +396,9 @@ int CdxIndex::CheckUnique(DbfShared& shared, const unsigned char* before, const 
 int CdxIndex::UniqueInFile(const DbfHeader& h, const unsigned char* before, const unsigned char* after)
 {
     if (m_pending.size() != m_tags.size()) ForgetPending();
-    CString resolved;
-    if (!ResolvePath(m_path, resolved)) return -1;
-    int fd = ::open(FsPath(resolved).c_str(), O_RDONLY | O_CLOEXEC);
+    const CResolvedPath resolved = CResolvedPath::Existing(m_path);
+    if (!resolved.Exists()) return -1;
+    int fd = ::open(resolved.Fs().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct Closer
     {

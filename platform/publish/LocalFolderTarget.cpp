@@ -200,10 +200,10 @@ PublishStatus CLocalFolderTarget::Look(const CString& relativePath, bool& presen
     present = false;
     size = -1;
     if (!Inside(relativePath)) return FileFailure(relativePath, "outside the destination");
-    CString resolved;
-    present = ResolvePath(JoinPath(m_destination, relativePath), resolved);
+    const CResolvedPath resolved = CResolvedPath::Existing(JoinPath(m_destination, relativePath));
+    present = resolved.Exists();
     struct stat info;
-    if (present && ::stat(FsPath(resolved).c_str(), &info) == 0) size = static_cast<long long>(info.st_size);
+    if (present && ::stat(resolved.Fs().c_str(), &info) == 0) size = static_cast<long long>(info.st_size);
     return {};
 }
 

@@ -126,7 +126,7 @@ std::string CBuildRecord::InputsDigest() const
     text += SiteIndexDigest(tree);
     text += '\n';
     struct stat st;
-    if (::stat(FsPath(ResolveForCreate(m_strTemplatePath)).c_str(), &st) == 0) AppendStamp(text, StampFrom(st));
+    if (::stat(CResolvedPath::ForCreate(m_strTemplatePath).Fs().c_str(), &st) == 0) AppendStamp(text, StampFrom(st));
     text += '\n';
     digest.Update(text.data(), text.size());
 

@@ -44,10 +44,12 @@ bool IsOutsideReference(const CString& reference)
 
 bool SameFile(const CString& a, const CString& b)
 {
-    CString ra, rb;
-    if (!ResolvePath(a, ra) || !ResolvePath(b, rb)) return false;
+    const CResolvedPath ra = CResolvedPath::Existing(a);
+    if (!ra.Exists()) return false;
+    const CResolvedPath rb = CResolvedPath::Existing(b);
+    if (!rb.Exists()) return false;
     std::error_code ec;
-    return std::filesystem::equivalent(FsPath(ra), FsPath(rb), ec) && !ec;
+    return std::filesystem::equivalent(ra.Fs(), rb.Fs(), ec) && !ec;
 }
 
 void TellFileError(CUserResult& told, const CString& systemText, const CString& file,

@@ -92,6 +92,8 @@ int CStyleGraphics::MakeStylePath(const CString& pagePath, CString& styleFile, C
     // A page outside the installation folder has its folder where it is; the folder is known
     // even when the style file is missing, so the run can still measure the page's images.
     pageFolder = underInstall ? m_strInstallFolder + rest.Left(cut) : rest.Left(cut > 0 ? cut : 1);
+    // A run looks the style file and each page folder up once, not once per page.
+    if (m_pCache) return m_pCache->FileExists(styleFile) && m_pCache->FolderReady(pageFolder) ? 1 : -1;
     if (!FileExists(styleFile)) return -1;
     if (!FolderExists(pageFolder) && !CreateFolder(pageFolder)) return -1;
     return 1;

@@ -1,5 +1,7 @@
 #include "site/styles/StyleRunCache.h"
 
+#include <sys/stat.h>
+
 #include "platform/core/Paths.h"
 #include "platform/imaging/ImageSurface.h"
 #include "site/styles/StyleFile.h"
@@ -56,6 +58,23 @@ bool CStyleRunCache::FileExists(const CString& path)
     std::unique_lock<std::shared_mutex> guard(shard.lock);
     Facts(shard, key, path).exists = exists;
     return exists;
+}
+
+bool CStyleRunCache::FolderReady(const CString& folder)
+{
+    std::string key = CaseFoldedKey(folder);
+    {
+        std::lock_guard<std::mutex> guard(m_foldersLock);
+        if (m_readyFolders.count(key)) return true;
+    }
+    // Looked up once: a folder missing in every case is made as spelt.
+    const CResolvedPath found = CResolvedPath::Existing(RemoveTrailingSlash(folder));
+    struct stat st;
+    const bool there = found.Exists() && ::stat(found.Fs().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (!there && !(found.Exists() ? CreateFolder(folder) : CreateFolder(found))) return false;
+    std::lock_guard<std::mutex> guard(m_foldersLock);
+    m_readyFolders.insert(std::move(key));
+    return true;
 }
 
 void CStyleRunCache::Forget(const CString& path)

@@ -64,6 +64,9 @@ public:
     bool FileExists(const CString& path);
     // The file was written, copied or removed: its size and existence are looked up again.
     void Forget(const CString& path);
+    // Whether the folder is there (found without regard to case) or could be made, looked up
+    // once: every page of a folder draws its images there.
+    bool FolderReady(const CString& folder);
     // The image file was drawn with this size: it is there, and is not read back to measure it.
     void NoteDrawnSize(const CString& path, SIZE size);
 
@@ -133,6 +136,8 @@ private:
     std::shared_mutex m_lock; // the style's options and descriptions
     std::mutex m_copyLock;
     std::unordered_set<std::string> m_deferredCopies; // lowered targets, under m_copyLock
+    std::mutex m_foldersLock;
+    std::unordered_set<std::string> m_readyFolders; // lowered, under m_foldersLock
     std::array<Shard, kShards> m_shards;
     std::map<std::string, CWebStyleOptions> m_options;
     std::map<std::string, CGraphicDescription> m_descriptions;

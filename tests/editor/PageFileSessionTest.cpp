@@ -121,6 +121,25 @@ TEST_F(EditorPageFiles, OpenTypeSaveWritesTheEditAndClearsTheChangedFlag)
     EXPECT_NE(saved.find("New Hello world"), std::string::npos) << saved;
 }
 
+// Saving looks the page's file up once, where the save starts, and writes it safely under the
+// name the disk has, also when the editor was given it in another case.
+TEST_F(EditorPageFiles, SaveLooksThePageUpOnce)
+{
+    for (const bool otherCase : {false, true}) {
+        SCOPED_TRACE(otherCase ? "in another case" : "as on the disk");
+        const CString given = otherCase ? TempDir() + "web/HOME.htm" : m_home;
+        ASSERT_TRUE(m_session->OpenLocalFile(given, TRUE).ok());
+        Type("New ");
+        CPathLookupCounter lookups("home.htm");
+        ASSERT_TRUE(m_session->Save().ok());
+        EXPECT_EQ(lookups.Count(), 1);
+        EXPECT_NE(ReadBytes(m_home).find("New Hello"), std::string::npos);
+        EXPECT_EQ(ListFolder(TempDir() + "web/", "*.htm"), std::vector<CString>{"home.htm"})
+            << "no second file under the other spelling";
+        m_session->ClosePage();
+    }
+}
+
 TEST_F(EditorPageFiles, SaveOnANewPageAsksForANameAndOpensTheSavedFile)
 {
     ASSERT_TRUE(m_session->NewPage().ok());

@@ -282,6 +282,33 @@ TEST_F(GalleryTest, ChoosingAStyleLooksUpItsOwnFilesOnce)
     }
 }
 
+// Each file the choice writes into the web is looked up once, where its copy starts, and the
+// save is handed what was found (each was looked up again by the save). The web's folder is looked
+// up by the steps of the choice (the check of the page's names, the web's graphics, the pages'
+// rebuild), not again for every page (nine times for a web of four pages).
+TEST_F(GalleryTest, ChoosingAStyleLooksUpTheWebsFilesAndFolderOnce)
+{
+    for (const char* file : {"default.sty", "default_html.html", "default_banner.gif", "logo.gif"}) {
+        SCOPED_TRACE(file);
+        Reset();
+        CPathLookupCounter counter(web + file);
+        CUserResult told;
+        ASSERT_EQ(ChooseStyleForWeb({install, web, "spring", nullptr}, told), StyleChoiceResult::Copied);
+        EXPECT_EQ(counter.Count(), 1);
+        EXPECT_TRUE(FileExists(web + file));
+    }
+    DesignerWeb designer;
+    ASSERT_TRUE(MakeDesignerWeb(TempDir() + "site/", designer, true));
+    ASSERT_TRUE(designer.tree->SaveIndex().ok());
+    CPathLookupCounter webFolder(designer.web);
+    CUserResult told;
+    ASSERT_EQ(ChooseStyleForWeb({designer.install, designer.web, "meadow", nullptr}, told),
+              StyleChoiceResult::Regenerated);
+    EXPECT_EQ(told.Texts(), std::vector<CString>{});
+    EXPECT_LE(webFolder.Count(), 3);
+    EXPECT_NE(Bytes(designer.web + "home.html").find("MIRVAN: MENU BEGIN"), std::string::npos);
+}
+
 TEST_F(GalleryTest, StylePageWithoutBackgroundRemovesTheWebsBackground)
 {
     std::string page = Bytes(styles + "spring.html");

@@ -7,11 +7,13 @@
 #include <iterator>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 #include <string>
 #include <utility>
 
+#include "platform/core/CopyFile.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "tests/support/TestSupport.h"
@@ -478,4 +480,67 @@ TEST_F(PlatformFile, SaveOutlivingItsBatchCommitStillLands)
     }
     EXPECT_EQ(DiskBytes(target), "second");
     EXPECT_EQ(TemporaryFilesIn(TempDir()), 0u) << "no temporary file left";
+}
+
+// The file calls given a path already looked up (CResolvedPath) use it as found instead of looking
+// it up again, for a new name, a name there in another case, a name with a letter outside ASCII
+// (named on the disk in UTF-8) and a file saved again while its first save waits in a batch.
+TEST_F(PlatformFile, CallsGivenALookedUpPathLookNothingUpAgain)
+{
+    const struct
+    {
+        const char* name;
+        const char* onDisk; // the name on the disk before (UTF-8), or null
+        const char* after;  // the name on the disk after (UTF-8)
+        bool inBatch;
+    } cases[] = {
+        {"new.htm", nullptr, "new.htm", false},
+        {"page.htm", "Page.HTM", "Page.HTM", false},
+        {"Caf\xe9.htm", nullptr, "Caf\xc3\xa9.htm", false},
+        {"again.htm", "again.htm", "again.htm", true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        const CString folder = TempDir() + "resolved" + std::to_string(++round).c_str() + "/";
+        ASSERT_TRUE(CreateFolder(folder));
+        if (c.onDisk) std::ofstream(FsPath(folder) + c.onDisk) << "old";
+        const CString source = WriteTempFile(CString("source") + std::to_string(round).c_str(), "copied");
+        {
+            std::optional<CSafeSaveBatch> batch;
+            if (c.inBatch) batch.emplace();
+            const CResolvedPath from = CResolvedPath::Existing(source);
+            const CResolvedPath sub = CResolvedPath::ForCreate(folder + "sub/");
+            CResolvedPath target = CResolvedPath::ForCreate(folder + c.name);
+            if (c.inBatch) {
+                ASSERT_TRUE(WriteWholeFile(target, "first"));
+                // Looked up again, the target is found in the save that waits for the batch.
+                target = CResolvedPath::ForCreate(folder + c.name);
+            }
+            CPathLookupCounter lookups("");
+            CString error;
+            ASSERT_TRUE(WriteWholeFile(target, "written", &error)) << error.c_str();
+            long long size = 0, mtime = 0;
+            if (!c.inBatch) {
+                // A waiting save's target is on the disk only once the batch commits.
+                ASSERT_TRUE(GetFileInfo(CResolvedPath::Existing(folder + c.name), size, mtime));
+                EXPECT_EQ(size, 7);
+            }
+            EXPECT_TRUE(CopyFileKeepStatus(from, target, FALSE).ok());
+            CSafeFile file;
+            ASSERT_TRUE(file.Open(target, CFile::modeCreate | CFile::modeWrite));
+            file.Write("saved", 5);
+            file.Close();
+            EXPECT_TRUE(CreateFolder(sub));
+            EXPECT_EQ(lookups.Count(), c.inBatch ? 0 : 1) << "only the look-up the test asked for";
+        }
+        EXPECT_EQ(DiskBytes(folder + c.after), "saved");
+        EXPECT_TRUE(std::filesystem::is_directory(FsPath(folder) + "sub"));
+        EXPECT_EQ(TemporaryFilesIn(folder), 0u) << "no temporary file left";
+        // Nothing was made under another spelling of the name.
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(FsPath(folder)))
+            files += entry.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, 1u);
+    }
 }
