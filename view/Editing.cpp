@@ -267,8 +267,11 @@ bool CPageEditor::InsertChar(unsigned code)
     }
     // The character joins the typing run it continues (one typed over a selection starts one).
     transaction.FileAsTyping(code);
-    // In preformatted text a new run changes the lines between the breaks around it.
-    const CBreakWindow window = BeginLineEdit(at, CElementPos(at.m_pElement, at.m_nOffset + (stepped ? 1 : 0)));
+    // In preformatted text a new run (typed on an empty line, or in a format of its own) changes
+    // the lines between the breaks around it; a character that joins a run changes its line.
+    const bool newRun = !element->IsType(TString) || m_caret.GetTypingFormat().has_value();
+    const CBreakWindow window =
+        newRun ? BeginLineEdit(at, CElementPos(at.m_pElement, at.m_nOffset + (stepped ? 1 : 0))) : CBreakWindow();
     element->InsertTextAtPosition(code, at, stepped ? 1 : 0, &transaction, TypingFormat(*element));
     CElement* target = LeafOf(at);
     if (!target || !target->GetParent()) {
@@ -758,7 +761,7 @@ int CPageEditor::OnEnter(bool shift, bool ctrl)
     if (window.IsSet())
         EndLineEdit(transaction, window);
     else if (ownLines && first && first->IsType(TextBlock) && second->IsType(TextBlock) &&
-        first->GetPrevSibling() == before && second->GetNextSibling() == after)
+             first->GetPrevSibling() == before && second->GetNextSibling() == after)
         EndSplit(transaction, first, second, firstLine, lastLine);
     else
         EndBlockEdit(transaction, run);

@@ -749,9 +749,9 @@ bool WindowRun(const CHTMLDoc& page, const CBreakWindow& window, NodeRun& run)
 {
     if (!InPage(page, window.trail) || !InPage(page, window.lead ? window.lead : window.parent)) return false;
     if (!window.lead && window.before && window.before->GetParent() != window.parent) return false;
-    CHtmlNode* block = window.lead           ? window.lead->GetParent()
-                       : window.before       ? window.before->GetNextSibling()
-                                             : window.parent->GetFirstChild();
+    CHtmlNode* block = window.lead     ? window.lead->GetParent()
+                       : window.before ? window.before->GetNextSibling()
+                                       : window.parent->GetFirstChild();
     CHtmlNode* node = window.lead ? window.lead->GetNextSibling() : nullptr;
     bool started = window.lead != nullptr;
     for (int crossed = 0; crossed < kWindowParagraphs && block; ++crossed) {
@@ -825,8 +825,7 @@ bool FindBreakWindow(const CLineList& list, const CElementPos& from, const CElem
     CHtmlNode* toChild = ChildHolding(last, to.m_pElement);
     int trail = last->IndexOfChild(toChild);
     if (trail < 0) return false;
-    if (toChild == to.m_pElement && (toChild->IsType(LineBrk) || toChild->IsType(ParaBrk)) && to.m_nOffset > 0)
-        ++trail;
+    if (toChild == to.m_pElement && (toChild->IsType(LineBrk) || toChild->IsType(ParaBrk)) && to.m_nOffset > 0) ++trail;
     while (trail < static_cast<int>(tail.size()) && !IsShownBreak(list, tail[static_cast<std::size_t>(trail)], true))
         ++trail;
     if (trail >= static_cast<int>(tail.size())) return false;

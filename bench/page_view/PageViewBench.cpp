@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "elements/Blocks.h"
@@ -339,29 +340,21 @@ void EditCodeSample(benchmark::State& state, SampleEdit edit)
     CUndoHistory::Get().Clear();
 }
 
-void BM_BackspaceJoinCodeSample(benchmark::State& state)
-{
-    EditCodeSample(state, SampleEdit::BackspaceJoin);
-}
-BENCHMARK(BM_BackspaceJoinCodeSample)->Arg(50)->Arg(500)->Arg(5000)->Iterations(12)->Unit(benchmark::kMillisecond);
-
-void BM_DeleteJoinCodeSample(benchmark::State& state)
-{
-    EditCodeSample(state, SampleEdit::DeleteJoin);
-}
-BENCHMARK(BM_DeleteJoinCodeSample)->Arg(50)->Arg(500)->Arg(5000)->Iterations(12)->Unit(benchmark::kMillisecond);
-
-void BM_ShiftEnterIntoCodeSample(benchmark::State& state)
-{
-    EditCodeSample(state, SampleEdit::ShiftEnter);
-}
-BENCHMARK(BM_ShiftEnterIntoCodeSample)->Arg(50)->Arg(500)->Arg(5000)->Iterations(12)->Unit(benchmark::kMillisecond);
-
-void BM_PasteLinesIntoCodeSample(benchmark::State& state)
-{
-    EditCodeSample(state, SampleEdit::PasteLines);
-}
-BENCHMARK(BM_PasteLinesIntoCodeSample)->Arg(50)->Arg(500)->Arg(5000)->Iterations(12)->Unit(benchmark::kMillisecond);
+// Each edit on code samples of 50, 500 and 5,000 lines.
+const bool kCodeSampleEdits = [] {
+    const std::pair<const char*, SampleEdit> edits[] = {{"BM_BackspaceJoinCodeSample", SampleEdit::BackspaceJoin},
+                                                        {"BM_DeleteJoinCodeSample", SampleEdit::DeleteJoin},
+                                                        {"BM_ShiftEnterIntoCodeSample", SampleEdit::ShiftEnter},
+                                                        {"BM_PasteLinesIntoCodeSample", SampleEdit::PasteLines}};
+    for (const auto& [name, edit] : edits)
+        benchmark::RegisterBenchmark(name, EditCodeSample, edit)
+            ->Arg(50)
+            ->Arg(500)
+            ->Arg(5000)
+            ->Iterations(12)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 void BM_TypeIntoPreformattedRealPage(benchmark::State& state)
 {

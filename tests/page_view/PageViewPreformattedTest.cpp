@@ -119,7 +119,7 @@ int FirstLineOfOtherElements(const CLineList& lines, const CLineList& fresh)
 const Edit kEdits[] = {
     {"name_5 ", 3, Where::InRun, Action::Enter},
     {"name_6 ", 0, Where::LineEnd, Action::Enter},
-    {"name_0 ", 2, Where::InRun, Action::Enter}, // the block's first line
+    {"name_0 ", 2, Where::InRun, Action::Enter},    // the block's first line
     {"name_23 ", 0, Where::LineEnd, Action::Enter}, // the line before the block's end
     {"name_7 ", 0, Where::LineStart, Action::Backspace},
     {"name_8 ", 0, Where::LineEnd, Action::Delete},
@@ -127,7 +127,7 @@ const Edit kEdits[] = {
     {"name_9 ", 4, Where::InRun, Action::ShiftEnter},
     {"name_10 ", 2, Where::InRun, Action::Paste},
     {"name_11 ", 0, Where::EmptyLine, Action::Type},
-    {"name_17 ", 0, Where::EmptyLine, Action::Backspace}, // the empty line goes
+    {"name_17 ", 0, Where::EmptyLine, Action::Backspace},      // the empty line goes
     {"name_14 ", 3, Where::InRun, Action::EnterThenBackspace}, // joins the two blocks again
     {"name_15 ", 0, Where::LineEnd, Action::EnterThenBackspace},
 };
