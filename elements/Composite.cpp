@@ -297,8 +297,9 @@ void CComposite::SplitInto(CComposite* first, CComposite* second, int index, CEd
     second->SetName(CString());
     std::vector<CHtmlNode*> children;
     children.swap(m_children);
-    for (int i = 0; i < static_cast<int>(children.size()); ++i)
-        (i < index ? first : second)->AppendRaw(children[static_cast<size_t>(i)]);
+    const std::size_t at = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(index, 0)), 0, children.size());
+    first->AppendRawRange(children, 0, at);
+    second->AppendRawRange(children, at, children.size());
     parent->PutInCellOf(this, first);
     parent->InsertRawAt(parent->IndexOfChild(first) + 1, second);
     if (transaction && transaction->IsRecording())
@@ -319,12 +320,11 @@ void CComposite::MergeWithNextInto(CComposite* newContainer, CEditTransaction* t
     int index = GetChildCount();
     std::vector<CHtmlNode*> moved;
     moved.swap(m_children);
-    for (CHtmlNode* child : moved)
-        newContainer->AppendRaw(child);
+    newContainer->m_children.reserve(newContainer->m_children.size() + moved.size() + sibling->m_children.size() + 2);
+    newContainer->AppendRawRange(moved, 0, moved.size());
     moved.clear();
     moved.swap(sibling->m_children);
-    for (CHtmlNode* child : moved)
-        newContainer->AppendRaw(child);
+    newContainer->AppendRawRange(moved, 0, moved.size());
     if (transaction && transaction->IsRecording())
         transaction->AddUndoAction(std::make_unique<CMergeContainersAction>(this, sibling, newContainer, index, false));
     SetParent(nullptr);
@@ -351,8 +351,10 @@ void CComposite::SplitIntoKeepingEnds(CComposite* first, CComposite* second, int
     second->SetName(CString());
     std::vector<CHtmlNode*> children;
     children.swap(m_children);
-    for (int i = 0; i < static_cast<int>(children.size()); ++i)
-        (i < contentIndex ? first : second)->AppendRaw(children[static_cast<size_t>(i)]);
+    const std::size_t at =
+        std::clamp<std::size_t>(static_cast<std::size_t>(std::max(contentIndex, 0)), 0, children.size());
+    first->AppendRawRange(children, 0, at);
+    second->AppendRawRange(children, at, children.size());
     parent->PutInCellOf(this, first);
     parent->InsertRawAt(parent->IndexOfChild(first) + 1, second);
     SetParent(nullptr);
@@ -386,12 +388,11 @@ void CComposite::MergeWithNextKeepingEnds(CComposite* newContainer, CEditTransac
     int index = GetChildCount() + (head ? 1 : 0);
     std::vector<CHtmlNode*> moved;
     moved.swap(m_children);
-    for (CHtmlNode* child : moved)
-        newContainer->AppendRaw(child);
+    newContainer->m_children.reserve(newContainer->m_children.size() + moved.size() + sibling->m_children.size() + 2);
+    newContainer->AppendRawRange(moved, 0, moved.size());
     moved.clear();
     moved.swap(sibling->m_children);
-    for (CHtmlNode* child : moved)
-        newContainer->AppendRaw(child);
+    newContainer->AppendRawRange(moved, 0, moved.size());
     SetParent(nullptr);
     sibling->SetParent(nullptr);
     if (ownHead) InsertRawAt(0, ownHead);
@@ -477,6 +478,23 @@ void CComposite::AppendRaw(CHtmlNode* node)
     m_children.push_back(node);
     node->m_nIndexHint = GetChildCount() - 1;
     node->SetParent(this);
+}
+
+void CComposite::AppendRawRange(const std::vector<CHtmlNode*>& nodes, std::size_t from, std::size_t to)
+{
+    if (from >= to) return;
+    // A split or a join of a long paragraph (a code sample of thousands of lines) moves every
+    // child, and they lie all over memory: each is asked for a few turns before its own, so the
+    // moves do not wait for them one by one.
+    constexpr std::size_t ahead = 16;
+    m_children.reserve(std::max(m_children.size() + (to - from) + 1, kFirstChildRoom));
+    for (std::size_t i = from; i < to; ++i) {
+        if (i + ahead < to) __builtin_prefetch(nodes[i + ahead], 1);
+        CHtmlNode* node = nodes[i];
+        m_children.push_back(node);
+        node->m_nIndexHint = static_cast<int>(m_children.size()) - 1;
+        node->SetParent(this);
+    }
 }
 
 void CComposite::RemoveRawAt(int index)

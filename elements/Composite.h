@@ -164,6 +164,8 @@ protected:
     void PutInCellOf(CHtmlNode* oldChild, CHtmlNode* newChild);
     void InsertRawAt(int index, CHtmlNode* node);
     void AppendRaw(CHtmlNode* node);
+    // The nodes [from, to) appended in their order, as AppendRaw appends one.
+    void AppendRawRange(const std::vector<CHtmlNode*>& nodes, std::size_t from, std::size_t to);
     CHtmlNode* TakeLastRaw();
     CHtmlNode* TakeFirstRaw();
     void RemoveRawAt(int index);

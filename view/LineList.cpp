@@ -268,6 +268,22 @@ int CLineList::AddFinishedLine(CLayoutLine* line, bool softBreak, int spacing)
     return advance;
 }
 
+void CLineList::ReplaceBoxElement(CLayoutBox& box, CHtmlNode* element)
+{
+    CLayoutLine* line = box.GetLine();
+    if (m_bElementIndex) {
+        auto it = m_elementLines.find(box.m_pElement);
+        // The index keeps an element's first and last line: one shown elsewhere too is not
+        // taken out of it, the index starts again.
+        if (it != m_elementLines.end() && (it->second.first != line || it->second.last != line))
+            ForgetElementIndex();
+        else if (it != m_elementLines.end())
+            m_elementLines.erase(it);
+    }
+    box.m_pElement = element;
+    if (m_bElementIndex && line) IndexLine(line);
+}
+
 void CLineList::DropEmptyTail()
 {
     if (!m_lines.empty() && m_lines.back()->IsEmpty()) m_lines.pop_back();

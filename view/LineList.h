@@ -57,6 +57,7 @@ public:
 
 private:
     friend class CLayoutLine;
+    friend class CLineList;
     CHtmlNode* m_pElement;
     CLayoutLine* m_pLine = nullptr;
     int m_nStart, m_nEnd;
@@ -250,6 +251,9 @@ public:
     // empty range when last < first: inserted before first) and moves the lines after them by
     // the shift; the extents follow. The other list is left empty; the old lines are deleted.
     void SpliceLines(int first, int last, CLineList& from, int shift);
+    // Puts another element in a box of a line of this list: one a layout gives the same box (a
+    // paragraph's break made anew when an edit split or joined its paragraph).
+    void ReplaceBoxElement(CLayoutBox& box, CHtmlNode* element);
     // Content width and height from the lines and the floats (a splice keeps them itself).
     void RecomputeExtents();
     // The index of the first line whose top or tallest box may reach down to y or below it (every

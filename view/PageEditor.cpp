@@ -170,16 +170,34 @@ void CPageEditor::EndWhole(CViewEditTransaction& transaction)
     m_view.LayoutWhole();
 }
 
-void CPageEditor::EndSplit(CViewEditTransaction& transaction, CHtmlNode* first, CHtmlNode* second, int firstLine,
-                           int lastLine)
+void CPageEditor::EndUnlaid(CViewEditTransaction& transaction)
 {
     transaction.ForgetNoted();
     transaction.End();
     m_caret.ClearSelection();
     m_caret.Selection() = CPageSelection();
     m_view.RequestRelayout();
+}
+
+void CPageEditor::EndSplit(CViewEditTransaction& transaction, CHtmlNode* first, CHtmlNode* second, int firstLine,
+                           int lastLine)
+{
+    EndUnlaid(transaction);
     const CSplitLines split{second, firstLine, lastLine};
     m_view.RelayoutChanged(first, false, &split);
+}
+
+CBreakWindow CPageEditor::BeginLineEdit(const CElementPos& from, const CElementPos& to) const
+{
+    CBreakWindow window;
+    if (!m_view.IsHostedCell()) FindBreakWindow(m_view.GetLines(), from, to, window);
+    return window;
+}
+
+void CPageEditor::EndLineEdit(CViewEditTransaction& transaction, const CBreakWindow& window)
+{
+    EndUnlaid(transaction);
+    m_view.RelayoutWindow(window);
 }
 
 CBlockRun CPageEditor::BeginBlockEdit(CHtmlNode* from, CHtmlNode* to) const
@@ -249,6 +267,11 @@ bool CPageEditor::InsertChar(unsigned code)
     }
     // The character joins the typing run it continues (one typed over a selection starts one).
     transaction.FileAsTyping(code);
+    // In preformatted text a new run (typed on an empty line, or in a format of its own) changes
+    // the lines between the breaks around it; a character that joins a run changes its line.
+    const bool newRun = !element->IsType(TString) || m_caret.GetTypingFormat().has_value();
+    const CBreakWindow window =
+        newRun ? BeginLineEdit(at, CElementPos(at.m_pElement, at.m_nOffset + (stepped ? 1 : 0))) : CBreakWindow();
     element->InsertTextAtPosition(code, at, stepped ? 1 : 0, &transaction, TypingFormat(*element));
     CElement* target = LeafOf(at);
     if (!target || !target->GetParent()) {
@@ -259,6 +282,8 @@ bool CPageEditor::InsertChar(unsigned code)
     // moves elements.
     if (target == element)
         transaction.End();
+    else if (window.IsSet())
+        EndLineEdit(transaction, window);
     else
         EndWhole(transaction);
     // Right after the typed character, even when a table or another object follows.
@@ -295,10 +320,18 @@ bool CPageEditor::DeleteAt(CViewEditTransaction& transaction, CLayoutPosition pl
     // Anything else changes the blocks that hold it and what follows it (a paragraph break that
     // goes joins the next paragraph to its own).
     CElement* next = inRun ? nullptr : element->GetNextLeaf();
-    const CBlockRun run = inRun ? CBlockRun() : BeginBlockEdit(element, next ? next : element);
+    // In preformatted text a break that goes joins two lines (or two paragraphs) and a run that
+    // goes changes its line: the lines between the breaks around them.
+    const bool lineEdit = !inRun && (element->IsType(LineBrk) || element->IsType(ParaBrk) || element->IsType(TString));
+    const CBreakWindow window =
+        lineEdit ? BeginLineEdit(CElementPos(element, 0), next ? CElementPos(next, 0) : CElementPos(element, 1))
+                 : CBreakWindow();
+    const CBlockRun run = inRun || window.IsSet() ? CBlockRun() : BeginBlockEdit(element, next ? next : element);
     element->DeleteSelf(&transaction, &pos, nullptr);
     if (inRun)
         transaction.End();
+    else if (window.IsSet())
+        EndLineEdit(transaction, window);
     else
         EndBlockEdit(transaction, run);
     if (!m_caret.PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
@@ -465,10 +498,13 @@ bool CPageEditor::InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer
         if (!m_caret.PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
         return false;
     };
-    // The content goes into or next to the block at the caret.
-    const CBlockRun run = BeginBlockEdit(element, element);
+    // The content goes into or next to the block at the caret; inline content into preformatted
+    // text changes the lines between the breaks around the caret.
+    const bool inlineOnly = IsInlineOnly(fragment);
+    const CBreakWindow window = inlineOnly ? BeginLineEdit(pos, pos) : CBreakWindow();
+    const CBlockRun run = window.IsSet() ? CBlockRun() : BeginBlockEdit(element, element);
     CComposite* paragraph = element->FindAncestor(TextBlock);
-    if (IsInlineOnly(fragment)) {
+    if (inlineOnly) {
         // Inline content joins the text at the caret.
         int side = 0;
         CHtmlNode* part = element->SplitAt(pos, side, &transaction, nullptr);
@@ -506,7 +542,10 @@ bool CPageEditor::InsertFragment(CHTMLDoc& fragment, CViewEditTransaction* outer
         if (m_view.GetPage().GetLastPosition(last)) pos = last;
     }
     // The content lands in the block at the caret or in new blocks next to it.
-    EndBlockEdit(transaction, run);
+    if (window.IsSet())
+        EndLineEdit(transaction, window);
+    else
+        EndBlockEdit(transaction, run);
     // The caret goes to the first place after the inserted content that takes it.
     pos = FirstCaretPlaceFrom(pos);
     if (!m_caret.PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
@@ -641,6 +680,7 @@ int CPageEditor::OnEnter(bool shift, bool ctrl)
         return -1;
     }
     if (shift) {
+        const CBreakWindow window = BeginLineEdit(pos, pos);
         auto* lineBreak = new CLineBrk();
         element->InsertNodeAtPosition(lineBreak, pos, &transaction);
         if (!lineBreak->GetParent()) {
@@ -650,7 +690,10 @@ int CPageEditor::OnEnter(bool shift, bool ctrl)
             if (!m_caret.PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
             return -1;
         }
-        EndWhole(transaction);
+        if (window.IsSet())
+            EndLineEdit(transaction, window);
+        else
+            EndWhole(transaction);
         CElement* after = LeafOf(pos);
         if (after && after->IsType(LineBrk)) pos = CElementPos(after->GetNextLeaf(), 0);
         if (!m_caret.PlaceCaret(pos)) m_caret.RelocateAfterLayout(pos);
@@ -694,14 +737,16 @@ int CPageEditor::OnEnter(bool shift, bool ctrl)
     }
     const bool untagged = top == text && text->IsType(TextBlock) && static_cast<CTextBlock*>(text)->m_nParaFormat == 10;
     CComposite* parent = top->GetParent();
+    // Preformatted text split in two changes the lines between the breaks around the caret.
+    const CBreakWindow window = top == text ? BeginLineEdit(pos, pos) : CBreakWindow();
     // A paragraph whose own lines show nothing else can take the two parts' lines in their place.
     int firstLine = -1, lastLine = -1;
-    const bool ownLines = top == text && top->IsType(TextBlock) && !m_view.IsHostedCell() &&
+    const bool ownLines = !window.IsSet() && top == text && top->IsType(TextBlock) && !m_view.IsHostedCell() &&
                           FindOwnLines(m_view.GetLines(), top, firstLine, lastLine);
     CHtmlNode* const before = ownLines ? top->GetPrevSibling() : nullptr;
     CHtmlNode* const after = ownLines ? top->GetNextSibling() : nullptr;
     // Else the blocks around it whose lines do (a list item's paragraph: the list).
-    const CBlockRun run = ownLines ? CBlockRun() : BeginBlockEdit(element, element);
+    const CBlockRun run = ownLines || window.IsSet() ? CBlockRun() : BeginBlockEdit(element, element);
     element->SplitBranchAt(pos, &transaction, top);
     // A paragraph without a tag of its own would be written straight after the one before it and
     // read back as one line: the new second part becomes a paragraph of its own.
@@ -713,8 +758,10 @@ int CPageEditor::OnEnter(bool shift, bool ctrl)
         second = second->GetParent();
     CHtmlNode* first = second ? second->GetPrevSibling() : nullptr;
     // The two parts stand where the paragraph stood (a split at its very start may leave it whole).
-    if (ownLines && first && first->IsType(TextBlock) && second->IsType(TextBlock) &&
-        first->GetPrevSibling() == before && second->GetNextSibling() == after)
+    if (window.IsSet())
+        EndLineEdit(transaction, window);
+    else if (ownLines && first && first->IsType(TextBlock) && second->IsType(TextBlock) &&
+             first->GetPrevSibling() == before && second->GetNextSibling() == after)
         EndSplit(transaction, first, second, firstLine, lastLine);
     else
         EndBlockEdit(transaction, run);

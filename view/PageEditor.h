@@ -53,6 +53,11 @@ public:
     // found before, and what stands in their place laid out after.
     CBlockRun BeginBlockEdit(CHtmlNode* from, CHtmlNode* to) const;
     void EndBlockEdit(CViewEditTransaction& transaction, const CBlockRun& run);
+    // An edit from `from` to `to` inside preformatted text: the lines between the breaks around
+    // it found before (unset in a cell's view, which lays its page out whole, and where the
+    // places are not in such text), and those lines laid out after.
+    CBreakWindow BeginLineEdit(const CElementPos& from, const CElementPos& to) const;
+    void EndLineEdit(CViewEditTransaction& transaction, const CBreakWindow& window);
 
 private:
     // The common step of Delete and Backspace: deletes at the first place from `place` on that
@@ -65,6 +70,8 @@ private:
     // Ends an edit that split one paragraph, whose own lines were [firstLine, lastLine], into the
     // two given siblings.
     void EndSplit(CViewEditTransaction& transaction, CHtmlNode* first, CHtmlNode* second, int firstLine, int lastLine);
+    // Ends the transaction without laying out what it noted: the caller lays out what changed.
+    void EndUnlaid(CViewEditTransaction& transaction);
 
     CPageView& m_view;
     CPageCaret& m_caret;

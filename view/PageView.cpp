@@ -204,6 +204,18 @@ void CPageView::RelayoutWhole()
 void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines, const CSplitLines* split)
 {
     if (!changed) return;
+    RelayoutWith(wholeLines, [&] {
+        return std::vector<CRelayoutResult>{RelayoutElement(*m_page, m_lines, m_measure, changed, split)};
+    });
+}
+
+void CPageView::RelayoutWindow(const CBreakWindow& window)
+{
+    RelayoutWith(false, [&] { return RelayoutBreakWindow(*m_page, m_lines, m_measure, window); });
+}
+
+void CPageView::RelayoutWith(bool wholeLines, const std::function<std::vector<CRelayoutResult>()>& relayout)
+{
     // Selection ends are element positions across the relayout.
     m_caret.SaveSelectionPos();
     if (IsHostedCell()) {
@@ -214,7 +226,33 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines, const CSpli
         return;
     }
     m_cells.SaveCellChain();
-    const CRelayoutResult result = RelayoutElement(*m_page, m_lines, m_measure, changed, split);
+    for (const CRelayoutResult& result : relayout())
+        ShowRelayout(result, wholeLines);
+    // The scroll range may have shrunk under the scroll position.
+    ScrollTo(GetScrollPos().x, GetScrollPos().y);
+    if (m_caret.Selection().m_bActive) {
+        // An empty selection (a click's anchor) has nothing to carry over: its two ends could come
+        // back apart (a line's end and the next line's start are one element position).
+        const bool wasEmpty = m_caret.Selection().m_anchor.m_pos.IsSame(m_caret.Selection().m_extent.m_pos);
+        const POINT oldA = m_caret.Selection().m_anchor.m_pt, oldE = m_caret.Selection().m_extent.m_pt;
+        CLayoutPosition a, e;
+        if (!wasEmpty && a.FromElementPos(m_lines, m_caret.Selection().m_anchorPos) &&
+            e.FromElementPos(m_lines, m_caret.Selection().m_extentPos)) {
+            m_caret.Selection().m_anchor = CPagePlace{a, m_caret.PointOf(a)};
+            m_caret.Selection().m_extent = CPagePlace{e, m_caret.PointOf(e)};
+            const auto same = [](POINT p, POINT q) { return p.x == q.x && p.y == q.y; };
+            if (!same(oldA, m_caret.Selection().m_anchor.m_pt) || !same(oldE, m_caret.Selection().m_extent.m_pt)) {
+                m_caret.InvalidateRange(oldA, oldE);
+                m_caret.InvalidateRange(m_caret.Selection().m_anchor.m_pt, m_caret.Selection().m_extent.m_pt);
+            }
+        } else
+            m_caret.Selection() = CPageSelection();
+    }
+    m_cells.RestoreCellChain();
+}
+
+void CPageView::ShowRelayout(const CRelayoutResult& result, bool wholeLines)
+{
     if (result.m_bWholePage) {
         ++m_nLayouts;
         InvalidateAll();
@@ -244,27 +282,6 @@ void CPageView::RelayoutChanged(CHtmlNode* changed, bool wholeLines, const CSpli
         InvalidatePage(RECT{GetScrollPos().x, first->GetTop(), GetScrollPos().x + GetClientSize().cx,
                             last->GetTop() + std::max(last->GetAdvance(), last->m_nBoxHeight)});
     }
-    // The scroll range may have shrunk under the scroll position.
-    ScrollTo(GetScrollPos().x, GetScrollPos().y);
-    if (m_caret.Selection().m_bActive) {
-        // An empty selection (a click's anchor) has nothing to carry over: its two ends could come
-        // back apart (a line's end and the next line's start are one element position).
-        const bool wasEmpty = m_caret.Selection().m_anchor.m_pos.IsSame(m_caret.Selection().m_extent.m_pos);
-        const POINT oldA = m_caret.Selection().m_anchor.m_pt, oldE = m_caret.Selection().m_extent.m_pt;
-        CLayoutPosition a, e;
-        if (!wasEmpty && a.FromElementPos(m_lines, m_caret.Selection().m_anchorPos) &&
-            e.FromElementPos(m_lines, m_caret.Selection().m_extentPos)) {
-            m_caret.Selection().m_anchor = CPagePlace{a, m_caret.PointOf(a)};
-            m_caret.Selection().m_extent = CPagePlace{e, m_caret.PointOf(e)};
-            const auto same = [](POINT p, POINT q) { return p.x == q.x && p.y == q.y; };
-            if (!same(oldA, m_caret.Selection().m_anchor.m_pt) || !same(oldE, m_caret.Selection().m_extent.m_pt)) {
-                m_caret.InvalidateRange(oldA, oldE);
-                m_caret.InvalidateRange(m_caret.Selection().m_anchor.m_pt, m_caret.Selection().m_extent.m_pt);
-            }
-        } else
-            m_caret.Selection() = CPageSelection();
-    }
-    m_cells.RestoreCellChain();
 }
 
 void CPageView::RelayoutKeepCaret()

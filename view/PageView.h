@@ -448,8 +448,13 @@ public:
     // every line of the range whether it changed or not).
     // With `split` the siblings a split paragraph became are laid out in place of its lines.
     void RelayoutChanged(CHtmlNode* changed, bool wholeLines = false, const CSplitLines* split = nullptr);
+    // Lays out the lines of an edit in preformatted text (see CBreakWindow) and repaints them.
+    void RelayoutWindow(const CBreakWindow& window);
 
 private:
+    // The common frame of the two: the relayout's splices shown one after the other.
+    void RelayoutWith(bool wholeLines, const std::function<std::vector<CRelayoutResult>()>& relayout);
+    void ShowRelayout(const CRelayoutResult& result, bool wholeLines);
     void PaintRect(const RECT& clientRect);
     // The drag handler of the page view (a cell's selection is dragged by its page view's).
     const std::function<void(int, int)>& DragHandler();

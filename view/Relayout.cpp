@@ -525,8 +525,10 @@ RECT ChangedRect(const std::vector<const CLayoutLine*>& oldRun, const std::vecto
 
 // Lays the run out again in place of the lines [range.first, range.last] and splices the new
 // lines in; false, with nothing changed, when the run cannot be laid out on its own after all.
+// With `repaintAll` every new line is painted: the old lines may show elements an edit took
+// away, which are not to be compared.
 bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const NodeRun& run, LineRange range, bool split,
-               CRelayoutResult& result)
+               CRelayoutResult& result, bool repaintAll = false)
 {
     const auto& lines = list.GetLines();
     const CLayoutLine& firstOld = *lines[static_cast<std::size_t>(range.first)];
@@ -638,7 +640,8 @@ bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const Nod
     result.m_nShift = shift;
     result.m_nFirstLine = range.first;
     result.m_nLineCount = static_cast<int>(newRun.size());
-    result.m_changed = ChangedRect(oldRun, newRun, split, shift, top, list.m_nContentHeight, margins.m_nRightEdge);
+    result.m_changed =
+        ChangedRect(oldRun, newRun, split || repaintAll, shift, top, list.m_nContentHeight, margins.m_nRightEdge);
 
     margins.RemoveFloatsPlacedIn(firstOld.GetY(), lastOld.GetY());
     margins.ShiftFloatsPlacedFrom(lastOld.GetY() + 1, shift);
@@ -647,6 +650,15 @@ bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const Nod
     list.m_bTagCentres = list.m_bTagCentres || fresh.m_bTagCentres;
     list.SpliceLines(range.first, range.last, fresh, shift);
     return true;
+}
+
+// A paragraph whose lines end only at its line breaks (preformatted text, or one that does not
+// wrap), laying out its children in a row.
+bool IsUnwrappedBlock(const CHtmlNode* node)
+{
+    if (!node || !node->IsType(TextBlock) || node->IsType(ListItem)) return false;
+    const auto* block = static_cast<const CTextBlock*>(node);
+    return block->m_nParaFormat == 2 || block->m_nWrap == 0;
 }
 
 // In a paragraph that does not wrap (preformatted text), lines end only at its line breaks: the
@@ -658,9 +670,7 @@ bool SpliceRun(const CHTMLDoc& page, CLineList& list, CCanvas& canvas, const Nod
 NodeRun UnwrappedLineRun(const CLineList& list, CHtmlNode* changed)
 {
     CComposite* block = changed->GetParent();
-    if (!block || !block->IsType(TextBlock)) return {};
-    const auto* text = static_cast<const CTextBlock*>(block);
-    if (text->m_nParaFormat != 2 && text->m_nWrap != 0) return {};
+    if (!IsUnwrappedBlock(block)) return {};
     const auto& children = block->GetChildren();
     const int at = block->IndexOfChild(changed);
     if (at < 0) return {};
@@ -708,4 +718,162 @@ CRelayoutResult RelayoutElement(CHTMLDoc& page, CLineList& list, CCanvas& canvas
         if (selfContained && SpliceRun(page, list, canvas, run, range, false, result)) return result;
     }
     return WholePage(page, list, canvas);
+}
+
+namespace {
+
+// Paragraphs a window may cross (an edit joining or splitting preformatted paragraphs crosses two).
+constexpr int kWindowParagraphs = 64;
+
+// A line break, or with `paragraphEnd` also a paragraph break, that the lines show.
+bool IsShownBreak(const CLineList& list, const CHtmlNode* node, bool paragraphEnd)
+{
+    return (node->IsType(LineBrk) || (paragraphEnd && node->IsType(ParaBrk))) && list.FindLineOfElementBox(node);
+}
+
+CTextBlock* UnwrappedBlockOf(const CHtmlNode* node)
+{
+    CComposite* block = node ? node->FindAncestor(TextBlock) : nullptr;
+    return IsUnwrappedBlock(block) ? static_cast<CTextBlock*>(block) : nullptr;
+}
+
+bool AlikeUnwrapped(const CHtmlNode* node, const CComposite* parent, int alignment)
+{
+    return IsUnwrappedBlock(node) && node->GetParent() == parent &&
+           static_cast<const CTextBlock*>(node)->m_nAlignment == alignment;
+}
+
+// What now stands between the window's breaks, in the page's order, through paragraphs alike
+// (a run laid out as one flow); false when the breaks left such a row of paragraphs.
+bool WindowRun(const CHTMLDoc& page, const CBreakWindow& window, NodeRun& run)
+{
+    if (!InPage(page, window.trail) || !InPage(page, window.lead ? window.lead : window.parent)) return false;
+    if (!window.lead && window.before && window.before->GetParent() != window.parent) return false;
+    CHtmlNode* block = window.lead     ? window.lead->GetParent()
+                       : window.before ? window.before->GetNextSibling()
+                                       : window.parent->GetFirstChild();
+    CHtmlNode* node = window.lead ? window.lead->GetNextSibling() : nullptr;
+    bool started = window.lead != nullptr;
+    for (int crossed = 0; crossed < kWindowParagraphs && block; ++crossed) {
+        if (!AlikeUnwrapped(block, window.parent, window.alignment)) return false;
+        if (!started) node = static_cast<CComposite*>(block)->GetFirstChild();
+        started = false;
+        for (; node; node = node->GetNextSibling()) {
+            run.push_back(node);
+            if (node == window.trail) return true;
+        }
+        block = block->GetNextSibling();
+    }
+    return false;
+}
+
+// The last line of the paragraph that holds the trailing break, when its paragraph break is no
+// longer the one the line shows (the paragraph is new): it shows what followed the old
+// paragraph's last line break, which the new one holds after its own, and the new break is laid
+// out as the old one was. The box takes the new break; laying the line out again would settle
+// every line between it and the window, in a long sample most of its lines. False when the line
+// shows anything else.
+bool RebindTail(CLineList& list, const CBreakWindow& window, CRelayoutResult& result)
+{
+    const CComposite* block = window.trail->GetParent();
+    const auto& children = block->GetChildren();
+    std::size_t from = children.size();
+    while (from > 0 && !children[from - 1]->IsType(LineBrk))
+        --from;
+    const int line = list.IndexOf(window.tailLine);
+    if (from == 0 || from == children.size() || !children.back()->IsType(ParaBrk) || line < 1 ||
+        list.FindLastLineOfElementBox(children[from - 1]) != list.GetLines()[static_cast<std::size_t>(line - 1)].get())
+        return false;
+    const NodeRun run(children.begin() + static_cast<long>(from), children.end() - 1);
+    CLayoutBox* end = window.tailLine->LastBox();
+    if (!end || end->GetElement() != window.tailBreak) return false;
+    // The old break is compared, not looked into: its paragraph left the page.
+    for (const auto& box : window.tailLine->GetBoxes())
+        if (box.get() != end && !InsideRun(box->GetElement(), run)) return false;
+    list.ReplaceBoxElement(*end, children.back());
+    result = CRelayoutResult();
+    result.m_nFirstLine = line;
+    result.m_nLineCount = 1;
+    const int top = window.tailLine->GetTop();
+    result.m_changed = RECT{0, top, list.GetMargins().m_nRightEdge,
+                            top + std::max(window.tailLine->m_nHeight, window.tailLine->m_nBoxHeight)};
+    return true;
+}
+
+} // namespace
+
+bool FindBreakWindow(const CLineList& list, const CElementPos& from, const CElementPos& to, CBreakWindow& window)
+{
+    window = CBreakWindow();
+    CTextBlock* first = UnwrappedBlockOf(from.m_pElement);
+    CTextBlock* last = UnwrappedBlockOf(to.m_pElement);
+    if (!first || !last || list.GetLineCount() == 0 || !first->GetParent()) return false;
+    // The paragraphs from the place's to the end's, alike.
+    std::vector<CComposite*> blocks;
+    for (CHtmlNode* block = first;; block = block->GetNextSibling()) {
+        if (blocks.size() >= kWindowParagraphs || !AlikeUnwrapped(block, first->GetParent(), first->m_nAlignment))
+            return false;
+        blocks.push_back(static_cast<CComposite*>(block));
+        if (block == last) break;
+    }
+    const auto& head = first->GetChildren();
+    int lead = first->IndexOfChild(ChildHolding(first, from.m_pElement)) - 1;
+    if (lead < -1) return false;
+    while (lead >= 0 && !IsShownBreak(list, head[static_cast<std::size_t>(lead)], false))
+        --lead;
+    const auto& tail = last->GetChildren();
+    CHtmlNode* toChild = ChildHolding(last, to.m_pElement);
+    int trail = last->IndexOfChild(toChild);
+    if (trail < 0) return false;
+    if (toChild == to.m_pElement && (toChild->IsType(LineBrk) || toChild->IsType(ParaBrk)) && to.m_nOffset > 0) ++trail;
+    while (trail < static_cast<int>(tail.size()) && !IsShownBreak(list, tail[static_cast<std::size_t>(trail)], true))
+        ++trail;
+    if (trail >= static_cast<int>(tail.size())) return false;
+    NodeRun nodes;
+    for (CComposite* block : blocks) {
+        const auto& children = block->GetChildren();
+        const auto begin = children.begin() + (block == first ? lead + 1 : 0);
+        const auto end = block == last ? children.begin() + trail + 1 : children.end();
+        if (begin < end) nodes.insert(nodes.end(), begin, end);
+    }
+    bool selfContained = false;
+    const LineRange range = LinesOf(list, nodes, selfContained);
+    CHtmlNode* const trailNode = tail[static_cast<std::size_t>(trail)];
+    CHtmlNode* const leadNode = lead >= 0 ? head[static_cast<std::size_t>(lead)] : nullptr;
+    if (!selfContained || list.IndexOf(list.FindLineOfElementBox(trailNode)) != range.last ||
+        (leadNode && list.IndexOf(list.FindLastLineOfElementBox(leadNode)) + 1 != range.first))
+        return false;
+    window.lead = leadNode;
+    window.before = first->GetPrevSibling();
+    window.parent = first->GetParent();
+    window.trail = trailNode;
+    window.alignment = first->m_nAlignment;
+    window.first = range.first;
+    window.last = range.last;
+    if (CHtmlNode* end = last->GetLastChild(); end && end != trailNode && end->IsType(ParaBrk)) {
+        const CLayoutLine* line = list.FindLastLineOfElementBox(end);
+        if (!line) return false;
+        if (list.IndexOf(line) > range.last) {
+            window.tailLine = line;
+            window.tailBreak = end;
+        }
+    }
+    return true;
+}
+
+std::vector<CRelayoutResult> RelayoutBreakWindow(CHTMLDoc& page, CLineList& list, CCanvas& canvas,
+                                                 const CBreakWindow& window)
+{
+    CRelayoutResult lines;
+    NodeRun run;
+    if (!window.IsSet() || !WindowRun(page, window, run) ||
+        !SpliceRun(page, list, canvas, run, LineRange{window.first, window.last}, false, lines, true))
+        return {WholePage(page, list, canvas)};
+    std::vector<CRelayoutResult> results{lines};
+    if (window.tailLine && window.trail->GetParent()->GetLastChild() != window.tailBreak) {
+        CRelayoutResult tail;
+        if (!RebindTail(list, window, tail)) return {WholePage(page, list, canvas)};
+        results.push_back(tail);
+    }
+    return results;
 }

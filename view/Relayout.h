@@ -5,13 +5,16 @@
 // only that (and scrolls what moved).
 
 #include <memory>
+#include <vector>
 
+#include "elements/ElementPos.h"
 #include "platform/gfx/GdiTypes.h"
 
 class CCanvas;
 class CComposite;
 class CHTMLDoc;
 class CHtmlNode;
+class CLayoutLine;
 class CLineList;
 
 struct CRelayoutResult
@@ -71,3 +74,39 @@ bool FindBlockRun(const CHTMLDoc& page, const CLineList& list, CHtmlNode* from, 
 // run's lines. False when the neighbours left their place or something other than blocks stands
 // between them (in a list, other than items numbered as before).
 bool BlocksAfterEdit(const CHTMLDoc& page, const CBlockRun& run, CHtmlNode*& first, CHtmlNode*& last);
+
+// An edit inside preformatted text (paragraphs that do not wrap, whose lines end only at their
+// line breaks), found before the edit: the lines between the break shown just before the edit
+// and the break shown just after it are all it changes, however long the text. Enter splits the
+// paragraph and joining two lines merges two: the new paragraphs end with breaks of their own,
+// so the last line of the one that holds the trailing break is laid out again too.
+struct CBreakWindow
+{
+    // The line break ending the line before the edit; null when the edit begins on its
+    // paragraph's first line, which then follows `before` (null: the first child of `parent`).
+    CHtmlNode* lead = nullptr;
+    CHtmlNode* before = nullptr;
+    CComposite* parent = nullptr;
+    // The line or paragraph break ending the edit's last line.
+    CHtmlNode* trail = nullptr;
+    int alignment = 0; // of the paragraphs the window crosses
+    // The lines from the one after the lead's to the trail's.
+    int first = -1, last = -1;
+    // The last line of the trailing break's paragraph, when it lies below the window, and the
+    // paragraph break it shows.
+    const CLayoutLine* tailLine = nullptr;
+    CHtmlNode* tailBreak = nullptr;
+    bool IsSet() const { return trail && first >= 0; }
+};
+
+// The window of an edit from `from` to `to` (a break at `to` with an offset past its start is
+// part of the edit); false when the places lie outside preformatted text, in paragraphs of
+// different alignments, or the lines around them show anything else.
+bool FindBreakWindow(const CLineList& list, const CElementPos& from, const CElementPos& to, CBreakWindow& window);
+
+// After the edit: what now stands between the window's breaks is laid out in place of its lines
+// (and the trailing paragraph's last line when that paragraph is new). The answers of the
+// splices in their order; one answer for the whole page when the window cannot be laid out on
+// its own after all.
+std::vector<CRelayoutResult> RelayoutBreakWindow(CHTMLDoc& page, CLineList& list, CCanvas& canvas,
+                                                 const CBreakWindow& window);

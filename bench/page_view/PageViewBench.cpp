@@ -3,7 +3,8 @@
 // documentation pages of about 60 KB, 600 KB and 6 MB and into a manual page with definition
 // lists repeated to those sizes (a keystroke must not cost in proportion to the page), the first
 // keystroke after opening each, a key typed into the preformatted text of those pages and into
-// code samples of 50 to 5,000 lines, the window resized on those pages, and a 1 MB page scrolled
+// code samples of 50 to 5,000 lines (a letter, Enter, Shift+Enter, Backspace and Delete joining
+// two lines, three lines pasted), the window resized on those pages, and a 1 MB page scrolled
 // by a screen (the backing store's move and the band it uncovers; the budget is 16 ms).
 
 #include <benchmark/benchmark.h>
@@ -14,9 +15,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "elements/Blocks.h"
+#include "elements/Page.h"
 #include "elements/TString.h"
 #include "elements/UndoHistory.h"
 #include "view/PageView.h"
@@ -265,6 +268,93 @@ void BM_EnterIntoCodeSample(benchmark::State& state)
     TypeIntoPreformatted(state, MakeCodeSamplePage(state.range(0)), 13);
 }
 BENCHMARK(BM_EnterIntoCodeSample)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The line break that ends the line before a code sample's middle line.
+CHtmlNode* MiddleLineBreak(CPageView& view, std::int64_t lines)
+{
+    const std::string needle = " value_" + std::to_string(lines / 2) + " = ";
+    for (CHtmlNode* block : view.GetPage().GetChildren()) {
+        if (!block->IsType(ElementType::TextBlock)) continue;
+        for (CHtmlNode* child : static_cast<CComposite*>(block)->GetChildren())
+            if (child->IsType(ElementType::TString) && static_cast<CTString*>(child)->GetText() == needle.c_str()) {
+                for (CHtmlNode* node = child; node; node = node->GetPrevSibling())
+                    if (node->IsType(ElementType::LineBrk)) return node;
+                return nullptr;
+            }
+    }
+    return nullptr;
+}
+
+// Edits in the middle line of a code sample: Backspace at its start and Delete at the end of the
+// line before join the two lines, Shift+Enter breaks it, and three lines are pasted into it. Each
+// is timed with its repaint, then undone untimed (an undo lays the page out whole, so the runs
+// take a fixed count of edits).
+enum class SampleEdit { BackspaceJoin, DeleteJoin, ShiftEnter, PasteLines };
+
+void EditCodeSample(benchmark::State& state, SampleEdit edit)
+{
+    PinFonts();
+    CUndoHistory::Get().Clear();
+    const std::string bytes = MakeCodeSamplePage(state.range(0));
+    CPageView view;
+    view.Resize(1024, 768);
+    view.LoadBuffer(bytes);
+    view.SetFocus(true);
+    view.Update();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CHtmlNode* lineBreak = MiddleLineBreak(view, state.range(0));
+        const CLayoutLine* line = lineBreak ? view.GetLines().FindLineOfElementBox(lineBreak) : nullptr;
+        if (!line) {
+            state.SkipWithError("no middle line");
+            return;
+        }
+        view.ScrollTo(0, line->GetY() - 300);
+        CHtmlNode* const run = lineBreak->GetNextSibling()->GetNextSibling();
+        switch (edit) {
+        case SampleEdit::BackspaceJoin: view.PlaceCaret(CElementPos(lineBreak, 1)); break;
+        case SampleEdit::DeleteJoin: view.PlaceCaret(CElementPos(lineBreak, 0)); break;
+        case SampleEdit::ShiftEnter:
+        case SampleEdit::PasteLines: view.PlaceCaret(CElementPos(run, 1)); break;
+        }
+        view.Update();
+        state.ResumeTiming();
+        switch (edit) {
+        case SampleEdit::BackspaceJoin: view.OnChar(8); break;
+        case SampleEdit::DeleteJoin: view.DeleteForward(); break;
+        case SampleEdit::ShiftEnter:
+            view.SetModifiers(true, false);
+            view.OnChar(13);
+            view.SetModifiers(false, false);
+            break;
+        case SampleEdit::PasteLines: view.InsertPlainText("first pasted line\nsecond pasted line\nthird "); break;
+        }
+        benchmark::DoNotOptimize(view.Update());
+        state.PauseTiming();
+        view.Undo();
+        view.Update();
+        state.ResumeTiming();
+    }
+    state.counters["layouts"] = view.GetLayoutCount();
+    state.counters["KB"] = static_cast<double>(bytes.size()) / 1024;
+    CUndoHistory::Get().Clear();
+}
+
+// Each edit on code samples of 50, 500 and 5,000 lines.
+const bool kCodeSampleEdits = [] {
+    const std::pair<const char*, SampleEdit> edits[] = {{"BM_BackspaceJoinCodeSample", SampleEdit::BackspaceJoin},
+                                                        {"BM_DeleteJoinCodeSample", SampleEdit::DeleteJoin},
+                                                        {"BM_ShiftEnterIntoCodeSample", SampleEdit::ShiftEnter},
+                                                        {"BM_PasteLinesIntoCodeSample", SampleEdit::PasteLines}};
+    for (const auto& [name, edit] : edits)
+        benchmark::RegisterBenchmark(name, EditCodeSample, edit)
+            ->Arg(50)
+            ->Arg(500)
+            ->Arg(5000)
+            ->Iterations(12)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 void BM_TypeIntoPreformattedRealPage(benchmark::State& state)
 {
