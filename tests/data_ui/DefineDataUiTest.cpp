@@ -692,3 +692,49 @@ TEST_F(DefineDataLettersFocus, AFieldsDisplayNameKeepsTheLettersTyped)
         EXPECT_NE(out.find("FLOWER|" + typed + "|"), std::string::npos) << c.locale << ": " << out;
     }
 }
+
+// Add reads the entry's boxes itself, not through the dialog's data exchange: a display name the
+// web's code page (here Windows-1252) cannot hold is refused there too, naming the field and
+// quoting it as typed, and stays in its box; the field that then goes in has what was typed.
+TEST_F(DefineDataUi, AddRefusesADisplayNameTheCodePageCannotHold)
+{
+    const wxString greek = wxString::FromUTF8("\xcf\x81\xcf\x8c\xce\xb4\xce\xb1 Caf\xc3\xa9");
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK).Answer(IDOK); // the refusal, then "Table was created successfully."
+    wxString kept;
+    int fieldsAfterRefusal = -1;
+    WhenOpen<CDefineDataDlg>([&](CDefineDataDlg* define) {
+        WhenOpen<CDesignDatabaseDlg>([&](CDesignDatabaseDlg* design) {
+            SetText(design, CDesignDatabaseDlg::IDC_NAME, "flower");
+            design->OnKillFocusFieldName();
+            auto* display = Control<wxTextCtrl>(design, CDesignDatabaseDlg::IDC_DISPLAY);
+            display->SetValue(greek);
+            Control<wxChoice>(design, CDesignDatabaseDlg::IDC_TYPE)->SetStringSelection("Text");
+            design->OnTypeChange();
+            SetText(design, CDesignDatabaseDlg::IDC_WIDTH, "20");
+            EXPECT_TRUE(Click(design, CDesignDatabaseDlg::IDC_ADD));
+            kept = display->GetValue();
+            fieldsAfterRefusal = Control<wxListCtrl>(design, CDesignDatabaseDlg::IDC_FIELD_LIST)->GetItemCount();
+            display->SetValue(wxString::FromUTF8("Caf\xc3\xa9 roses"));
+            EXPECT_TRUE(Click(design, CDesignDatabaseDlg::IDC_ADD));
+            WhenOpen<CTableNameDlg>([&](CTableNameDlg* name) {
+                SetText(name, CTableNameDlg::IDC_TABLE_NAME, "flowers");
+                EXPECT_TRUE(Click(name, wxID_OK));
+            });
+            EXPECT_TRUE(Click(design, wxID_OK));
+        });
+        EXPECT_TRUE(Click(define, wxID_OK));
+    });
+    EXPECT_TRUE(RunDefineData(nullptr, m_web));
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    const std::string told = boxes.Shown()[0].text.str();
+    for (const char* part : {"\"Display\"", "\xcf\x81\xcf\x8c\xce\xb4\xce\xb1", "windows-1252"})
+        EXPECT_NE(told.find(part), std::string::npos) << part << " in " << told;
+    EXPECT_EQ(boxes.Shown()[1].text, CString("Table was created successfully."));
+    EXPECT_EQ(kept, greek);
+    EXPECT_EQ(fieldsAfterRefusal, 0);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(Db() + "flowers_DEF.dbf", bytes));
+    EXPECT_NE(bytes.find("Caf\xe9 roses"), std::string::npos);
+    EXPECT_EQ(bytes.find('?'), std::string::npos);
+}

@@ -154,13 +154,25 @@ void TellTextBeyondCodePage(wxWindow* w)
 {
     const wxString typed = wxDynamicCast(w, wxComboBox) ? wxDynamicCast(w, wxComboBox)->GetValue()
                                                         : wxDynamicCast(w, wxTextCtrl)->GetValue();
-    const CString label = LabelOf(w);
+    TellTextBeyondCodePage(LabelOf(w), typed);
+}
+
+void TellTextBeyondCodePage(const CString& label, const wxString& typed)
+{
     const std::string field = label.IsEmpty() ? std::string("This field") : "\"" + Utf8FromAnsi(label.view()) + "\"";
     const std::string message = field + " cannot keep " + CharactersBeyondCodePage(typed) + " (\"" +
                                 typed.utf8_string() + "\"): the web's text is in " +
                                 CodePageCharsetName(ActiveCodePage()) +
                                 ", which has no such characters. Please change them.";
     Utf8MessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool EditedLabelFitsCodePage(const CString& field, const wxString& typed)
+{
+    bool fits = true;
+    FromWx(typed, &fits);
+    if (!fits) TellTextBeyondCodePage(field, typed);
+    return fits;
 }
 
 namespace {
