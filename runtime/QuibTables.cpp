@@ -18,6 +18,7 @@
 #include "platform/dbase/DbfShared.h"
 #include "platform/core/Paths.h"
 #include "platform/dbase/TableLibrary.h"
+#include "runtime/QuibTableText.h"
 #include "runtime/QuibTablesDetail.h"
 #include "runtime/QuibValue.h"
 
@@ -101,38 +102,42 @@ int Prepare(const QuibTableRef& ref, std::string& path, std::string& error)
 
 namespace {
 
-// The value of one column of the current record.
-void ReadColumn(Data4* table, const std::vector<char>& types, int i, std::string& value)
-{
-    Field4* f = TableField(table, i + 1);
-    if (types[static_cast<size_t>(i)] == 'M' || types[static_cast<size_t>(i)] == 'G') {
-        Field4memo memo(*f);
-        TrimValue(std::string_view(memo.ptr(), memo.len()), 'M', value);
-    } else {
-        TrimValue(std::string_view(FieldData(f), static_cast<size_t>(FieldLength(f))), FieldType(f), value);
-    }
-}
-
-// The values of the current record, by column.
-void ReadRow(Data4* table, const std::vector<char>& types, std::vector<std::string>& row)
-{
-    const int n = static_cast<int>(types.size());
-    row.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        ReadColumn(table, types, i, row[static_cast<size_t>(i)]);
-}
-
 struct OpenedTable
 {
     Code4 code;
     Data4* table = nullptr;
     std::vector<std::string> names;
     std::vector<char> types;
+    PageCharset text = PageCharset::Windows1252; // the table's code page
+    PageCharset page = PageCharset::Windows1252; // the script's
 };
+
+// The value of one column of the current record, in the script's charset.
+void ReadColumn(const OpenedTable& t, int i, std::string& value)
+{
+    Field4* f = TableField(t.table, i + 1);
+    const char type = t.types[static_cast<size_t>(i)];
+    if (type == 'M' || type == 'G') {
+        Field4memo memo(*f);
+        TrimValue(std::string_view(memo.ptr(), memo.len()), 'M', value);
+    } else {
+        TrimValue(std::string_view(FieldData(f), static_cast<size_t>(FieldLength(f))), FieldType(f), value);
+    }
+    TableTextToPage(value, type, t.text, t.page);
+}
+
+// The values of the current record, by column.
+void ReadRow(const OpenedTable& t, std::vector<std::string>& row)
+{
+    const int n = static_cast<int>(t.types.size());
+    row.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        ReadColumn(t, i, row[static_cast<size_t>(i)]);
+}
 
 // Opened only while the request holds the table's write lock (LockForWriting): the library takes
 // none of its own, which on its own descriptor would wait for this one.
-int OpenTable(const std::string& path, bool withIndex, OpenedTable& t, std::string& error)
+int OpenTable(const std::string& path, PageCharset page, bool withIndex, OpenedTable& t, std::string& error)
 {
     LibraryInit(t.code);
     t.code.lockHeld = 1;
@@ -150,6 +155,8 @@ int OpenTable(const std::string& path, bool withIndex, OpenedTable& t, std::stri
         t.names.push_back(Upper(FieldName(f)));
         t.types.push_back(FieldType(f));
     }
+    t.page = page;
+    t.text = QuibTableCodePage(t.table->header().codePage, page);
     return 0;
 }
 
@@ -176,9 +183,8 @@ bool ValueOf(const std::string& item, const QuibBinder& binder, std::string& val
 }
 
 // Field numbers and values of an assignment list, or a code.
-int AssignmentList(const OpenedTable& t, const std::string& fields, const std::string& values,
-                   const QuibBinder& binder, std::vector<int>& columns, std::vector<std::string>& bound,
-                   std::string& error)
+int AssignmentList(const OpenedTable& t, const std::string& fields, const std::string& values, const QuibBinder& binder,
+                   std::vector<int>& columns, std::vector<std::string>& bound, std::string& error)
 {
     std::vector<std::string> names = SplitList(fields);
     std::vector<std::string> items = SplitList(values);
@@ -213,14 +219,16 @@ int AssignFields(OpenedTable& t, const std::vector<int>& columns, const std::vec
         int rc = 0;
         double number = 0;
         char type = t.types[static_cast<size_t>(columns[i])];
+        std::string value = values[i];
+        PageTextToTable(value, type, t.text, t.page);
         if (type == 'M') {
             Field4memo memo(*f);
-            rc = memo.assign(values[i]);
+            rc = memo.assign(value);
         } else if ((type == 'N' || type == 'F') && ParseQuibNumber(values[i], number)) {
             // A number takes the field's decimals, as the desktop program writes it.
             rc = f->assignDouble(number);
         } else {
-            rc = f->assign(values[i]);
+            rc = f->assign(value);
         }
         if (rc < 0) {
             error = "the value for " + t.names[static_cast<size_t>(columns[i])] + " cannot be stored";
@@ -231,8 +239,7 @@ int AssignFields(OpenedTable& t, const std::vector<int>& columns, const std::vec
 }
 
 // Walks the live records that match, calling visit(row) on each (the table positioned on it).
-template <class Visit>
-int WalkMatches(OpenedTable& t, const QuibWhere& where, Visit visit)
+template <class Visit> int WalkMatches(OpenedTable& t, const QuibWhere& where, Visit visit)
 {
     // Only the columns the clause reads are read for every record, straight from the file's
     // record blocks; a match is then read whole (memos included) through the table.
@@ -249,16 +256,17 @@ int WalkMatches(OpenedTable& t, const QuibWhere& where, Visit visit)
             if (record[0] == '*') return;
             for (int c : columns) {
                 const DbfField& f = header.fields[static_cast<size_t>(c)];
-                TrimValue(std::string_view(reinterpret_cast<const char*>(record) + f.offset,
-                                           static_cast<size_t>(f.length)),
-                          f.type, row[static_cast<size_t>(c)]);
+                TrimValue(
+                    std::string_view(reinterpret_cast<const char*>(record) + f.offset, static_cast<size_t>(f.length)),
+                    f.type, row[static_cast<size_t>(c)]);
+                TableTextToPage(row[static_cast<size_t>(c)], f.type, t.text, t.page);
             }
             if (where.Matches(row)) matches.push_back(static_cast<long>(recno));
         });
         if (!ok) return t.code.error(e4read, "the table's records could not be read");
         for (long recno : matches) {
             if (TableGo(t.table, recno) != 0) continue;
-            ReadRow(t.table, t.types, row);
+            ReadRow(t, row);
             if (!visit(row)) break;
         }
         return t.code.errorCode < 0 ? t.code.errorCode : 0;
@@ -266,9 +274,9 @@ int WalkMatches(OpenedTable& t, const QuibWhere& where, Visit visit)
     for (int rc = TableTop(t.table); rc == 0; rc = TableSkip(t.table, 1)) {
         if (TableIsDeleted(t.table)) continue;
         for (int c : columns)
-            ReadColumn(t.table, t.types, c, row[static_cast<size_t>(c)]);
+            ReadColumn(t, c, row[static_cast<size_t>(c)]);
         if (!where.Matches(row)) continue;
-        ReadRow(t.table, t.types, row);
+        ReadRow(t, row);
         if (!visit(row)) break;
     }
     return t.code.errorCode < 0 ? t.code.errorCode : 0;
@@ -331,7 +339,9 @@ bool ResolveQuibTable(const QuibTableRef& ref, std::string& path, int& code, std
     }
     path = data + "/" + found;
     std::string real = RealFolder(path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (real.empty() || !IsRealPathWithin(data, real) || stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         error = "the table file must lie inside the data folder";
         return false;
@@ -341,8 +351,8 @@ bool ResolveQuibTable(const QuibTableRef& ref, std::string& path, int& code, std
     return true;
 }
 
-int QuibInsert(const QuibTableRef& ref, const std::string& fields, const std::string& values,
-               const QuibBinder& binder, const QuibTableLimits& limits, std::string& error)
+int QuibInsert(const QuibTableRef& ref, const std::string& fields, const std::string& values, const QuibBinder& binder,
+               const QuibTableLimits& limits, std::string& error)
 {
     std::string path;
     if (int rc = Prepare(ref, path, error)) return rc;
@@ -353,7 +363,7 @@ int QuibInsert(const QuibTableRef& ref, const std::string& fields, const std::st
         return kQuibSqlLocked;
     }
     OpenedTable t;
-    if (int rc = OpenTable(path, true, t, error)) return rc;
+    if (int rc = OpenTable(path, ref.charset, true, t, error)) return rc;
     std::vector<int> columns;
     std::vector<std::string> bound;
     if (int rc = AssignmentList(t, fields, values, binder, columns, bound, error)) return rc;
@@ -401,7 +411,7 @@ int OpenChangeTarget(const QuibTableRef& ref, const std::string& whereText, cons
         error = kBusy;
         return kQuibSqlLocked;
     }
-    if (int rc = OpenTable(path, true, target.table, error)) return rc;
+    if (int rc = OpenTable(path, ref.charset, true, target.table, error)) return rc;
     if (!target.where.Bind(target.table.names, target.table.types, binder, error)) return kQuibSqlBadField;
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/core/ActiveCodePage.h"
+#include "platform/core/File.h"
 #include "platform/crypto/PasswordHash.h"
 #include "runtime/QuibFormCharset.h"
 #include "runtime/QuibMail.h"
@@ -533,3 +535,90 @@ TEST(QuibFormText, PasswordsAreHashedFromTheCharactersTypedAndOldHashesStillOpen
 }
 
 } // namespace
+
+// A table's text is read and written in the code page its language byte declares, whatever the
+// page's charset: a Greek table on a page in UTF-8 or Windows-1252, a Windows-1252 table on a
+// Greek page; a table that declares none (Windows-1258's) holds the page's text.
+namespace {
+class QuibTableText : public TwTest
+{
+protected:
+    void TearDown() override
+    {
+        SetActiveCodePage(PageCharset::Windows1252);
+        TwTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(QuibTableText, ATablesTextIsInTheCodePageItDeclares)
+{
+    const std::string web = std::string(TempDir().str());
+    mkdir((web + "db").c_str(), 0755);
+    const struct
+    {
+        const char* table;
+        PageCharset made;  // the code page the table was made in (its language byte)
+        const char* bytes; // its text, as it lies in the file
+    } tables[] = {
+        {"greek", PageCharset::Windows1253, "\xF1\xFC\xE4\xE1"}, // rho, omicron with tonos, delta, alpha
+        {"latin", PageCharset::Windows1252, "Caf\xE9"},
+        {"none", PageCharset::Windows1258, "Ph\xD2"}, // declares no code page (0)
+    };
+    for (const auto& t : tables) {
+        SetActiveCodePage(t.made);
+        MakeQuibTable(web, t.table, {{"ID", 'C', 4, 0}, {"TITLE", 'C', 20, 0}}, {{"a", t.bytes}});
+    }
+    SetActiveCodePage(PageCharset::Windows1252);
+    const struct
+    {
+        const char* table;
+        PageCharset page;
+        const char* shown; // TITLE as the page's script gets it
+    } cases[] = {
+        {"greek", PageCharset::Utf8, "\xCF\x81\xCF\x8C\xCE\xB4\xCE\xB1"},
+        {"greek", PageCharset::Windows1253, "\xF1\xFC\xE4\xE1"},
+        {"greek", PageCharset::Windows1252, "????"}, // a Windows-1252 page has no Greek letters
+        {"latin", PageCharset::Utf8, "Caf\xC3\xA9"},
+        {"latin", PageCharset::Windows1253, "Caf?"}, // not "Caf" and iota, which 0xE9 is in Greek
+        {"none", PageCharset::Windows1253, "Ph\xD2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + std::to_string(static_cast<int>(c.page)));
+        QuibRows rows;
+        std::string error;
+        ASSERT_EQ(QuibSearch({web, "db", c.table, c.page}, "", "", "", nullptr, QuibTableLimits(), rows, error), 0)
+            << error;
+        ASSERT_EQ(rows.rows.size(), 1u);
+        EXPECT_EQ(rows.rows[0][1], c.shown);
+        // The page's own text finds it, and the first row the bound value is compared with.
+        const std::string shown = c.shown;
+        const auto binder = [&](const std::string&) { return shown; };
+        if (shown.find('?') == std::string::npos) {
+            ASSERT_EQ(
+                QuibSearch({web, "db", c.table, c.page}, "TITLE = :T", "", "", binder, QuibTableLimits(), rows, error),
+                0);
+            EXPECT_EQ(rows.rows.size(), 1u);
+        }
+    }
+    // Written from a page in UTF-8, the Greek table gets its own bytes, which dbfread reads as
+    // the letters typed.
+    std::string error;
+    const std::string typed = "\xCE\xBA\xCF\x81\xCE\xAF\xCE\xBD\xCE\xBF"; // "krino"
+    const auto binder = [&](const std::string&) { return typed; };
+    ASSERT_EQ(
+        QuibInsert({web, "db", "greek", PageCharset::Utf8}, "ID, TITLE", "'b', :T", binder, QuibTableLimits(), error),
+        0)
+        << error;
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(CString((web + "db/greek.dbf").c_str()), bytes));
+    EXPECT_NE(bytes.find("\xEA\xF1\xDF\xED\xEF"), std::string::npos);
+    std::string out;
+    ASSERT_EQ(RunCommand("/usr/bin/python3 -c \"import dbfread,sys\n"
+                         "for r in dbfread.DBF(sys.argv[1], char_decode_errors='strict'): print(r['TITLE'])\" " +
+                             web + "db/greek.dbf",
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "\xCF\x81\xCF\x8C\xCE\xB4\xCE\xB1\n" + typed + "\n");
+}
