@@ -66,6 +66,16 @@ void AddField(CDesignDatabaseDlg* d, const char* name, const char* type, const c
     EXPECT_TRUE(Click(d, CDesignDatabaseDlg::IDC_ADD)) << name;
 }
 
+// Presses OK on a new table's design and names the table when asked.
+void FinishNewTable(CDesignDatabaseDlg* design, const char* table)
+{
+    WhenOpen<CTableNameDlg>([table](CTableNameDlg* name) {
+        SetText(name, CTableNameDlg::IDC_TABLE_NAME, table);
+        EXPECT_TRUE(Click(name, wxID_OK));
+    });
+    EXPECT_TRUE(Click(design, wxID_OK));
+}
+
 class DefineDataUi : public TwTest
 {
 protected:
@@ -675,11 +685,7 @@ TEST_F(DefineDataLettersFocus, AFieldsDisplayNameKeepsTheLettersTyped)
                 SetText(design, CDesignDatabaseDlg::IDC_WIDTH, "20");
                 SaveScreenshot(design, (std::string("define-data-") + c.table + ".png").c_str());
                 EXPECT_TRUE(Click(design, CDesignDatabaseDlg::IDC_ADD));
-                WhenOpen<CTableNameDlg>([&](CTableNameDlg* name) {
-                    SetText(name, CTableNameDlg::IDC_TABLE_NAME, c.table);
-                    EXPECT_TRUE(Click(name, wxID_OK));
-                });
-                EXPECT_TRUE(Click(design, wxID_OK));
+                FinishNewTable(design, c.table);
             });
             EXPECT_TRUE(Click(define, wxID_OK));
         });
@@ -738,11 +744,7 @@ TEST_F(DefineDataUi, AddRefusesADisplayNameTheCodePageCannotHold)
                 fieldsAfterRefusal = Control<wxListCtrl>(design, CDesignDatabaseDlg::IDC_FIELD_LIST)->GetItemCount();
                 display->SetValue(wxString::FromUTF8("Caf\xc3\xa9 roses"));
                 EXPECT_TRUE(Click(design, CDesignDatabaseDlg::IDC_ADD));
-                WhenOpen<CTableNameDlg>([&](CTableNameDlg* name) {
-                    SetText(name, CTableNameDlg::IDC_TABLE_NAME, c.table);
-                    EXPECT_TRUE(Click(name, wxID_OK));
-                });
-                EXPECT_TRUE(Click(design, wxID_OK));
+                FinishNewTable(design, c.table);
             });
             EXPECT_TRUE(Click(define, wxID_OK));
         });
