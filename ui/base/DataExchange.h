@@ -42,9 +42,6 @@ private:
 // Tells that the text of an edit or combo box holds characters the program's code page cannot
 // (ActiveCodePage.h), naming the field (the label before it) and those characters, quoted as typed.
 void TellTextBeyondCodePage(wxWindow* field);
-// The same for text typed where no label stands before it (a name edited in place in a tree or a
-// list): `field` names it ("Page title").
-void TellTextBeyondCodePage(const CString& field, const wxString& typed);
 // Whether a name edited in place fits the code page; when not, it is told as above and the
 // caller keeps the old name (the message quotes the text as typed).
 bool EditedLabelFitsCodePage(const CString& field, const wxString& typed);
