@@ -96,14 +96,81 @@ bool KeepFormTextInCharset(std::string& value, PageCharset charset, std::string&
     return changed;
 }
 
-void AddKeptTextNotice(std::string& html, const std::vector<std::pair<std::string, std::string>>& changes)
+namespace {
+
+// Where the control named `name` (an input, select or text area) begins in the lowered page;
+// npos when there is none.
+size_t ControlNamed(const std::string& lower, const std::string& name)
+{
+    for (const char* quote : {"\"", "'", ""}) {
+        const std::string attribute = "name=" + std::string(quote) + name + quote;
+        for (size_t at = lower.find(attribute); at != std::string::npos; at = lower.find(attribute, at + 1)) {
+            const char after = at + attribute.size() < lower.size() ? lower[at + attribute.size()] : '>';
+            if (!*quote && after != ' ' && after != '>' && after != '/' && after != '\t') continue;
+            const size_t open = lower.rfind('<', at);
+            if (open == std::string::npos || lower.find('>', open) < at) continue;
+            for (const char* tag : {"<input", "<select", "<textarea"})
+                if (lower.compare(open, std::string(tag).size(), tag) == 0) return open;
+        }
+    }
+    return std::string::npos;
+}
+
+bool IsBlankOrPunctuation(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ':' || c == '*';
+}
+
+} // namespace
+
+std::string FormFieldCaption(std::string_view formPage, std::string_view name)
+{
+    const std::string lower = AsciiLowered(std::string(formPage));
+    const size_t control = ControlNamed(lower, AsciiLowered(std::string(name)));
+    if (control == std::string::npos) return std::string();
+    // Back over the tags just before the control (a cell's end and start, a label's end) to the
+    // nearest text; a few tags only, so that a heading far above is never taken.
+    size_t end = control;
+    for (int tags = 0; tags < 6 && end > 0; ++tags) {
+        const size_t close = lower.rfind('>', end - 1);
+        if (close == std::string::npos) return std::string();
+        std::string_view text(formPage.data() + close + 1, end - close - 1);
+        for (bool trimmed = true; trimmed;) {
+            trimmed = false;
+            for (; !text.empty() && IsBlankOrPunctuation(text.back()); trimmed = true)
+                text.remove_suffix(1);
+            for (; !text.empty() && IsBlankOrPunctuation(text.front()); trimmed = true)
+                text.remove_prefix(1);
+            if (text.ends_with("&nbsp;")) {
+                text.remove_suffix(6);
+                trimmed = true;
+            }
+            if (text.starts_with("&nbsp;")) {
+                text.remove_prefix(6);
+                trimmed = true;
+            }
+        }
+        if (!text.empty()) return std::string(text);
+        const size_t open = lower.rfind('<', close);
+        if (open == std::string::npos) return std::string();
+        end = open;
+    }
+    return std::string();
+}
+
+void AddKeptTextNotice(std::string& html, const std::vector<std::pair<std::string, std::string>>& changes,
+                       std::string_view formPage)
 {
     if (changes.empty()) return;
     std::string notice = "<p class=\"quib-kept\" style=\"border:1px solid #c90;padding:4px\">Some characters you typed "
                          "cannot be kept by this site and were replaced:";
     for (const auto& [field, change] : changes) {
         notice += " ";
-        AppendHtmlEscaped(notice, field);
+        // The caption is the page's own text, already HTML; the name came from the request.
+        if (const std::string caption = FormFieldCaption(formPage, field); !caption.empty())
+            notice += caption;
+        else
+            AppendHtmlEscaped(notice, field);
         notice += IsPasswordField(field) ? ";" : " (" + change + ");";
     }
     notice.back() = '.';

@@ -28,10 +28,17 @@ void DeclareQuibPageCharset(std::string& html, PageCharset charset);
 // when a character changed; `changes` then gets, as HTML, each character and what it became.
 bool KeepFormTextInCharset(std::string& value, PageCharset charset, std::string& changes);
 
+// The caption `formPage` (a page's bytes) shows the form field `name` under: the text just before
+// its control (the table cell or label before the box), without a closing ":" or "*", as HTML in
+// the page's charset; empty when the page has no such control or no text just before it.
+std::string FormFieldCaption(std::string_view formPage, std::string_view name);
+
 // Tells the visitor, at the start of the page's body, which fields' characters this site could
 // not keep as typed (`changes`: a field's name and its changes as KeepFormTextInCharset gave
-// them). A field that holds a password is named without its characters.
-void AddKeptTextNotice(std::string& html, const std::vector<std::pair<std::string, std::string>>& changes);
+// them). A field is named as `formPage` (the page the form was sent from) shows it, else by its
+// name; one that holds a password is named without its characters.
+void AddKeptTextNotice(std::string& html, const std::vector<std::pair<std::string, std::string>>& changes,
+                       std::string_view formPage = {});
 
 // A text in the charset as UTF-8 (for passwords, which are hashed from the characters typed,
 // and for mail).

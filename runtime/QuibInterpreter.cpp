@@ -454,7 +454,7 @@ QuibBinder Impl::Binder()
 
 QuibTableRef Impl::TableRef(const QuibValue& dir, const QuibValue& table)
 {
-    return QuibTableRef{ctx.webFolder, dir.Str(), table.Str()};
+    return QuibTableRef{ctx.webFolder, dir.Str(), table.Str(), ctx.charset};
 }
 
 QuibTableLimits Impl::TableLimits() const

@@ -115,6 +115,28 @@ std::string ReadPageHead(const std::string& path)
     return head;
 }
 
+// The start of the page a form was sent from, where its fields' captions stand: the page the
+// Referer names, when it is one beside this page (the store's order form sends to the
+// confirmation page), else this page (a form that sends to itself).
+std::string FormPageHead(const std::string& sectionsPath,
+                         const std::vector<std::pair<std::string, std::string>>& environment)
+{
+    std::string referer;
+    for (const auto& [name, value] : environment)
+        if (name == "HTTP_REFERER") referer = value;
+    referer = referer.substr(0, referer.find_first_of("?#"));
+    const size_t slash = referer.rfind('/');
+    const std::string file = slash == std::string::npos ? std::string() : referer.substr(slash + 1);
+    const std::string lower = AsciiLowered(file);
+    const bool page = lower.size() > 4 && (lower.ends_with(".html") || lower.ends_with(".htm"));
+    if (page && file.find("..") == std::string::npos && file.find('%') == std::string::npos) {
+        const size_t folderEnd = sectionsPath.rfind('/');
+        std::string head = ReadPageHead(sectionsPath.substr(0, folderEnd + 1) + file);
+        if (!head.empty()) return head;
+    }
+    return ReadPageHead(sectionsPath);
+}
+
 std::string BaseName(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -431,7 +453,8 @@ QuibResponse RunQuibPage(const std::string& scriptPath, const std::string& secti
     r.headers = interpreter.Headers();
     r.contentType = QuibHtmlContentType(ctx.charset);
     DeclareQuibPageCharset(r.body, ctx.charset);
-    AddKeptTextNotice(r.body, changed);
+    AddKeptTextNotice(r.body, changed,
+                      changed.empty() ? std::string() : FormPageHead(sectionsPath, request.environment));
     SessionAfter(r.headers, sid);
     if (!sid.empty()) AddFormTokens(r.body, SessionFormToken(sid));
     // A page with a session's tokens is that visitor's alone.

@@ -22,6 +22,7 @@
 #include "platform/dbase/DbfHeader.h"
 #include "platform/dbase/DbfShared.h"
 #include "platform/dbase/MemoFile.h"
+#include "runtime/QuibTableText.h"
 #include "runtime/QuibTablesDetail.h"
 
 using namespace QuibTablesDetail;
@@ -84,6 +85,8 @@ struct ReadOnlyTable
     std::string memoError;
     std::vector<std::string> names;
     std::vector<char> types;
+    PageCharset text = PageCharset::Windows1252; // the table's code page
+    PageCharset page = PageCharset::Windows1252; // the script's
 };
 
 bool PreadFull(int fd, void* buffer, size_t size, long long offset)
@@ -100,11 +103,14 @@ bool PreadFull(int fd, void* buffer, size_t size, long long offset)
     return true;
 }
 
-int OpenReadOnly(int fd, const std::string& path, ReadOnlyTable& t, std::string& error)
+int OpenReadOnly(int fd, const std::string& path, PageCharset page, ReadOnlyTable& t, std::string& error)
 {
     t.path = path;
+    t.page = page;
     t.fd = fd;
-    struct stat info {};
+    struct stat info
+    {
+    };
     unsigned char fixed[32];
     if (fstat(fd, &info) != 0 || !PreadFull(fd, fixed, sizeof fixed, 0)) {
         error = "the table cannot be read";
@@ -132,6 +138,7 @@ int OpenReadOnly(int fd, const std::string& path, ReadOnlyTable& t, std::string&
         t.names.push_back(Upper(f.name));
         t.types.push_back(f.type);
     }
+    t.text = QuibTableCodePage(t.header.codePage, page);
     if (t.header.HasMemoFields()) {
         CString memoPath = MemoPathOf(PathFromFs(path), true);
         if (memoPath.IsEmpty())
@@ -149,6 +156,7 @@ bool ReadOnlyColumn(const ReadOnlyTable& t, const unsigned char* record, int col
     const char* raw = reinterpret_cast<const char*>(record) + f.offset;
     if (f.type != 'M' && f.type != 'G') {
         TrimValue(std::string_view(raw, static_cast<size_t>(f.length)), f.type, value);
+        TableTextToPage(value, f.type, t.text, t.page);
         return true;
     }
     uint32_t block = 0;
@@ -176,6 +184,7 @@ bool ReadOnlyColumn(const ReadOnlyTable& t, const unsigned char* record, int col
     std::string text;
     if (!t.memo->Read(block, text, error)) return false;
     TrimValue(text, 'M', value);
+    TableTextToPage(value, 'M', t.text, t.page);
     return true;
 }
 
@@ -184,7 +193,8 @@ bool TagOnColumn(const std::string& expression, const std::vector<std::string>& 
 {
     std::string e;
     for (char c : expression)
-        if (!std::isspace(static_cast<unsigned char>(c))) e += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            e += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     fn = 0;
     if (e.size() > 7 && e.compare(0, 6, "UPPER(") == 0 && e.back() == ')') fn = 1;
     if (e.size() > 7 && e.compare(0, 6, "LOWER(") == 0 && e.back() == ')') fn = 2;
@@ -232,19 +242,27 @@ std::vector<std::string> CaseVariants(const std::string& text)
 // Every writer through the table library brings the index up to date when it flushes, and the
 // runtime's writers do so before they give up their lock; the index file's mark says when it was
 // left behind.
-bool IndexCandidates(const ReadOnlyTable& t, const QuibWhere& where, std::vector<uint32_t>& recnos, std::string& tagName)
+bool IndexCandidates(const ReadOnlyTable& t, const QuibWhere& where, std::vector<uint32_t>& recnos,
+                     std::string& tagName)
 {
     std::vector<QuibWhere::SeekKey> seekKeys = where.SeekKeys();
     if (seekKeys.empty() || !(t.header.tableFlags & kDbfFlagStructuralCdx)) return false;
+    // The index's keys are the table's bytes: a table of another code page than the page's is read
+    // record by record, each value in the page's charset.
+    if (t.text != t.page) return false;
     CString indexPath = IndexPathOf(PathFromFs(t.path), true);
     if (indexPath.IsEmpty()) return false;
     int fd = ::open(FsPath(indexPath).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     std::string file;
     // A writer that changes the file's pages in place holds it locked: rather than wait, this
     // search reads every record.
-    struct flock readLock {};
+    struct flock readLock
+    {
+    };
     readLock.l_type = F_RDLCK;
     readLock.l_whence = SEEK_SET;
     bool ok = fcntl(fd, F_OFD_SETLK, &readLock) == 0 && fstat(fd, &info) == 0 && info.st_size > 0 &&
@@ -317,7 +335,8 @@ int ReadMatches(const ReadOnlyTable& t, const QuibWhere& where, Visit visit, std
         std::vector<unsigned char> record(length);
         for (uint32_t recno : recnos) {
             if (!PreadFull(t.fd, record.data(), length,
-                           t.header.headerLength + static_cast<long long>(recno - 1) * static_cast<long long>(length))) {
+                           t.header.headerLength +
+                               static_cast<long long>(recno - 1) * static_cast<long long>(length))) {
                 error = "the table's records could not be read";
                 return e4read;
             }
@@ -357,22 +376,25 @@ int SearchOnce(const TableLock& lock, const std::string& path, const std::string
     QuibWhere where;
     if (!where.Parse(whereText, error)) return kQuibSqlBadClause;
     ReadOnlyTable t;
-    if (int rc = OpenReadOnly(lock.Fd(), path, t, error)) return rc;
+    if (int rc = OpenReadOnly(lock.Fd(), path, ref.charset, t, error)) return rc;
     if (!where.Bind(t.names, t.types, binder, error)) return kQuibSqlBadField;
     std::vector<SortKey> keys;
     if (int rc = ParseSortKeys(t.names, group, keys, error)) return rc;
     if (int rc = ParseSortKeys(t.names, order, keys, error)) return rc;
     out.fields = t.names;
     int result = 0;
-    int rc = ReadMatches(t, where, [&](const std::vector<std::string>& row) {
-        if (out.rows.size() >= limits.maxRows) {
-            result = kQuibSqlTooMany;
-            error = "more rows than one request may take";
-            return false;
-        }
-        out.rows.push_back(row);
-        return true;
-    }, out.tag, error);
+    int rc = ReadMatches(
+        t, where,
+        [&](const std::vector<std::string>& row) {
+            if (out.rows.size() >= limits.maxRows) {
+                result = kQuibSqlTooMany;
+                error = "more rows than one request may take";
+                return false;
+            }
+            out.rows.push_back(row);
+            return true;
+        },
+        out.tag, error);
     if (rc < 0) return rc;
     if (!keys.empty()) {
         std::vector<char> numeric;

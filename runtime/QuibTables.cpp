@@ -18,6 +18,7 @@
 #include "platform/dbase/DbfShared.h"
 #include "platform/core/Paths.h"
 #include "platform/dbase/TableLibrary.h"
+#include "runtime/QuibTableText.h"
 #include "runtime/QuibTablesDetail.h"
 #include "runtime/QuibValue.h"
 
@@ -101,38 +102,42 @@ int Prepare(const QuibTableRef& ref, std::string& path, std::string& error)
 
 namespace {
 
-// The value of one column of the current record.
-void ReadColumn(Data4* table, const std::vector<char>& types, int i, std::string& value)
-{
-    Field4* f = TableField(table, i + 1);
-    if (types[static_cast<size_t>(i)] == 'M' || types[static_cast<size_t>(i)] == 'G') {
-        Field4memo memo(*f);
-        TrimValue(std::string_view(memo.ptr(), memo.len()), 'M', value);
-    } else {
-        TrimValue(std::string_view(FieldData(f), static_cast<size_t>(FieldLength(f))), FieldType(f), value);
-    }
-}
-
-// The values of the current record, by column.
-void ReadRow(Data4* table, const std::vector<char>& types, std::vector<std::string>& row)
-{
-    const int n = static_cast<int>(types.size());
-    row.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        ReadColumn(table, types, i, row[static_cast<size_t>(i)]);
-}
-
 struct OpenedTable
 {
     Code4 code;
     Data4* table = nullptr;
     std::vector<std::string> names;
     std::vector<char> types;
+    PageCharset text = PageCharset::Windows1252; // the table's code page
+    PageCharset page = PageCharset::Windows1252; // the script's
 };
+
+// The value of one column of the current record, in the script's charset.
+void ReadColumn(const OpenedTable& t, int i, std::string& value)
+{
+    Field4* f = TableField(t.table, i + 1);
+    const char type = t.types[static_cast<size_t>(i)];
+    if (type == 'M' || type == 'G') {
+        Field4memo memo(*f);
+        TrimValue(std::string_view(memo.ptr(), memo.len()), 'M', value);
+    } else {
+        TrimValue(std::string_view(FieldData(f), static_cast<size_t>(FieldLength(f))), FieldType(f), value);
+    }
+    TableTextToPage(value, type, t.text, t.page);
+}
+
+// The values of the current record, by column.
+void ReadRow(const OpenedTable& t, std::vector<std::string>& row)
+{
+    const int n = static_cast<int>(t.types.size());
+    row.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        ReadColumn(t, i, row[static_cast<size_t>(i)]);
+}
 
 // Opened only while the request holds the table's write lock (LockForWriting): the library takes
 // none of its own, which on its own descriptor would wait for this one.
-int OpenTable(const std::string& path, bool withIndex, OpenedTable& t, std::string& error)
+int OpenTable(const std::string& path, PageCharset page, bool withIndex, OpenedTable& t, std::string& error)
 {
     LibraryInit(t.code);
     t.code.lockHeld = 1;
@@ -150,6 +155,8 @@ int OpenTable(const std::string& path, bool withIndex, OpenedTable& t, std::stri
         t.names.push_back(Upper(FieldName(f)));
         t.types.push_back(FieldType(f));
     }
+    t.page = page;
+    t.text = QuibTableCodePage(t.table->header().codePage, page);
     return 0;
 }
 
@@ -157,8 +164,8 @@ int OpenTable(const std::string& path, bool withIndex, OpenedTable& t, std::stri
 // FTP or SFTP takes no lock but marks the table while it renames its files in; that is waited
 // out, and an opening it overlapped (the data file of one version, the memo of another) is made
 // again.
-int LockAndOpenTable(const std::string& path, const QuibTableLimits& limits, std::unique_lock<std::timed_mutex>& guard,
-                     TableLock& lock, OpenedTable& t, std::string& error)
+int LockAndOpenTable(const std::string& path, PageCharset page, const QuibTableLimits& limits,
+                     std::unique_lock<std::timed_mutex>& guard, TableLock& lock, OpenedTable& t, std::string& error)
 {
     const WaitDeadline deadline(limits.lockWaitMs);
     for (;;) {
@@ -166,7 +173,7 @@ int LockAndOpenTable(const std::string& path, const QuibTableLimits& limits, std
             error = kBusy;
             return kQuibSqlLocked;
         }
-        const int rc = OpenTable(path, true, t, error);
+        const int rc = OpenTable(path, page, true, t, error);
         if (lock.Steady(path)) return rc;
         if (t.table) TableClose(t.table);
         t.table = nullptr;
@@ -204,9 +211,8 @@ bool ValueOf(const std::string& item, const QuibBinder& binder, std::string& val
 }
 
 // Field numbers and values of an assignment list, or a code.
-int AssignmentList(const OpenedTable& t, const std::string& fields, const std::string& values,
-                   const QuibBinder& binder, std::vector<int>& columns, std::vector<std::string>& bound,
-                   std::string& error)
+int AssignmentList(const OpenedTable& t, const std::string& fields, const std::string& values, const QuibBinder& binder,
+                   std::vector<int>& columns, std::vector<std::string>& bound, std::string& error)
 {
     std::vector<std::string> names = SplitList(fields);
     std::vector<std::string> items = SplitList(values);
@@ -241,14 +247,16 @@ int AssignFields(OpenedTable& t, const std::vector<int>& columns, const std::vec
         int rc = 0;
         double number = 0;
         char type = t.types[static_cast<size_t>(columns[i])];
+        std::string value = values[i];
+        PageTextToTable(value, type, t.text, t.page);
         if (type == 'M') {
             Field4memo memo(*f);
-            rc = memo.assign(values[i]);
+            rc = memo.assign(value);
         } else if ((type == 'N' || type == 'F') && ParseQuibNumber(values[i], number)) {
             // A number takes the field's decimals, as the desktop program writes it.
             rc = f->assignDouble(number);
         } else {
-            rc = f->assign(values[i]);
+            rc = f->assign(value);
         }
         if (rc < 0) {
             error = "the value for " + t.names[static_cast<size_t>(columns[i])] + " cannot be stored";
@@ -259,8 +267,7 @@ int AssignFields(OpenedTable& t, const std::vector<int>& columns, const std::vec
 }
 
 // Walks the live records that match, calling visit(row) on each (the table positioned on it).
-template <class Visit>
-int WalkMatches(OpenedTable& t, const QuibWhere& where, Visit visit)
+template <class Visit> int WalkMatches(OpenedTable& t, const QuibWhere& where, Visit visit)
 {
     // Only the columns the clause reads are read for every record, straight from the file's
     // record blocks; a match is then read whole (memos included) through the table.
@@ -277,16 +284,17 @@ int WalkMatches(OpenedTable& t, const QuibWhere& where, Visit visit)
             if (record[0] == '*') return;
             for (int c : columns) {
                 const DbfField& f = header.fields[static_cast<size_t>(c)];
-                TrimValue(std::string_view(reinterpret_cast<const char*>(record) + f.offset,
-                                           static_cast<size_t>(f.length)),
-                          f.type, row[static_cast<size_t>(c)]);
+                TrimValue(
+                    std::string_view(reinterpret_cast<const char*>(record) + f.offset, static_cast<size_t>(f.length)),
+                    f.type, row[static_cast<size_t>(c)]);
+                TableTextToPage(row[static_cast<size_t>(c)], f.type, t.text, t.page);
             }
             if (where.Matches(row)) matches.push_back(static_cast<long>(recno));
         });
         if (!ok) return t.code.error(e4read, "the table's records could not be read");
         for (long recno : matches) {
             if (TableGo(t.table, recno) != 0) continue;
-            ReadRow(t.table, t.types, row);
+            ReadRow(t, row);
             if (!visit(row)) break;
         }
         return t.code.errorCode < 0 ? t.code.errorCode : 0;
@@ -294,9 +302,9 @@ int WalkMatches(OpenedTable& t, const QuibWhere& where, Visit visit)
     for (int rc = TableTop(t.table); rc == 0; rc = TableSkip(t.table, 1)) {
         if (TableIsDeleted(t.table)) continue;
         for (int c : columns)
-            ReadColumn(t.table, t.types, c, row[static_cast<size_t>(c)]);
+            ReadColumn(t, c, row[static_cast<size_t>(c)]);
         if (!where.Matches(row)) continue;
-        ReadRow(t.table, t.types, row);
+        ReadRow(t, row);
         if (!visit(row)) break;
     }
     return t.code.errorCode < 0 ? t.code.errorCode : 0;
@@ -359,7 +367,9 @@ bool ResolveQuibTable(const QuibTableRef& ref, std::string& path, int& code, std
     }
     path = data + "/" + found;
     std::string real = RealFolder(path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (real.empty() || !IsRealPathWithin(data, real) || stat(real.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         error = "the table file must lie inside the data folder";
         return false;
@@ -369,15 +379,15 @@ bool ResolveQuibTable(const QuibTableRef& ref, std::string& path, int& code, std
     return true;
 }
 
-int QuibInsert(const QuibTableRef& ref, const std::string& fields, const std::string& values,
-               const QuibBinder& binder, const QuibTableLimits& limits, std::string& error)
+int QuibInsert(const QuibTableRef& ref, const std::string& fields, const std::string& values, const QuibBinder& binder,
+               const QuibTableLimits& limits, std::string& error)
 {
     std::string path;
     if (int rc = Prepare(ref, path, error)) return rc;
     std::unique_lock<std::timed_mutex> guard;
     TableLock lock;
     OpenedTable t;
-    if (int rc = LockAndOpenTable(path, limits, guard, lock, t, error)) return rc;
+    if (int rc = LockAndOpenTable(path, ref.charset, limits, guard, lock, t, error)) return rc;
     std::vector<int> columns;
     std::vector<std::string> bound;
     if (int rc = AssignmentList(t, fields, values, binder, columns, bound, error)) return rc;
@@ -421,7 +431,7 @@ int OpenChangeTarget(const QuibTableRef& ref, const std::string& whereText, cons
     if (!target.where.Parse(whereText, error)) return kQuibSqlBadClause;
     std::string path;
     if (int rc = Prepare(ref, path, error)) return rc;
-    if (int rc = LockAndOpenTable(path, limits, target.guard, target.lock, target.table, error)) return rc;
+    if (int rc = LockAndOpenTable(path, ref.charset, limits, target.guard, target.lock, target.table, error)) return rc;
     if (!target.where.Bind(target.table.names, target.table.types, binder, error)) return kQuibSqlBadField;
     return 0;
 }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/CharsetNames.h"
+
 // The value a ":NAME" in a clause or a value list stands for.
 using QuibBinder = std::function<std::string(const std::string& name)>;
 
@@ -74,6 +76,8 @@ struct QuibTableRef
     std::string webFolder; // the folder of the page (and of config.ini)
     std::string dataDir;   // DB_DIR as the script has it: relative to the web folder
     std::string table;     // a bare table name
+    // The charset of the page whose script asks (its text, and the values it binds, are in it).
+    PageCharset charset = PageCharset::Windows1252;
 };
 
 // The .dbf file of a table (existing, any case), or false with a code and reason.

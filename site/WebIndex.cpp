@@ -1,5 +1,7 @@
 #include "site/WebIndex.h"
 
+#include "platform/core/ActiveCodePage.h"
+#include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/CopyFile.h"
 #include "platform/core/UserPrompt.h"
@@ -157,6 +159,25 @@ int CWebIndex::AddPackagePages(BOOL copyFiles)
     return number;
 }
 
+namespace {
+
+// A package's tables are shipped declaring Windows-1252 (dBase language byte 0x03) and hold ASCII
+// text only; a web of another code page writes its own text into its copies, which therefore
+// declare the web's code page, as the tables the program creates do (dbfread and the XBase tools
+// read a table's text in the code page it declares).
+void DeclareWebCodePage(const CString& table, CUserResult& told)
+{
+    const unsigned char wanted = DbaseLanguageByte(ActiveCodePage());
+    std::string bytes;
+    if (wanted == 0x03 || !ReadWholeFile(table, bytes) || bytes.size() < 32) return;
+    if (static_cast<unsigned char>(bytes[29]) != 0x03) return;
+    bytes[29] = static_cast<char>(wanted);
+    CString error;
+    if (!WriteWholeFile(table, bytes, &error)) told.Tell(error);
+}
+
+} // namespace
+
 void CWebIndex::ExecuteCopyList(BOOL copyFiles)
 {
     if (!m_pTree) return;
@@ -175,8 +196,11 @@ void CWebIndex::ExecuteCopyList(BOOL copyFiles)
         if (!usableName(source, entry) || !usableName(target, entry)) continue;
         // A table the web already holds keeps its records (orders, posts): a package added
         // again brings only the files the web lacks.
-        if (copyFiles && !FileExists(target + entry))
-            m_told.TakeNotices(CopyFileKeepStatus(source + entry, target + entry, FALSE));
+        if (copyFiles && !FileExists(target + entry)) {
+            const CUserResult copied = CopyFileKeepStatus(source + entry, target + entry, FALSE);
+            if (copied.ok() && entry.Right(4).CompareNoCase(".dbf") == 0) DeclareWebCodePage(target + entry, m_told);
+            m_told.TakeNotices(copied);
+        }
         assets.AddAsset(entry, nullptr, 1);
     }
 }

@@ -27,6 +27,7 @@
 #include "platform/core/StringTable.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
+#include "ui/base/DataExchange.h"
 
 namespace {
 
@@ -334,8 +335,13 @@ bool CDesignDatabaseDlg::CheckTypedNumbers()
 void CDesignDatabaseDlg::ShowEntry(bool keepTypedNumbers)
 {
     m_bUpdating = true;
-    wxDynamicCast(FindWindow(IDC_NAME), wxTextCtrl)->ChangeValue(ToWx(m_entry.name));
-    wxDynamicCast(FindWindow(IDC_DISPLAY), wxTextCtrl)->ChangeValue(ToWx(m_entry.display));
+    // A box whose text the entry was read from keeps it as typed: text beyond the code page stays
+    // for Add to refuse, instead of coming back with "?" for its letters.
+    for (const auto& [id, text] :
+         {std::pair<int, const CString*>{IDC_NAME, &m_entry.name}, {IDC_DISPLAY, &m_entry.display}}) {
+        auto* box = wxDynamicCast(FindWindow(id), wxTextCtrl);
+        if (FromWx(box->GetValue()) != *text) box->ChangeValue(ToWx(*text));
+    }
     auto* type = wxDynamicCast(FindWindow(IDC_TYPE), wxChoice);
     int index = type->FindString(ToWx(m_entry.type));
     type->SetSelection(index);
@@ -489,7 +495,7 @@ void CDesignDatabaseDlg::OnAdd()
         FocusName();
         return;
     }
-    if (!CheckTypedNumbers()) return;
+    if (!CheckTypedNumbers() || !TextFieldsFitCodePage(this)) return;
     ReadEntry();
     if (!ShowUserResult(m_pDesign->OnAdd(m_entry))) {
         ShowEntry();
@@ -504,7 +510,7 @@ void CDesignDatabaseDlg::OnAdd()
 void CDesignDatabaseDlg::OnModify()
 {
     if (m_pDesign->GetSelectedListRow() < 0) return;
-    if (!CheckTypedNumbers()) return;
+    if (!CheckTypedNumbers() || !TextFieldsFitCodePage(this)) return;
     ReadEntry();
     if (!ShowUserResult(m_pDesign->OnModify(m_entry))) {
         ShowEntry();

@@ -102,6 +102,16 @@ unsigned char DbaseLanguageByte(PageCharset codePage)
     return row ? row->dbaseLanguageByte : 0x03;
 }
 
+bool CodePageOfLanguageByte(unsigned char languageByte, PageCharset& codePage)
+{
+    for (const CodePageRow& row : kCodePages)
+        if (languageByte != 0 && row.dbaseLanguageByte == languageByte) {
+            codePage = row.codePage;
+            return true;
+        }
+    return false;
+}
+
 std::string Utf8FromCodePage(std::string_view bytes, PageCharset codePage)
 {
     if (codePage == PageCharset::Windows1252 || IsAsciiText(bytes)) return Utf8From1252(bytes);

@@ -29,6 +29,8 @@ const char* CodePageCharsetName(PageCharset codePage);
 
 // A dBase table's language byte for a code page (0x03 for Windows-1252, 0xCB for Greek, ...).
 unsigned char DbaseLanguageByte(PageCharset codePage);
+// The code page a table's language byte declares; false for none (0) or one of no code page here.
+bool CodePageOfLanguageByte(unsigned char languageByte, PageCharset& codePage);
 
 // The program's text (bytes of the active code page) as UTF-8, and back. A character the code
 // page has no byte for becomes "?"; `lossless` (when given) tells whether any did.

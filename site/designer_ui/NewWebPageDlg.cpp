@@ -14,6 +14,7 @@
 #include "platform/core/wx/WxText.h"
 #include "site/designer_ui/DesignerUiStrings.h"
 #include "ui/base/DialogKeys.h"
+#include "ui/base/DataExchange.h"
 
 std::map<CString, int> CNewWebPageDlg::s_counters;
 
@@ -168,6 +169,7 @@ void CNewWebPageDlg::OnBrowse()
 
 void CNewWebPageDlg::OnOK()
 {
+    if (!TextFieldsFitCodePage(this)) return;
     CleanFileNameEdit();
     const CString title = FromWx(m_pTitle->GetValue());
     const CString file = FromWx(m_pFile->GetValue());

@@ -22,6 +22,7 @@
 #include "site/styles/StyleFile.h"
 #include "site/styles_ui/StylesUi.h"
 #include "ui/base/DialogIds.h"
+#include "ui/base/DataExchange.h"
 
 namespace {
 
@@ -665,6 +666,9 @@ BOOL CBannerTextProperties::OnCommand(int id)
         return CNoApplyPropertySheet::OnCommand(IDOK);
     }
     if (id == ID_APPLY_NOW && !m_bNoImagePage) {
+        // The banner's text as typed, which the preview draws as it goes: text the code page
+        // cannot hold is refused, as OK refuses it when it leaves the page, not drawn with "?".
+        if (!TextFieldsFitCodePage(this)) return TRUE;
         if (SaveImage()) {
             if (wxButton* cancel = GetButton(IDCANCEL)) cancel->SetLabel("Close");
         }

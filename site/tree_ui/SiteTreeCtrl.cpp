@@ -4,6 +4,7 @@
 #include <wx/dcmemory.h>
 
 #include "platform/core/wx/WxText.h"
+#include "ui/base/DataExchange.h"
 
 namespace {
 
@@ -301,7 +302,12 @@ void CSiteTreeCtrl::OnCollapsed(wxTreeEvent& event)
 
 void CSiteTreeCtrl::OnEndLabelEdit(wxTreeEvent& event)
 {
-    // A new label changes the text shown in the tree only, not the page's title.
+    // A new label changes the text shown in the tree only, not the page's title. One the web's code
+    // page cannot hold is refused here, before the designer would take it for the page's title.
+    if (!event.IsEditCancelled() && !EditedLabelFitsCodePage("Page name", event.GetLabel())) {
+        event.Veto();
+        return;
+    }
     if (!event.IsEditCancelled() && m_pModel) {
         if (HSITEITEM item = ModelItemOf(event.GetItem())) {
             m_bFromUi = true;

@@ -20,6 +20,7 @@
 #include "store/ProductListCommand.h"
 #include "store/StoreTableText.h"
 #include "store/ui/StoreCategoryDlg.h"
+#include "ui/base/DataExchange.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ void CDataTreeView::FinishLabelEdit(const wxTreeItemId& id, const wxString& text
 {
     int item = ModelItem(id);
     if (item < 0) return;
-    if (!cancelled) m_model.CommitLabel(item, FromWx(text));
+    if (!cancelled && EditedLabelFitsCodePage("Name", text)) m_model.CommitLabel(item, FromWx(text));
     // The item shows what the table holds: the old name when the new one was refused, a long
     // one as it was cut.
     SetItemText(id, ToWx(m_model.GetItem(item).text));

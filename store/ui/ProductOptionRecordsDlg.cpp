@@ -10,6 +10,7 @@
 #include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"
 #include "store/ui/StoreResources.h"
+#include "ui/base/DataExchange.h"
 
 CProductOptionsDlg::CProductOptionsDlg(wxWindow* parent, const CString& webFolder, const CString& productId,
                                        const CString& productName)
@@ -118,6 +119,7 @@ void CProductOptionsDlg::RemoveDuplicatesWhenAsked()
 
 void CProductOptionsDlg::OnUpdate()
 {
+    if (!TextFieldsFitCodePage(this)) return;
     int index = -1;
     const bool adding = m_current < 0;
     const CString message = m_records.Update(m_current, EditText(IDC_NAME), EditText(IDC_OPTION), index);
@@ -168,6 +170,7 @@ BOOL CProductOptionsDlg::OnCommand(int id)
 
 void CProductOptionsDlg::OnOK()
 {
+    if (!TextFieldsFitCodePage(this)) return;
     CString name = EditText(IDC_NAME), option = EditText(IDC_OPTION);
     name.Trim();
     option.Trim();

@@ -13,6 +13,7 @@
 #include "platform/core/wx/WxText.h"
 #include "store/ui/StoreBoxes.h"
 #include "store/ui/StoreResources.h"
+#include "ui/base/DataExchange.h"
 
 namespace {
 
@@ -315,6 +316,7 @@ BOOL COptionValueDlg::OnInitDialog()
 
 void COptionValueDlg::OnOK()
 {
+    if (!TextFieldsFitCodePage(this)) return;
     CString priceText = Text(this, IDC_PRICE);
     priceText.Trim();
     double price = 0.0;

@@ -2,8 +2,8 @@
 // the module the previews load when they first show a page. Linked into the program, binding its
 // symbols took more than half of the time to the first drawn window. libcurl and libgd, with the
 // twenty and more libraries each brings, are opened when first called (platform/net,
-// platform/imaging), not by the dynamic loader at start; so are hunspell, the charset detector and
-// the ODBC driver manager.
+// platform/imaging), not by the dynamic loader at start; so are hunspell, the charset detector,
+// the ODBC driver manager and ICU (which spells typed names in Latin letters).
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -16,8 +16,10 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
+#include "platform/core/AsciiNames.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/DeclaredEncoding.h"
+#include "platform/core/IcuOnDemand.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SharedLibrary.h"
 #include "platform/core/UchardetOnDemand.h"
@@ -154,6 +156,37 @@ TEST(SpeedProgramLinks, WithoutSpellingCharsetDetectionOrOdbcTheirWorkFailsClean
             std::exit(1);
         },
         testing::ExitedWithCode(0), "Unable to establish ODBC Environment. \\(libtw-missing-odbc\\.so: cannot open");
+}
+
+TEST(SpeedProgramLinks, IcuIsOpenedOnlyForANameThatNeedsLatinLetters)
+{
+    CSharedLibrary installed(IcuLibrary().FileName());
+    EXPECT_TRUE(installed.Load()) << installed.Problem();
+    const std::string programNeeds = NeededLibraries(BinaryDir() + "bin/tradewyn");
+    EXPECT_NE(std::string::npos, programNeeds.find("libwx_gtk3u_core")) << programNeeds;
+    EXPECT_EQ(std::string::npos, programNeeds.find("libicu")) << programNeeds;
+    // Opened when first called, it spells a Greek shop's name in Latin letters, and a Chinese
+    // one, whose every character becomes a syllable.
+    EXPECT_EQ(AsciiSpelling("\xce\x91\xce\xbd\xce\xb8\xce\xbf\xcf\x80\xcf\x89\xce\xbb\xce\xb5\xce\xaf\xce\xbf "
+                            "\xce\x97 \xce\x9c\xce\xb1\xcf\x81\xce\xb3\xce\xb1\xcf\x81\xce\xaf\xcf\x84\xce\xb1"),
+              "Anthopoleio E Margarita");
+    EXPECT_EQ(AsciiSpelling("\xe5\x8c\x97\xe4\xba\xac\xe8\x8a\xb1\xe5\xba\x97"), "bei jing hua dian");
+}
+
+// Without ICU a name keeps the letters it has. A new process, whose ICU is a file that is not
+// there (nothing before it in this test has opened the real one).
+TEST(SpeedProgramLinks, WithoutIcuANameKeepsItsLetters)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            IcuLibrary().UseFile("libtw-missing-icu.so");
+            std::exit(AsciiSpelling("\xcf\x81\xcf\x8c\xce\xb4\xce\xb1 Caf\xc3\xa9") ==
+                              "\xcf\x81\xcf\x8c\xce\xb4\xce\xb1 Caf\xc3\xa9"
+                          ? 0
+                          : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Every thread the program starts (the toolkit starts several before the window is drawn) gets

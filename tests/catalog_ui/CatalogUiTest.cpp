@@ -210,6 +210,21 @@ TEST_F(CatalogUi, DragDeleteAndTheMenuCommands)
     tree->FinishLabelEdit(shoes, "", false);
     EXPECT_EQ(FromWx(tree->GetItemText(shoes)), "Shoes");
 
+    // A name in letters the web's code page (Windows-1252) lacks is refused, naming the field and
+    // quoting it as typed: the table keeps the old name, never one with "?" for letters.
+    {
+        ScriptedMessageBoxes refused;
+        refused.Answer(IDOK);
+        tree->FinishLabelEdit(shoes, wxString::FromUTF8("\xce\xa0\xce\xad\xce\xb4\xce\xb9\xce\xbb\xce\xb1"), false);
+        ASSERT_EQ(refused.Shown().size(), 1u);
+        EXPECT_NE(refused.Shown()[0].text.str().find(
+                      "\"Name\" cannot keep \xce\xa0\xce\xad\xce\xb4\xce\xb9\xce\xbb\xce\xb1 "),
+                  std::string::npos)
+            << refused.Shown()[0].text.str();
+    }
+    EXPECT_EQ(FromWx(tree->GetItemText(shoes)), "Shoes");
+    EXPECT_EQ(Categories(), "0 None Product Category\n1 0 Shoes\n");
+
     // The first status pane follows the tree's width.
     Pump();
     EXPECT_EQ(page->GetFrame()->GetStatusBar()->GetStatusText(0), "Category");

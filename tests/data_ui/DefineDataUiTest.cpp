@@ -66,6 +66,16 @@ void AddField(CDesignDatabaseDlg* d, const char* name, const char* type, const c
     EXPECT_TRUE(Click(d, CDesignDatabaseDlg::IDC_ADD)) << name;
 }
 
+// Presses OK on a new table's design and names the table when asked.
+void FinishNewTable(CDesignDatabaseDlg* design, const char* table)
+{
+    WhenOpen<CTableNameDlg>([table](CTableNameDlg* name) {
+        SetText(name, CTableNameDlg::IDC_TABLE_NAME, table);
+        EXPECT_TRUE(Click(name, wxID_OK));
+    });
+    EXPECT_TRUE(Click(design, wxID_OK));
+}
+
 class DefineDataUi : public TwTest
 {
 protected:
@@ -618,7 +628,7 @@ using DefineDataLettersFocus = DefineDataUi;
 
 } // namespace
 
-// A florist in Greece (and one in Russia) types a field's display name in her own letters: the
+// A florist in Greece (and one in Russia, one in Israel) types a field's display name in her own letters: the
 // table's dictionary keeps them, declared in her code page, so that dbfread reads them as typed.
 TEST_F(DefineDataLettersFocus, AFieldsDisplayNameKeepsTheLettersTyped)
 {
@@ -643,6 +653,14 @@ TEST_F(DefineDataLettersFocus, AFieldsDisplayNameKeepsTheLettersTyped)
           {"Cyrillic_yeru", "\xd1\x8b"}},
          "tsvety",
          0xC9},
+        // Hebrew, in Windows-1255 (dbfread reads byte 0x7D as cp1255).
+        {"he_IL.UTF-8",
+         {{"hebrew_shin", "\xd7\xa9"},
+          {"hebrew_lamed", "\xd7\x9c"},
+          {"hebrew_waw", "\xd7\x95"},
+          {"hebrew_finalmem", "\xd7\x9d"}},
+         "shalom",
+         0x7D},
     };
     for (const auto& c : cases) {
         DesktopLanguage language(c.locale);
@@ -667,11 +685,7 @@ TEST_F(DefineDataLettersFocus, AFieldsDisplayNameKeepsTheLettersTyped)
                 SetText(design, CDesignDatabaseDlg::IDC_WIDTH, "20");
                 SaveScreenshot(design, (std::string("define-data-") + c.table + ".png").c_str());
                 EXPECT_TRUE(Click(design, CDesignDatabaseDlg::IDC_ADD));
-                WhenOpen<CTableNameDlg>([&](CTableNameDlg* name) {
-                    SetText(name, CTableNameDlg::IDC_TABLE_NAME, c.table);
-                    EXPECT_TRUE(Click(name, wxID_OK));
-                });
-                EXPECT_TRUE(Click(design, wxID_OK));
+                FinishNewTable(design, c.table);
             });
             EXPECT_TRUE(Click(define, wxID_OK));
         });
@@ -690,5 +704,62 @@ TEST_F(DefineDataLettersFocus, AFieldsDisplayNameKeepsTheLettersTyped)
                                                          "', char_decode_errors='strict'):\n"
                                                          "    print('|'.join(str(v) for v in r.values()))\n");
         EXPECT_NE(out.find("FLOWER|" + typed + "|"), std::string::npos) << c.locale << ": " << out;
+    }
+}
+
+// Add reads the entry's boxes itself, not through the dialog's data exchange: a display name the
+// web's code page cannot hold is refused there too, naming the field and quoting it as typed, and
+// stays in its box; the field that then goes in has what was typed. Greek on a German desktop
+// (Windows-1252), and Armenian, which no single-byte Windows code page holds.
+TEST_F(DefineDataUi, AddRefusesADisplayNameTheCodePageCannotHold)
+{
+    const struct
+    {
+        const char* locale;
+        const char* typed;
+        const char* beyond; // the characters the message names
+        const char* table;
+    } cases[] = {
+        {"de_DE.UTF-8", "\xcf\x81\xcf\x8c\xce\xb4\xce\xb1 Caf\xc3\xa9", "\xcf\x81\xcf\x8c\xce\xb4\xce\xb1", "roses"},
+        {"hy_AM.UTF-8", "\xd5\x8e\xd5\xa1\xd6\x80\xd5\xa4 Caf\xc3\xa9", "\xd5\x8e\xd5\xa1\xd6\x80\xd5\xa4", "vard"},
+    };
+    for (const auto& c : cases) {
+        DesktopLanguage language(c.locale);
+        const wxString typed = wxString::FromUTF8(c.typed);
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK).Answer(IDOK); // the refusal, then "Table was created successfully."
+        wxString kept;
+        int fieldsAfterRefusal = -1;
+        WhenOpen<CDefineDataDlg>([&](CDefineDataDlg* define) {
+            WhenOpen<CDesignDatabaseDlg>([&](CDesignDatabaseDlg* design) {
+                SetText(design, CDesignDatabaseDlg::IDC_NAME, "flower");
+                design->OnKillFocusFieldName();
+                auto* display = Control<wxTextCtrl>(design, CDesignDatabaseDlg::IDC_DISPLAY);
+                display->SetValue(typed);
+                Control<wxChoice>(design, CDesignDatabaseDlg::IDC_TYPE)->SetStringSelection("Text");
+                design->OnTypeChange();
+                SetText(design, CDesignDatabaseDlg::IDC_WIDTH, "20");
+                EXPECT_TRUE(Click(design, CDesignDatabaseDlg::IDC_ADD));
+                kept = display->GetValue();
+                fieldsAfterRefusal = Control<wxListCtrl>(design, CDesignDatabaseDlg::IDC_FIELD_LIST)->GetItemCount();
+                display->SetValue(wxString::FromUTF8("Caf\xc3\xa9 roses"));
+                EXPECT_TRUE(Click(design, CDesignDatabaseDlg::IDC_ADD));
+                FinishNewTable(design, c.table);
+            });
+            EXPECT_TRUE(Click(define, wxID_OK));
+        });
+        EXPECT_TRUE(RunDefineData(nullptr, m_web)) << c.locale;
+        ASSERT_EQ(boxes.Shown().size(), 2u) << c.locale;
+        const std::string told = boxes.Shown()[0].text.str();
+        const std::string named = std::string("\"Display\" cannot keep ") + c.beyond + " (\"" + c.typed + "\")";
+        EXPECT_NE(told.find(named), std::string::npos) << told;
+        EXPECT_NE(told.find("windows-1252"), std::string::npos) << told;
+        EXPECT_EQ(boxes.Shown()[1].text, CString("Table was created successfully.")) << c.locale;
+        EXPECT_EQ(kept, typed) << c.locale;
+        EXPECT_EQ(fieldsAfterRefusal, 0) << c.locale;
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(Db() + c.table + "_DEF.dbf", bytes)) << c.locale;
+        EXPECT_NE(bytes.find("Caf\xe9 roses"), std::string::npos) << c.locale;
+        EXPECT_EQ(bytes.find('?'), std::string::npos) << c.locale;
     }
 }

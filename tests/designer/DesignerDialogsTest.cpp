@@ -180,6 +180,12 @@ TEST_F(DesignerDialogs, DesignerNewPageDialogProposesCleansAndRefuses)
         {"T", tooLong.c_str(), "The file name is too long. Please use a shorter name.", nullptr},
         {"T", "taken", nullptr, "taken1"}, // made unique before the check
         {"T", "my page.v2", nullptr, "my_pagev2"},
+        // A title in letters the web's code page (Windows-1252) lacks is refused, not kept as "?".
+        {"\xcf\x81\xcf\x8c\xce\xb4\xce\xb1", "roses",
+         "\"Page Title\" cannot keep \xcf\x81\xcf\x8c\xce\xb4\xce\xb1 (\"\xcf\x81\xcf\x8c\xce\xb4\xce\xb1\"): the "
+         "web's text is "
+         "in windows-1252, which has no such characters. Please change them.",
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -198,7 +204,7 @@ TEST_F(DesignerDialogs, DesignerNewPageDialogProposesCleansAndRefuses)
         expected.Format("Search Page%d", CNewWebPageDlg::s_counters["Search Page"]);
         EXPECT_EQ(proposed, expected);
         EXPECT_EQ(FromWx(file->GetValue()), withoutBlanks);
-        title->ChangeValue(c.title);
+        title->ChangeValue(wxString::FromUTF8(c.title));
         file->ChangeValue(c.file);
         dlg.SetReturnCode(0);
         ScriptedMessageBoxes boxes;
@@ -210,7 +216,7 @@ TEST_F(DesignerDialogs, DesignerNewPageDialogProposesCleansAndRefuses)
             EXPECT_EQ(dlg.GetReturnCode(), 0);
             // The dialog stays with what was typed.
             EXPECT_EQ(FromWx(file->GetValue()), c.file);
-            EXPECT_EQ(FromWx(title->GetValue()), c.title);
+            EXPECT_EQ(title->GetValue().utf8_string(), c.title);
         } else {
             EXPECT_EQ(dlg.GetReturnCode(), IDOK);
             EXPECT_EQ(dlg.m_strFileName, c.stored);

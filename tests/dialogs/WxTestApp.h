@@ -70,8 +70,9 @@ struct TypedKey
 };
 // Types the keys into the control that has the display's focus, one at a time, as a keyboard
 // does: xdotool maps a symbol the keyboard lacks onto a spare key, presses it and takes the
-// mapping back, so each key is sent once the one before it has arrived in `edit` and its xdotool
-// has ended. False (with the text the edit holds) when a key did not arrive.
+// mapping back, so each key is sent once the one before it has arrived in `edit` (its text
+// changed, however long the machine takes) and its xdotool has ended. False (with the text the
+// edit holds) when a key did not arrive or typed another character.
 bool TypeKeys(wxTextCtrl* edit, const std::vector<TypedKey>& keys, wxString& holds);
 
 // With TW_SCREENSHOT_DIR set, saves the display as it shows `window` to that folder as `name`

@@ -1,7 +1,8 @@
 // The image and link dialogs on screen, driven as a user drives them: the hyperlink dialog's
 // protocol box, the image properties sheet refusing a missing location and then taking an outside
 // picture into the web, the map editor drawing a rectangle and a circle and linking them.
-// ImageLinkScreen shows each dialog for a screenshot (TW_SCREENSHOT_DIR).
+// ImageLinkScreen shows each dialog for a screenshot (TW_SCREENSHOT_DIR); ImageLinkFocus types into
+// them on the keyboard.
 
 #include <gtest/gtest.h>
 
@@ -498,11 +499,15 @@ TEST_F(ImageLinkScreen, DialogsAsTheUserSeesThem)
 
 // --- Names in other scripts ----------------------------------------------------------------------
 
-TEST_F(ImageLinkDialogs, APictureNamedInGreekIsFoundByItsName)
+namespace {
+using ImageLinkFocus = ImageLinkDialogs;
+} // namespace
+
+TEST_F(ImageLinkFocus, APictureNamedInGreekIsFoundByItsName)
 {
-    // A JPEG whose name is in Greek letters ("ρόδα.jpg"), put into Path as the page editor
-    // shows the sheet (its text is the page's, UTF-8): the picture is measured, not called invalid,
-    // and the image takes the name the file system gives the file.
+    // A JPEG whose name is in Greek letters ("ρόδα.jpg"), typed into Path on a keyboard as the
+    // page editor shows the sheet (its text is the page's, UTF-8): the picture is measured, not
+    // called invalid, and the image takes the name the file system gives the file.
     const CString web = TempDir() + "web/";
     CreateFolder(web);
     const std::string name = "\xcf\x81\xcf\x8c\xce\xb4\xce\xb1.jpg";
@@ -521,13 +526,25 @@ TEST_F(ImageLinkDialogs, APictureNamedInGreekIsFoundByItsName)
     CImagePropertiesModel model(nullptr, nullptr);
     model.m_measure = [web](const CString& link, SIZE& size) { return MeasurePictureFile(link, web, size); };
     ScriptedMessageBoxes boxes; // "Cannot display this image" must not come
+    const std::vector<TypedKey> keys = {{"Greek_rho", "\xcf\x81"},
+                                        {"Greek_omicronaccent", "\xcf\x8c"},
+                                        {"Greek_delta", "\xce\xb4"},
+                                        {"Greek_alpha", "\xce\xb1"},
+                                        {"period", "."},
+                                        {"j", "j"},
+                                        {"p", "p"},
+                                        {"g", "g"}};
+    bool arrived = false;
     wxString shown;
     WhenOpen<CImagePropertySheet>([&](CImagePropertySheet* sheet) {
         wxWindow* url = sheet->m_urlPage.GetWnd();
         auto* path = url ? Control<wxTextCtrl>(url, CURLPage::IDC_PATH) : nullptr;
         if (path) {
-            path->SetValue(wxString::FromUTF8(name));
-            shown = path->GetValue();
+            path->SetFocus();
+            EXPECT_EQ(FocusIn(sheet), path);
+            path->ChangeValue(wxString());
+            arrived = TypeKeys(path, keys, shown);
+            SaveScreenshot(sheet, "image-path-greek.png");
         }
         sheet->OnCommand(IDOK);
         if (sheet->IsModal()) sheet->EndModal(wxID_CANCEL);
@@ -537,6 +554,7 @@ TEST_F(ImageLinkDialogs, APictureNamedInGreekIsFoundByItsName)
         const CUtf8TextExchange pageText;
         applied = RunImagePropertiesDialog(m_frame, model);
     }
+    EXPECT_TRUE(arrived) << shown.utf8_string();
     EXPECT_EQ(shown.utf8_string(), name);
     EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text.str();
     ASSERT_TRUE(applied);

@@ -144,6 +144,52 @@ TEST_F(PublishWx, PropertiesDialogShowsAndSavesTheWebsSettings)
     EXPECT_EQ(p.remoteFolder, "www");
 }
 
+// A folder on this computer named in letters the web's code page (Windows-1252) lacks is kept as
+// the file system names it, not with "?" for letters; a user name in them is refused, naming the
+// field and quoting it, and nothing is saved; a password is quoted only by the letters refused.
+TEST_F(PublishWx, PropertiesDialogKeepsAFolderOfAnyNameAndRefusesTextTheCodePageLacks)
+{
+    CreateFolder(Web());
+    const std::string greek = "\xce\x94\xce\xb7\xce\xbc\xce\xbf\xcf\x83\xce\xaf\xce\xb5\xcf\x85\xcf\x83\xce\xb7";
+    const std::string folder = std::string(TempDir().str()) + greek;
+    CreateFolder(CString(folder.c_str()));
+    {
+        CWebPropertiesDlg dlg(nullptr, Web(), "My Web", "");
+        dlg.ProtocolChoice()->SetSelection(3);
+        dlg.FolderEdit()->ChangeValue(wxString::FromUTF8(folder));
+        ASSERT_TRUE(dlg.Apply());
+    }
+    CPublishProperties p = CPublishProperties::Load(Web());
+    EXPECT_EQ(p.protocol, PublishProtocol::LocalFolder);
+    EXPECT_EQ(p.remoteFolder.str(), folder);
+    {
+        CWebPropertiesDlg dlg(nullptr, Web(), "My Web", "");
+        EXPECT_EQ(dlg.FolderEdit()->GetValue().utf8_string(), folder);
+        const struct
+        {
+            wxTextCtrl* box;
+            const char* told;
+        } cases[] = {
+            {dlg.UserEdit(), "\"User name\" cannot keep \xce\xbc (\"Caf\xc3\xa9\xce\xbc\")"},
+            {dlg.PasswordEdit(), "\"Password\" cannot keep \xce\xbc (\"\xce\xbc\")"},
+        };
+        dlg.ProtocolChoice()->SetSelection(0);
+        dlg.HostEdit()->ChangeValue("files.example.org");
+        for (const auto& c : cases) {
+            dlg.UserEdit()->ChangeValue("me");
+            dlg.PasswordEdit()->ChangeValue("pw");
+            c.box->ChangeValue(wxString::FromUTF8("Caf\xc3\xa9\xce\xbc"));
+            ScriptedMessageBoxes boxes;
+            boxes.Answer(IDOK);
+            EXPECT_FALSE(dlg.Apply());
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].text.str().rfind(c.told, 0), 0u) << boxes.Shown()[0].text.str();
+            EXPECT_EQ(c.box->GetValue(), wxString::FromUTF8("Caf\xc3\xa9\xce\xbc"));
+        }
+    }
+    EXPECT_EQ(CPublishProperties::Load(Web()).protocol, PublishProtocol::LocalFolder);
+}
+
 TEST_F(PublishWx, PropertiesDialogRefusesBadFieldsAndSavesNothing)
 {
     CreateFolder(Web());

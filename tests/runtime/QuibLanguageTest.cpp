@@ -8,6 +8,8 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/core/ActiveCodePage.h"
+#include "platform/core/File.h"
 #include "platform/crypto/PasswordHash.h"
 #include "runtime/QuibFormCharset.h"
 #include "runtime/QuibMail.h"
@@ -51,50 +53,118 @@ TEST_F(QuibLanguage, QuibScriptsGiveTheExpectedPages)
         {"concat and numbers", "main(){ print(\"a\" & 1 + 2 & \"b\"); print(7 / 2); print(-3 * 2); }", {}, "a3b3.5-6"},
         {"globals before main", "X = 4;\nmain(){ print(X * X); }", {}, "16"},
         {"unset is empty", "main(){ print(\"[\" & nothing & \"]\"); if (nothing == \"\") print(\"e\"); }", {}, "[]e"},
-        {"if else chain", "main(){ if (1 > 2) print(\"a\"); else if (2 > 1) print(\"b\"); else print(\"c\"); }", {}, "b"},
+        {"if else chain",
+         "main(){ if (1 > 2) print(\"a\"); else if (2 > 1) print(\"b\"); else print(\"c\"); }",
+         {},
+         "b"},
         {"while", "main(){ i = 1; while (i <= 3) { print(i); i = i + 1; } }", {}, "123"},
-        {"functions return", "sq(x){ return(x * x); }\nmain(){ print(sq(5)); r = noret(); print(\"[\" & r & \"]\"); }\nnoret(){ }", {}, "25[]"},
+        {"functions return",
+         "sq(x){ return(x * x); }\nmain(){ print(sq(5)); r = noret(); print(\"[\" & r & \"]\"); }\nnoret(){ }",
+         {},
+         "25[]"},
         {"params are local", "f(x){ x = 9; }\nmain(){ x = 1; f(2); print(x); }", {}, "1"},
-        {"numeric compare", "main(){ if (\"10\" > \"9\") print(\"n\"); if (\"abc\" < \"abd\") print(\"s\"); if (\"010\" == 10) print(\"q\"); }", {}, "nsq"},
+        {"numeric compare",
+         "main(){ if (\"10\" > \"9\") print(\"n\"); if (\"abc\" < \"abd\") print(\"s\"); if (\"010\" == 10) "
+         "print(\"q\"); }",
+         {},
+         "nsq"},
         {"logic", "main(){ print(1 && 0, 1 || 0, !0, !\"x\"); if (!(0 || \"\")) print(\"f\"); }", {}, "0110f"},
         {"comments", "// one\nmain() /* two\n three */ { print(\"ok\"); } // end", {}, "ok"},
         {"escapes in texts", "main(){ print(\"q\\\"b\\\\\"); }", {}, "q\"b\\"},
-        {"outside values escaped", "main(){ print(\"<b>\" & NAME & \"</b>\"); }", {{"NAME", "<script>x</script>"}},
+        {"outside values escaped",
+         "main(){ print(\"<b>\" & NAME & \"</b>\"); }",
+         {{"NAME", "<script>x</script>"}},
          "<b>&lt;script&gt;x&lt;/script&gt;</b>"},
-        {"derived outside escaped", "main(){ print(toupper(NAME), strip(NAME), subword(NAME, 1, 1)); }",
-         {{"NAME", " \"><img onerror=a> "}}, " &quot;&gt;&lt;IMG ONERROR=A&gt; &quot;&gt;&lt;img onerror=a&gt;&quot;&gt;&lt;img"},
-        {"upper lower strip length", "main(){ print(upper(\"ab\"), lower(\"CD\"), \"[\" & strip(\"  x y \") & \"]\", length(\"abc\")); }", {}, "ABcd[x y]3"},
+        {"derived outside escaped",
+         "main(){ print(toupper(NAME), strip(NAME), subword(NAME, 1, 1)); }",
+         {{"NAME", " \"><img onerror=a> "}},
+         " &quot;&gt;&lt;IMG ONERROR=A&gt; &quot;&gt;&lt;img onerror=a&gt;&quot;&gt;&lt;img"},
+        {"upper lower strip length",
+         "main(){ print(upper(\"ab\"), lower(\"CD\"), \"[\" & strip(\"  x y \") & \"]\", length(\"abc\")); }",
+         {},
+         "ABcd[x y]3"},
         {"val", "main(){ print(val(\"12.50\") + 1, val(\"x\"), val(\" 3 \")); }", {}, "13.503"},
-        {"words subword", "main(){ print(words(\" a  bb c \"), subword(\"a bb c d\", 2, 2), subword(\"a b\", 5, 1), \"|\"); }", {}, "3bb c|"},
-        {"translate", "main(){ print(translate(\"127.0.0.1\", \".\", \"\"), translate(\"abc\", \"ab\", \"AB\")); }", {}, "127001ABc"},
-        {"varset parm field", "main(){ varset(\"k_\" & 2, \"v\"); print(k_2, parm(\"k_2\"), field(\"k_2\")); }", {}, "vvv"},
-        {"validate", "main(){ print(validate(\"12.5\", \"N\"), validate(\"1x\", \"N\"), validate(\"ab 1\", \"A\"), validate(\"a-b\", \"A\"),"
-                     " validate(\"a@b.com\", \"E\"), validate(\"a@b\", \"E\"), validate(\"4111 1111 1111 1111\", \"C\"),"
-                     " validate(\"4111 1111 1111 1112\", \"C\"), validate(\"\\\"\\\\\", \"T\", \"\\\"\\\\\"), validate(\"ab\", \"T\", \"a\"),"
-                     " validate(\"\", \"N\")); }", {}, "10101010101"},
+        {"words subword",
+         "main(){ print(words(\" a  bb c \"), subword(\"a bb c d\", 2, 2), subword(\"a b\", 5, 1), \"|\"); }",
+         {},
+         "3bb c|"},
+        {"translate",
+         "main(){ print(translate(\"127.0.0.1\", \".\", \"\"), translate(\"abc\", \"ab\", \"AB\")); }",
+         {},
+         "127001ABc"},
+        {"varset parm field",
+         "main(){ varset(\"k_\" & 2, \"v\"); print(k_2, parm(\"k_2\"), field(\"k_2\")); }",
+         {},
+         "vvv"},
+        {"validate",
+         "main(){ print(validate(\"12.5\", \"N\"), validate(\"1x\", \"N\"), validate(\"ab 1\", \"A\"), "
+         "validate(\"a-b\", \"A\"),"
+         " validate(\"a@b.com\", \"E\"), validate(\"a@b\", \"E\"), validate(\"4111 1111 1111 1111\", \"C\"),"
+         " validate(\"4111 1111 1111 1112\", \"C\"), validate(\"\\\"\\\\\", \"T\", \"\\\"\\\\\"), validate(\"ab\", "
+         "\"T\", \"a\"),"
+         " validate(\"\", \"N\")); }",
+         {},
+         "10101010101"},
         {"format", "main(){ print(format(\"%02.0f|%5s|%-3d|%x|%%\", 7, \"ab\", 4, 255)); }", {}, "07|   ab|4  |ff|%"},
         {"format keeps marks", "main(){ print(format(\"<%s>\", N)); }", {{"N", "<i>"}}, "&lt;&lt;i&gt;&gt;"},
-        {"time", "main(){ t = time(\"%Y\"); if (length(t) == 4 && t > 2000) print(\"y\"); if (time() > 1000000) print(\"s\"); }", {}, "ys"},
-        {"random", "main(){ r = random(5, 5, \"x\"); print(r); r = random(0, 100); if (r >= 0 && r <= 100) print(\"in\"); }", {}, "5in"},
+        {"time",
+         "main(){ t = time(\"%Y\"); if (length(t) == 4 && t > 2000) print(\"y\"); if (time() > 1000000) print(\"s\"); "
+         "}",
+         {},
+         "ys"},
+        {"random",
+         "main(){ r = random(5, 5, \"x\"); print(r); r = random(0, 100); if (r >= 0 && r <= 100) print(\"in\"); }",
+         {},
+         "5in"},
         {"configread", "main(){ configread(\"config.ini\"); print(DB_DIR, GREETING); }", {}, "dbhello"},
-        {"configread refuses paths", "main(){ print(configread(\"../x.ini\"), configread(\"/etc/passwd\")); }", {}, "11"},
+        {"configread refuses paths",
+         "main(){ print(configread(\"../x.ini\"), configread(\"/etc/passwd\")); }",
+         {},
+         "11"},
         {"printtag fills and escapes", "main(){ printtag(\"HEAD\"); }", {{"TITLE", "<T&>"}}, "<h1>&lt;T&amp;&gt;</h1>"},
         {"printtag missing prints nothing", "main(){ printtag(\"NONE\"); print(\"|\"); }", {}, "|"},
-        {"printtag never prints settings", "main(){ printtag(\"HEADER\", F); print(\"|\"); }", {{"F", "config.ini"}}, "|"},
-        {"printtag other file and error page", "main(){ printtag(\"SQL_ERROR\", \"err.html\"); printtag(\"SQL_ERROR\", \"\"); }", {},
+        {"printtag never prints settings",
+         "main(){ printtag(\"HEADER\", F); print(\"|\"); }",
+         {{"F", "config.ini"}},
+         "|"},
+        {"printtag other file and error page",
+         "main(){ printtag(\"SQL_ERROR\", \"err.html\"); printtag(\"SQL_ERROR\", \"\"); }",
+         {},
          "<p>database</p>\n<p>database</p>\n"},
-        {"search block binds rows", "main(){ search(\"db\", \"*\", \"items\", \"QTY > 2\", \"\", \"QTY DESCENDING\") { printtag(\"ROW\"); } print(SQLCOUNT, SQLCODE); }", {},
+        {"search block binds rows",
+         "main(){ search(\"db\", \"*\", \"items\", \"QTY > 2\", \"\", \"QTY DESCENDING\") { printtag(\"ROW\"); } "
+         "print(SQLCOUNT, SQLCODE); }",
+         {},
          "<li>Banana &lt;b&gt; 12</li><li>Cherry 7</li><li>Apple 3</li>30"},
-        {"search binds parameters", "main(){ search(\"db\", \"*\", \"items\", \"upper(NAME) like upper(:W)\") { print(items.NAME, \";\"); } }",
-         {{"W", "an"}}, "Banana &lt;b&gt;;"},
-        {"dbget and memo", "main(){ search(\"db\", \"*\", \"items\", \"NAME = 'Apple'\") { print(dbget(\"items.NOTE\")); } }", {}, "red &amp; round"},
-        {"no match", "main(){ search(\"db\", \"*\", \"items\", \"QTY > 100\") { print(\"x\"); } print(SQLCOUNT, SQLCODE); }", {}, "00"},
+        {"search binds parameters",
+         "main(){ search(\"db\", \"*\", \"items\", \"upper(NAME) like upper(:W)\") { print(items.NAME, \";\"); } }",
+         {{"W", "an"}},
+         "Banana &lt;b&gt;;"},
+        {"dbget and memo",
+         "main(){ search(\"db\", \"*\", \"items\", \"NAME = 'Apple'\") { print(dbget(\"items.NOTE\")); } }",
+         {},
+         "red &amp; round"},
+        {"no match",
+         "main(){ search(\"db\", \"*\", \"items\", \"QTY > 100\") { print(\"x\"); } print(SQLCOUNT, SQLCODE); }",
+         {},
+         "00"},
         {"search call form counts", "main(){ search(\"db\", \"*\", \"items\", \"\"); print(SQLCOUNT); }", {}, "3"},
-        {"printtagarea", "main(){ printtagarea(\"TABLE_HEADER\", \"\", \"table\", \"begin,1\"); search(\"db\", \"*\", \"items\", \"QTY < 5\") { printtagarea(\"TABLE_HEADER\", \"\", \"table\", \"2\"); } printtagarea(\"TABLE_HEADER\", \"\", \"table\", \"end\"); }", {},
+        {"printtagarea",
+         "main(){ printtagarea(\"TABLE_HEADER\", \"\", \"table\", \"begin,1\"); search(\"db\", \"*\", \"items\", \"QTY "
+         "< 5\") { printtagarea(\"TABLE_HEADER\", \"\", \"table\", \"2\"); } printtagarea(\"TABLE_HEADER\", \"\", "
+         "\"table\", \"end\"); }",
+         {},
          "<table>\n<tr><th>N</th></tr>\n<tr><td>Apple</td></tr>\n</table>"},
-        {"sql errors set the code", "main(){ search(\"db\", \"*\", \"nosuch\", \"\"); if (SQLCODE != 0) print(\"e1\"); search(\"db\", \"*\", \"../items\", \"\"); if (SQLCODE != 0) print(\"e2\"); search(\"db\", \"*\", \"items\", \"NOFIELD = 1\"); if (SQLCODE != 0) print(\"e3\"); search(\"..\", \"*\", \"items\", \"\"); if (SQLCODE != 0) print(\"e4\"); }", {},
+        {"sql errors set the code",
+         "main(){ search(\"db\", \"*\", \"nosuch\", \"\"); if (SQLCODE != 0) print(\"e1\"); search(\"db\", \"*\", "
+         "\"../items\", \"\"); if (SQLCODE != 0) print(\"e2\"); search(\"db\", \"*\", \"items\", \"NOFIELD = 1\"); if "
+         "(SQLCODE != 0) print(\"e3\"); search(\"..\", \"*\", \"items\", \"\"); if (SQLCODE != 0) print(\"e4\"); }",
+         {},
          "e1e2e3e4"},
-        {"nested search", "main(){ search(\"db\", \"*\", \"items\", \"QTY < 4\") { search(\"db\", \"*\", \"items\", \"QTY > 10\") { print(items.NAME); } print(\"/\", SQLCOUNT); } }", {},
+        {"nested search",
+         "main(){ search(\"db\", \"*\", \"items\", \"QTY < 4\") { search(\"db\", \"*\", \"items\", \"QTY > 10\") { "
+         "print(items.NAME); } print(\"/\", SQLCOUNT); } }",
+         {},
          "Banana &lt;b&gt;/1"},
     };
     for (const OutputCase& c : cases) {
@@ -185,8 +255,9 @@ TEST_F(QuibLanguage, QuibRowCapStopsALargeSearch)
 {
     QuibLimits limits;
     limits.maxRows = 2;
-    QuibRun run = RunQuibText(web, "main(){ search(\"db\", \"*\", \"items\", \"\") { print(\"r\"); } print(\"|\", SQLCODE != 0); }",
-                              {}, "", limits);
+    QuibRun run = RunQuibText(
+        web, "main(){ search(\"db\", \"*\", \"items\", \"\") { print(\"r\"); } print(\"|\", SQLCODE != 0); }", {}, "",
+        limits);
     EXPECT_TRUE(run.ok) << run.error.Text();
     EXPECT_EQ(run.output, "rr|1");
 }
@@ -196,14 +267,17 @@ TEST_F(QuibLanguage, QuibFilesOnlyThroughTmpnam)
     // A script writes only the files it made with tmpnam(); it cannot open or remove others.
     WriteTempFile("keep.txt", "keep");
     QuibRun run = RunQuibText(web,
-                              "main(){ print(fopen(\"" + web + "keep.txt\", \"w\"), remove(\"" + web + "keep.txt\"));\n"
-                              " f = tmpnam(); h = fopen(f, \"w\"); print(h > 0);\n"
-                              " fprinttag(h, \"EMAIL_TEMPLATE\", \"mail_EMAIL.txt\"); fclose(h);\n"
-                              " h = fopen(f, \"r\"); print(h > 0); fclose(h); print(remove(f), remove(f)); }",
+                              "main(){ print(fopen(\"" + web + "keep.txt\", \"w\"), remove(\"" + web +
+                                  "keep.txt\"));\n"
+                                  " f = tmpnam(); h = fopen(f, \"w\"); print(h > 0);\n"
+                                  " fprinttag(h, \"EMAIL_TEMPLATE\", \"mail_EMAIL.txt\"); fclose(h);\n"
+                                  " h = fopen(f, \"r\"); print(h > 0); fclose(h); print(remove(f), remove(f)); }",
                               {{"NAME", "<x>"}});
     EXPECT_TRUE(run.ok) << run.error.Text();
     EXPECT_EQ(run.output, "011101");
-    struct stat info {};
+    struct stat info
+    {
+    };
     EXPECT_EQ(stat((web + "keep.txt").c_str(), &info), 0);
 }
 
@@ -250,8 +324,9 @@ TEST_F(QuibLanguage, QuibTimeCapCountsTheScriptsWorkNotItsWaits)
 TEST_F(QuibLanguage, QuibMailTakesTheTemplateAndRefusesLineBreaks)
 {
     RecordingMailer mailer;
-    const std::string script = "main(){ f = tmpnam(); h = fopen(f, \"w\"); fprinttag(h, \"EMAIL_TEMPLATE\", \"mail_EMAIL.txt\");"
-                               " fclose(h); rc = mail(f, TO, SUBJECT, \"\", FROM); print(rc); remove(f); }";
+    const std::string script =
+        "main(){ f = tmpnam(); h = fopen(f, \"w\"); fprinttag(h, \"EMAIL_TEMPLATE\", \"mail_EMAIL.txt\");"
+        " fclose(h); rc = mail(f, TO, SUBJECT, \"\", FROM); print(rc); remove(f); }";
     struct Case
     {
         const char* to;
@@ -267,8 +342,9 @@ TEST_F(QuibLanguage, QuibMailTakesTheTemplateAndRefusesLineBreaks)
     };
     for (const Case& c : cases) {
         mailer.sent.clear();
-        QuibRun run = RunQuibText(web, script, {{"TO", c.to}, {"SUBJECT", c.subject}, {"FROM", c.from}, {"NAME", "<Ann>"}},
-                                  web + "page.html", QuibLimits(), &mailer);
+        QuibRun run =
+            RunQuibText(web, script, {{"TO", c.to}, {"SUBJECT", c.subject}, {"FROM", c.from}, {"NAME", "<Ann>"}},
+                        web + "page.html", QuibLimits(), &mailer);
         EXPECT_TRUE(run.ok) << run.error.Text();
         EXPECT_EQ(run.output, c.printed) << c.to << c.subject;
         ASSERT_EQ(mailer.sent.size(), c.sent);
@@ -278,8 +354,8 @@ TEST_F(QuibLanguage, QuibMailTakesTheTemplateAndRefusesLineBreaks)
         }
     }
     // Without a mailer the script's mail error shows.
-    QuibRun run = RunQuibText(web, script, {{"TO", "a@b.example"}, {"SUBJECT", "s"}, {"FROM", "f@b.example"}},
-                              web + "page.html");
+    QuibRun run =
+        RunQuibText(web, script, {{"TO", "a@b.example"}, {"SUBJECT", "s"}, {"FROM", "f@b.example"}}, web + "page.html");
     EXPECT_EQ(run.output, "50");
 }
 
@@ -314,7 +390,10 @@ TEST_F(QuibLanguage, QuibSectionsOfAChangedPageAreReadAgain)
     ASSERT_EQ(std::rename((page + ".new").c_str(), page.c_str()), 0);
     EXPECT_EQ(shown(), "<h1>samesize AAAA</h1>\n");
     // The same size, rewritten in place a while later.
-    struct timespec pause {0, 20'000'000};
+    struct timespec pause
+    {
+        0, 20'000'000
+    };
     nanosleep(&pause, nullptr);
     write(page, "samesize BBBB");
     EXPECT_EQ(shown(), "<h1>samesize BBBB</h1>\n");
@@ -365,6 +444,42 @@ TEST(QuibFormText, TheVisitorIsToldWhatWasNotKeptButNoPasswordCharacters)
     std::string again = declared;
     DeclareQuibPageCharset(again, PageCharset::Windows1252);
     EXPECT_EQ(again, declared);
+}
+
+// The note names a field as the form shows it to the visitor, in the page's own words: the table
+// cell or label before its box, not the name the script reads it by.
+TEST(QuibFormText, TheNoteNamesFieldsAsTheFormShowsThem)
+{
+    // A Greek shop's order form (Windows-1253: "Onoma" is "\xCF\xED\xEF\xEC\xE1").
+    const std::string form =
+        "<html><body><h2>Order</h2><form method=post action=\"st_orderconfirm.html\"><table>\n"
+        "<tr><th align=\"right\">\xCF\xED\xEF\xEC\xE1</th><td colspan=\"3\"><input type=\"text\" value=\"\" "
+        "name=\"NAME\" size=\"30\"></td></tr>\n"
+        "<tr><td>E-mail address:&nbsp;*</td><td><input name=email></td></tr>\n"
+        "<tr><td><label for=\"c\">City</label></td><td><select id=\"c\" name='CITY'></select></td></tr>\n"
+        "<tr><td><input type=hidden name=\"NOTE\"></td></tr>\n"
+        "<tr><td>Password:</td><td><input type=password name=PASSWORD></td></tr>\n"
+        "</table></form></body></html>";
+    const struct
+    {
+        const char* field;
+        const char* caption;
+    } cases[] = {
+        {"NAME", "\xCF\xED\xEF\xEC\xE1"},
+        {"EMAIL", "E-mail address"},
+        {"City", "City"},
+        {"NOTE", ""}, // the text before it is no caption of its: a row's end and start stand between
+        {"ZIP", ""},  // no such field on the page
+        {"NAM", ""},  // a name that only begins another's
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormFieldCaption(form, c.field), c.caption) << c.field;
+    std::string page = "<html><body><p>Thank you</p></body></html>";
+    AddKeptTextNotice(page, {{"NAME", "&#321; &rarr; L"}, {"PASSWORD", "&#322; &rarr; l"}, {"ZIP", "&#322; &rarr; l"}},
+                      form);
+    EXPECT_NE(page.find("replaced: \xCF\xED\xEF\xEC\xE1 (&#321; &rarr; L); Password; ZIP (&#322; &rarr; l).</p>"),
+              std::string::npos)
+        << page;
 }
 
 TEST(QuibFormText, MailSubjectsBeyondAsciiAreEncodedWordsAndBodiesSayUtf8)
@@ -420,3 +535,90 @@ TEST(QuibFormText, PasswordsAreHashedFromTheCharactersTypedAndOldHashesStillOpen
 }
 
 } // namespace
+
+// A table's text is read and written in the code page its language byte declares, whatever the
+// page's charset: a Greek table on a page in UTF-8 or Windows-1252, a Windows-1252 table on a
+// Greek page; a table that declares none (Windows-1258's) holds the page's text.
+namespace {
+class QuibTableText : public TwTest
+{
+protected:
+    void TearDown() override
+    {
+        SetActiveCodePage(PageCharset::Windows1252);
+        TwTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(QuibTableText, ATablesTextIsInTheCodePageItDeclares)
+{
+    const std::string web = std::string(TempDir().str());
+    mkdir((web + "db").c_str(), 0755);
+    const struct
+    {
+        const char* table;
+        PageCharset made;  // the code page the table was made in (its language byte)
+        const char* bytes; // its text, as it lies in the file
+    } tables[] = {
+        {"greek", PageCharset::Windows1253, "\xF1\xFC\xE4\xE1"}, // rho, omicron with tonos, delta, alpha
+        {"latin", PageCharset::Windows1252, "Caf\xE9"},
+        {"none", PageCharset::Windows1258, "Ph\xD2"}, // declares no code page (0)
+    };
+    for (const auto& t : tables) {
+        SetActiveCodePage(t.made);
+        MakeQuibTable(web, t.table, {{"ID", 'C', 4, 0}, {"TITLE", 'C', 20, 0}}, {{"a", t.bytes}});
+    }
+    SetActiveCodePage(PageCharset::Windows1252);
+    const struct
+    {
+        const char* table;
+        PageCharset page;
+        const char* shown; // TITLE as the page's script gets it
+    } cases[] = {
+        {"greek", PageCharset::Utf8, "\xCF\x81\xCF\x8C\xCE\xB4\xCE\xB1"},
+        {"greek", PageCharset::Windows1253, "\xF1\xFC\xE4\xE1"},
+        {"greek", PageCharset::Windows1252, "????"}, // a Windows-1252 page has no Greek letters
+        {"latin", PageCharset::Utf8, "Caf\xC3\xA9"},
+        {"latin", PageCharset::Windows1253, "Caf?"}, // not "Caf" and iota, which 0xE9 is in Greek
+        {"none", PageCharset::Windows1253, "Ph\xD2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + std::to_string(static_cast<int>(c.page)));
+        QuibRows rows;
+        std::string error;
+        ASSERT_EQ(QuibSearch({web, "db", c.table, c.page}, "", "", "", nullptr, QuibTableLimits(), rows, error), 0)
+            << error;
+        ASSERT_EQ(rows.rows.size(), 1u);
+        EXPECT_EQ(rows.rows[0][1], c.shown);
+        // The page's own text finds it, and the first row the bound value is compared with.
+        const std::string shown = c.shown;
+        const auto binder = [&](const std::string&) { return shown; };
+        if (shown.find('?') == std::string::npos) {
+            ASSERT_EQ(
+                QuibSearch({web, "db", c.table, c.page}, "TITLE = :T", "", "", binder, QuibTableLimits(), rows, error),
+                0);
+            EXPECT_EQ(rows.rows.size(), 1u);
+        }
+    }
+    // Written from a page in UTF-8, the Greek table gets its own bytes, which dbfread reads as
+    // the letters typed.
+    std::string error;
+    const std::string typed = "\xCE\xBA\xCF\x81\xCE\xAF\xCE\xBD\xCE\xBF"; // "krino"
+    const auto binder = [&](const std::string&) { return typed; };
+    ASSERT_EQ(
+        QuibInsert({web, "db", "greek", PageCharset::Utf8}, "ID, TITLE", "'b', :T", binder, QuibTableLimits(), error),
+        0)
+        << error;
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(CString((web + "db/greek.dbf").c_str()), bytes));
+    EXPECT_NE(bytes.find("\xEA\xF1\xDF\xED\xEF"), std::string::npos);
+    std::string out;
+    ASSERT_EQ(RunCommand("/usr/bin/python3 -c \"import dbfread,sys\n"
+                         "for r in dbfread.DBF(sys.argv[1], char_decode_errors='strict'): print(r['TITLE'])\" " +
+                             web + "db/greek.dbf",
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "\xCF\x81\xCF\x8C\xCE\xB4\xCE\xB1\n" + typed + "\n");
+}

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "data/RecordEditor.h"
+#include "platform/core/ActiveCodePage.h"
 #include "platform/core/Paths.h"
 #include "store/PackageTableDefs.h"
 #include "store/StoreTableDefs.h"
@@ -194,6 +195,40 @@ TEST_F(SitePackagesWeb, SitePackagesAddedAgainKeepTheWebsRecords)
     Data4* cart = TableOpen(code, (web + "db/ST_CART.dbf").c_str());
     EXPECT_NE(cart, nullptr);
     if (cart) TableClose(cart);
+}
+
+TEST_F(SitePackagesWeb, SitePackagesTablesDeclareTheWebsCodePage)
+{
+    // A Greek web's copies of the store's tables declare Windows-1253, in which the web writes its
+    // products (the shipped tables declare Windows-1252 and hold ASCII); a table the web already
+    // held keeps what it declares.
+    for (const char* table : {"st_products.dbf", "st_products_DEF.dbf", "st_category.dbf"})
+        ASSERT_EQ(std::remove((web + "db/" + table).c_str()), 0) << table;
+    CSiteTree tree(CString(web.c_str()));
+    ASSERT_EQ(tree.LoadIndex().outcome, IndexReadResult::Read);
+    tree.SelectItem(tree.GetRootItem());
+    SetActiveCodePage(PageCharset::Windows1253);
+    CUserResult told;
+    {
+        CWebIndex index(SourceDir() + "install/source/store_20/store_20.web", &tree, nullptr, TRUE, told);
+        EXPECT_GE(index.Load(TRUE), 0);
+    }
+    SetActiveCodePage(PageCharset::Windows1252);
+    EXPECT_EQ(told.Texts(), std::vector<CString>{});
+    const struct
+    {
+        const char* table;
+        int languageByte;
+    } cases[] = {
+        {"st_products.dbf", 0xCB}, {"st_products_DEF.dbf", 0xCB}, {"st_category.dbf", 0xCB}, {"ST_ORDER.dbf", 0x03}};
+    for (const auto& c : cases) {
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(CString((web + "db/" + c.table).c_str()), bytes)) << c.table;
+        ASSERT_GT(bytes.size(), 29u);
+        EXPECT_EQ(static_cast<unsigned char>(bytes[29]), c.languageByte) << c.table;
+    }
+    // The records it shipped with read as they were.
+    EXPECT_EQ(DbfRecords(web + "db/st_category.dbf").size(), 1u);
 }
 
 } // namespace

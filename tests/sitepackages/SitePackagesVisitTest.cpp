@@ -312,10 +312,13 @@ TEST_F(SitePackagesVisit, SitePackagesAPolishBuyerIsKeptAsFarAsTheTablesCodePage
     EXPECT_NE(orders[0].find("\"ADDRESS\": \"Ul. Dluga 1\""), std::string::npos) << orders[0];
     EXPECT_NE(orders[0].find("\"CITY\": \"K\\u00f8benhavn\""), std::string::npos) << orders[0];
     EXPECT_EQ(orders[0].find("&#"), std::string::npos) << orders[0];
-    // The confirmation says which characters were not kept and what they became.
+    // The confirmation says which characters were not kept and what they became, naming the
+    // fields as the order form shows them.
     const std::string& confirm = run.dumps["confirm"];
     EXPECT_NE(confirm.find("cannot be kept"), std::string::npos) << confirm;
-    EXPECT_NE(confirm.find("NAME (\xC5\x81 \xE2\x86\x92 L)"), std::string::npos) << confirm;
+    EXPECT_NE(confirm.find("replaced: Name (\xC5\x81 \xE2\x86\x92 L); Address (\xC5\x82 \xE2\x86\x92 l)"),
+              std::string::npos)
+        << confirm;
 
     ASSERT_EQ(WaitForMails(mailDir + "/new", 2), 2) << ReadText(base + "smtp.log");
     // Read as a mail program reads them: the declared charset decodes the body.

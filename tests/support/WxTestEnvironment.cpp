@@ -203,7 +203,12 @@ public:
 
     void SetUp() override
     {
-        if (NeedsADisplayOfItsOwn()) m_ownDisplay = StartOwnDisplay();
+        // A program may register more than one environment (a helper's and its own file's): the
+        // first starts the display, and the others stay on it. A second display would take DISPLAY
+        // from the one the windows are on, so that keys and screenshots went to an empty screen.
+        static bool displayChosen = false;
+        if (!displayChosen && NeedsADisplayOfItsOwn()) m_ownDisplay = StartOwnDisplay();
+        displayChosen = true;
         const char* display = std::getenv("DISPLAY");
         if (!display && !std::getenv("WAYLAND_DISPLAY"))
             failProgram("window tests need a display: run them under xvfb-run (scripts/test does)");

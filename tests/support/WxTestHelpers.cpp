@@ -88,18 +88,28 @@ wxWindow* FocusIn(wxWindow* top)
 
 bool TypeKeys(wxTextCtrl* edit, const std::vector<TypedKey>& keys, wxString& holds)
 {
+    // How long a key's event may still take once xdotool has ended: only a key that never comes
+    // waits it out, so it may be as long as the test may run.
+    constexpr auto kLongestWait = std::chrono::seconds(90);
     wxString sent = edit->GetValue();
+    holds = sent;
     const std::string done = (wxFileName::CreateTempFileName("tw-key-sent")).utf8_string();
     for (const TypedKey& key : keys) {
+        const wxString before = edit->GetValue();
         sent += wxString::FromUTF8(key.text);
         std::remove(done.c_str());
         const std::string command =
             "(xdotool key --delay 1000 " + std::string(key.symbol) + "; touch '" + done + "') &";
         if (std::system(command.c_str()) != 0) return false;
-        // Until xdotool has ended, then a little longer for the key's event to be read.
+        // Until the key has changed the edit's text and xdotool has ended (taken back the key
+        // map it changed, which the next key's xdotool must find as it was).
         bool ended = false;
-        for (int after = 0; after < 300 && edit->GetValue() != sent; after += ended ? 1 : 0) {
-            ended = ended || wxFileExists(wxString::FromUTF8(done));
+        std::chrono::steady_clock::time_point endedAt;
+        while (!ended || (edit->GetValue() == before && std::chrono::steady_clock::now() - endedAt < kLongestWait)) {
+            if (!ended && wxFileExists(wxString::FromUTF8(done))) {
+                ended = true;
+                endedAt = std::chrono::steady_clock::now();
+            }
             Pump();
             wxMilliSleep(10);
         }

@@ -102,6 +102,12 @@ TEST(WebsNames, FolderNameFromTypedName)
          "d\xc5\xba",
          "Lodz"},
         {"Shop 2024 (new)", "Shop_2024_new_"},
+        // Scripts with no single-byte code page of their own, and ones written right to left.
+        {"\xd5\x8e\xd5\xa1\xd6\x80\xd5\xa4", "Vard"}, // Armenian
+        {"\xe1\x83\xa7\xe1\x83\x95\xe1\x83\x90\xe1\x83\x95\xe1\x83\x98\xe1\x83\x9a\xe1\x83\x98",
+         "q_vavili"},                                                                                // Georgian
+        {"\xd7\x97\xd7\xa0\xd7\x95\xd7\xaa \xd7\xa4\xd7\xa8\xd7\x97\xd7\x99\xd7\x9d", "hnwt_prhym"}, // Hebrew
+        {"\xe0\xb8\x94\xe0\xb8\xad\xe0\xb8\x81\xe0\xb9\x84\xe0\xb8\xa1\xe0\xb9\x89", "dxkmi"},       // Thai
     };
     for (const auto& c : cases)
         EXPECT_STREQ(MakeWebFolderName(c.typed).c_str(), c.folder) << c.typed;

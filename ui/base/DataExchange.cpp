@@ -127,21 +127,6 @@ template <typename T> void exchangeNumber(CDataExchange* pDX, int id, T& value, 
 
 namespace {
 
-// The characters of a text that the program's code page cannot hold, each once, as UTF-8.
-std::string CharactersBeyondCodePage(const wxString& text)
-{
-    std::string beyond;
-    wxString seen;
-    for (const wxUniChar c : text) {
-        bool fits = false;
-        FromWx(wxString(c), &fits);
-        if (fits || seen.Find(c) != wxNOT_FOUND) continue;
-        seen += c;
-        beyond += wxString(c).utf8_string();
-    }
-    return beyond;
-}
-
 void RefuseBeyondCodePage(CDataExchange* pDX, int id, wxWindow* w)
 {
     TellTextBeyondCodePage(w);
@@ -154,13 +139,15 @@ void TellTextBeyondCodePage(wxWindow* w)
 {
     const wxString typed = wxDynamicCast(w, wxComboBox) ? wxDynamicCast(w, wxComboBox)->GetValue()
                                                         : wxDynamicCast(w, wxTextCtrl)->GetValue();
-    const CString label = LabelOf(w);
-    const std::string field = label.IsEmpty() ? std::string("This field") : "\"" + Utf8FromAnsi(label.view()) + "\"";
-    const std::string message = field + " cannot keep " + CharactersBeyondCodePage(typed) + " (\"" +
-                                typed.utf8_string() + "\"): the web's text is in " +
-                                CodePageCharsetName(ActiveCodePage()) +
-                                ", which has no such characters. Please change them.";
-    Utf8MessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    TellTextBeyondCodePage(LabelOf(w), typed);
+}
+
+bool EditedLabelFitsCodePage(const CString& field, const wxString& typed)
+{
+    bool fits = true;
+    FromWx(typed, &fits);
+    if (!fits) TellTextBeyondCodePage(field, typed);
+    return fits;
 }
 
 namespace {

@@ -42,6 +42,9 @@ private:
 // Tells that the text of an edit or combo box holds characters the program's code page cannot
 // (ActiveCodePage.h), naming the field (the label before it) and those characters, quoted as typed.
 void TellTextBeyondCodePage(wxWindow* field);
+// Whether a name edited in place fits the code page; when not, it is told as above and the
+// caller keeps the old name (the message quotes the text as typed).
+bool EditedLabelFitsCodePage(const CString& field, const wxString& typed);
 
 // Whether every editable text box and combo box of a dialog or page holds only text the code page
 // can hold; the first that does not is told (TellTextBeyondCodePage) and gets the focus. The

@@ -10,6 +10,7 @@
 #include "platform/core/MessageBox.h"
 #include "ui/base/AppHooks.h"
 #include "platform/core/wx/WxText.h"
+#include "ui/base/DataExchange.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void CCWizPage7::OnEndLabelEdit(wxListEvent& event)
 {
     // The list shows what the model holds: a name cut to its length, or the old name.
     event.Veto();
-    if (event.IsEditCancelled()) return;
+    if (event.IsEditCancelled() || !EditedLabelFitsCodePage("Topic", event.GetLabel())) return;
     const int index = static_cast<int>(event.GetIndex());
     const CString text = FromWx(event.GetLabel());
     CallAfter([this, index, text] { OnEditEnded(index, text); });

@@ -117,3 +117,32 @@ void InstallWxMessageBoxHandler()
 {
     SetMessageBoxHandler(showWxBox);
 }
+
+namespace {
+
+// The characters of a text that the program's code page cannot hold, each once, as UTF-8.
+std::string CharactersBeyondCodePage(const wxString& text)
+{
+    std::string beyond;
+    wxString seen;
+    for (const wxUniChar c : text) {
+        bool fits = false;
+        FromWx(wxString(c), &fits);
+        if (fits || seen.Find(c) != wxNOT_FOUND) continue;
+        seen += c;
+        beyond += wxString(c).utf8_string();
+    }
+    return beyond;
+}
+
+} // namespace
+
+void TellTextBeyondCodePage(const CString& label, const wxString& typed)
+{
+    const std::string field = label.IsEmpty() ? std::string("This field") : "\"" + Utf8FromAnsi(label.view()) + "\"";
+    const std::string message = field + " cannot keep " + CharactersBeyondCodePage(typed) + " (\"" +
+                                typed.utf8_string() + "\"): the web's text is in " +
+                                CodePageCharsetName(ActiveCodePage()) +
+                                ", which has no such characters. Please change them.";
+    Utf8MessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}

@@ -17,6 +17,10 @@ wxString PathToWx(const CString& path);
 wxString Utf8ToWx(const CString& text);
 CString Utf8FromWx(const wxString& text);
 
+// Tells that text typed into the field `label` holds characters the program's code page cannot
+// (ActiveCodePage.h), naming the field and those characters and quoting the text as typed.
+void TellTextBeyondCodePage(const CString& label, const wxString& typed);
+
 // A message's text as a message box shows it: long runs without a blank (a path, a URL) get
 // invisible break points after each "/" and at least every 40 characters, so that the box wraps
 // them instead of growing wider than the screen.

@@ -103,7 +103,7 @@ void CWebPropertiesDlg::SetProperties(const CPublishProperties& p)
     m_port->ChangeValue(p.port > 0 ? wxString::Format("%d", p.port) : wxString());
     m_user->ChangeValue(ToWx(p.user));
     m_password->ChangeValue(ToWx(p.password));
-    m_folder->ChangeValue(ToWx(p.remoteFolder));
+    m_folder->ChangeValue(PathToWx(p.remoteFolder));
     m_passive->SetValue(p.passive);
     UpdateEnabling();
 }
@@ -124,7 +124,8 @@ CPublishProperties CWebPropertiesDlg::GetProperties() const
         p.port = -1; // refused by Validate
     p.user = FromWx(m_user->GetValue());
     p.password = FromWx(m_password->GetValue());
-    p.remoteFolder = FromWx(m_folder->GetValue().Strip(wxString::both));
+    // A folder is named as the file system names it, also where the code page cannot.
+    p.remoteFolder = PathFromWx(m_folder->GetValue().Strip(wxString::both));
     p.passive = m_passive->GetValue();
     return p;
 }
@@ -154,6 +155,24 @@ void CWebPropertiesDlg::OnBrowse(wxCommandEvent&)
 
 bool CWebPropertiesDlg::Apply()
 {
+    // The host, user and password are kept in the web's code page: text it cannot hold is refused,
+    // not sent with "?" for letters.
+    // A password is quoted only by the characters refused.
+    for (const auto& [box, label] :
+         {std::pair<wxTextCtrl*, const char*>{m_host, "Host"}, {m_user, "User name"}, {m_password, "Password"}}) {
+        bool fits = true;
+        FromWx(box->GetValue(), &fits);
+        if (fits) continue;
+        wxString quoted = box->GetValue();
+        if (box == m_password) {
+            quoted.clear();
+            for (const wxUniChar c : box->GetValue())
+                if (bool one = true; FromWx(wxString(c), &one), !one) quoted += c;
+        }
+        TellTextBeyondCodePage(label, quoted);
+        box->SetFocus();
+        return false;
+    }
     const CPublishProperties p = GetProperties();
     CString reason;
     if (!p.Validate(reason)) {
