@@ -366,9 +366,9 @@ int ReadMatches(const ReadOnlyTable& t, const QuibWhere& where, Visit visit, std
 namespace {
 
 // One reading of the table whose file `lock` holds: the matching rows, sorted, or a code.
-int SearchOnce(const TableLock& lock, const std::string& path, const std::string& whereText, const std::string& group,
-               const std::string& order, const QuibBinder& binder, const QuibTableLimits& limits, QuibRows& out,
-               std::string& error)
+int SearchOnce(const TableLock& lock, const std::string& path, PageCharset page, const std::string& whereText,
+               const std::string& group, const std::string& order, const QuibBinder& binder,
+               const QuibTableLimits& limits, QuibRows& out, std::string& error)
 {
     out.fields.clear();
     out.rows.clear();
@@ -376,7 +376,7 @@ int SearchOnce(const TableLock& lock, const std::string& path, const std::string
     QuibWhere where;
     if (!where.Parse(whereText, error)) return kQuibSqlBadClause;
     ReadOnlyTable t;
-    if (int rc = OpenReadOnly(lock.Fd(), path, ref.charset, t, error)) return rc;
+    if (int rc = OpenReadOnly(lock.Fd(), path, page, t, error)) return rc;
     if (!where.Bind(t.names, t.types, binder, error)) return kQuibSqlBadField;
     std::vector<SortKey> keys;
     if (int rc = ParseSortKeys(t.names, group, keys, error)) return rc;
@@ -447,7 +447,7 @@ int QuibSearch(const QuibTableRef& ref, const std::string& whereText, const std:
             error = kBusy;
             return kQuibSqlLocked;
         }
-        const int rc = SearchOnce(lock, path, whereText, group, order, binder, limits, out, error);
+        const int rc = SearchOnce(lock, path, ref.charset, whereText, group, order, binder, limits, out, error);
         if (lock.Steady(path)) return rc;
         if (deadline.MsLeft() == 0) {
             out.rows.clear();
