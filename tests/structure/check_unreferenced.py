@@ -130,7 +130,7 @@ TEST_HELPERS = {
     "the panes' tests drive the preview and raw view with it": [
         "CBlockingServerCall::CBlockingServerCall", "CBlockingServerCall::~CBlockingServerCall",
         "CBrowseUrlDlg::CBrowseUrlDlg", "CBrowserControls::GetStatus", "CRawEditView1::CreateMenuBar",
-        "CRawEditView1::HandlesCommand", "CSelectionStatus::Update", "IsAutodialSaved",
+        "CSelectionStatus::Update", "IsAutodialSaved",
         "IsBlockingCallCancelled", "IsWaitingForHomeAddress", "RAZI_CancelBlockingCall",
         "RAZI_IsSessionRemote", "ResetHomeAddress", "RunBrowseUrlDialog", "SavedAutodialByte",
         "TreeItemHasScript", "WaitForHomeAddress",
