@@ -4,7 +4,7 @@
 #include "elements/EditTransaction.h"
 #include "elements/Inline.h"
 #include "platform/html/HtmlFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "elements/TreeBuilder.h"
 #include "platform/htmlparse/HtmlParser.h"

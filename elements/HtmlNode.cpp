@@ -4,7 +4,7 @@
 #include "elements/EditTransaction.h"
 #include "elements/NodeActions.h"
 #include "elements/Blocks.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/html/HtmlEntities.h"
 #include "platform/html/HtmlFormatter.h"
 #include "platform/htmlparse/Entities.h"

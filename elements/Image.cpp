@@ -2,7 +2,7 @@
 
 #include "elements/Composite.h"
 #include "elements/Inline.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/html/HtmlEntities.h"
 #include "platform/html/HtmlFormatter.h"
 #include "platform/htmlparse/ParseNode.h"

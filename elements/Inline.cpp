@@ -5,7 +5,7 @@
 #include "elements/EditTransaction.h"
 #include "elements/Image.h"
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "platform/html/HtmlFormatter.h"
 #include "platform/htmlparse/ParseNode.h"

@@ -3,7 +3,7 @@
 #include "elements/CharFormat.h"
 #include "elements/EditTransaction.h"
 #include "platform/html/HtmlFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/htmlparse/AttributeReader.h"
 #include "platform/htmlparse/ParseNode.h"
 

@@ -4,7 +4,7 @@
 #include <strings.h>
 
 #include "elements/Inline.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/htmlparse/HtmlParser.h"
 #include "platform/htmlparse/ParseNode.h"
 

@@ -5,7 +5,7 @@
 #include "elements/EditTransaction.h"
 #include "platform/html/HtmlFormatter.h"
 #include "elements/NodeActions.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/StyleSizes.h"
 #include "platform/core/CodePage.h"
 #include "platform/htmlparse/Entities.h"

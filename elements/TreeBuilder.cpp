@@ -6,7 +6,7 @@
 #include "elements/Image.h"
 #include "elements/Inline.h"
 #include "elements/Lists.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/PageLead.h"
 #include "elements/TString.h"
 #include "elements/table/Table1.h"

@@ -12,7 +12,7 @@
 #include "elements/Inline.h"
 #include "elements/Lists.h"
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "platform/htmlparse/ParseNode.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/tools/layout-dump/LayoutDump.h"

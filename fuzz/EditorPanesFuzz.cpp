@@ -9,7 +9,7 @@
 
 #include "editor/panes/PreviewRules.h"
 #include "editor/panes/RawPageText.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "fuzz/FuzzSupport.h"
 #include "site/PageTree.h"
 

@@ -16,7 +16,7 @@
 #include "elements/EditTransaction.h"
 #include "elements/ElementTypes.h"
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "elements/form/Form.h"
 #include "elements/form/FormElementFactory.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/form/FormControl.h"
 #include "elements/form/FormElementFactory.h"
 #include "fuzz/FuzzSupport.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "elements/frames/FramesetElement.h"
 

@@ -11,7 +11,7 @@
 #include "editor/imagelink/ImageMapEditor.h"
 #include "editor/imagelink/LinkModels.h"
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "elements/Composite.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/gfx/Canvas.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/form/FormElementFactory.h"
 #include "elements/frames/FramesetElement.h"
 #include "fuzz/FuzzSupport.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "elements/table/Table1.h"
 #include "fuzz/FuzzSupport.h"

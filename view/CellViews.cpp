@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/table/Table1.h"
 #include "elements/table/TableCell.h"
 #include "view/PageView.h"

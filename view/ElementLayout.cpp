@@ -14,7 +14,7 @@
 #include "elements/Inline.h"
 #include "elements/Composite.h"
 #include "elements/Lists.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/StyleSizes.h"
 #include "elements/TString.h"
 #include "elements/table/Table1.h"

@@ -1,6 +1,6 @@
 #include "view/LayoutHost.h"
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "view/ImageCache.h"
 
 bool CLayoutHost::GetPictureSize(const CString& src, SIZE& size) const

@@ -4,7 +4,7 @@
 
 #include "elements/Blocks.h"
 #include "elements/Inline.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/gfx/Canvas.h"
 #include "view/ElementLayout.h"
 #include "view/FormControlPaint.h"

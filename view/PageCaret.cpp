@@ -8,7 +8,7 @@
 #include <cctype>
 
 #include "elements/Composite.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "elements/table/TableCell.h"
 #include "platform/gfx/Letters.h"

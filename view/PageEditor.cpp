@@ -11,7 +11,7 @@
 #include "elements/CharFormat.h"
 #include "elements/Composite.h"
 #include "elements/Element.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "elements/MemoryFormatter.h"
 #include "elements/UndoRecord.h"

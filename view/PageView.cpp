@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <set>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "elements/table/TableCell.h"
 #include "platform/core/Paths.h"

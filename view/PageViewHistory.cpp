@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "elements/Composite.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "elements/UndoRecord.h"
 #include "view/PageView.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "view/ElementLayout.h"
 #include "view/PageView.h"
 #include "view/PageViewDetail.h"

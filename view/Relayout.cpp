@@ -8,7 +8,7 @@
 #include "elements/Composite.h"
 #include "elements/Inline.h"
 #include "elements/Lists.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "view/ElementLayout.h"
 #include "view/LayoutContext.h"
 #include "view/LineList.h"

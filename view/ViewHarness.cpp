@@ -3,7 +3,7 @@
 #include "view/DragDrop.h"
 
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 
 #include <sstream>
 

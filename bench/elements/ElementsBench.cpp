@@ -6,7 +6,7 @@
 #include <string>
 
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/htmlparse/HtmlParser.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "editor/find/FindContext.h"
 #include "editor/find/PageText.h"
 #include "editor/find/SpellChecker.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/spell/Speller.h"
 #include "view/ViewHarness.h"
 

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "platform/gfx/Canvas.h"
 #include "view/ElementLayout.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "elements/Blocks.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "elements/UndoHistory.h"
 #include "view/PageView.h"

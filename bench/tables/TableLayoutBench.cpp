@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/table/Table1.h"
 #include "platform/gfx/Canvas.h"
 #include "view/ElementLayout.h"

@@ -6,7 +6,7 @@
 
 #include "elements/EditTransaction.h"
 #include "elements/UndoAction.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/core/StringTable.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "editor/dialogs/ElementChangeAction.h"
 #include "elements/Blocks.h"
 #include "elements/Inline.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/core/StringTable.h"
 #include "platform/htmlparse/ParseNode.h"
 

@@ -6,7 +6,7 @@
 
 #include "editor/dialogs_ui/DialogSupport.h"
 #include "editor/dialogs_ui/EditorDialogs.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"

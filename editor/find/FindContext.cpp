@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editor/find/PageText.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "platform/core/CodePage.h"
 #include "platform/htmlparse/Entities.h"

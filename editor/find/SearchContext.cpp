@@ -6,7 +6,7 @@
 
 #include "editor/find/PageText.h"
 #include "elements/Composite.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "view/PageView.h"
 

@@ -1,7 +1,7 @@
 #include "editor/find/SpellChecker.h"
 
 #include "editor/find/PageText.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/core/CodePage.h"
 #include "platform/gfx/Letters.h"
 #include "platform/spell/Speller.h"

@@ -5,7 +5,7 @@
 #include "editor/formdialogs/RowList.h"
 #include "elements/EditTransaction.h"
 #include "elements/ElementTypes.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/form/ControlEdits.h"
 
 namespace {

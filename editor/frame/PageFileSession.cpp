@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "editor/frame/EditorStrings.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/File.h"
 #include "platform/core/FolderWriteLock.h"

@@ -15,7 +15,7 @@
 #include "editor/panes_ui/BrowserFView.h"
 #include "editor/panes/PreviewRules.h"
 #include "editor/panes_ui/RawEditView.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"

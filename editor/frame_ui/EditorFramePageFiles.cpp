@@ -10,7 +10,7 @@
 #include "editor/frame/EditorStrings.h"
 #include "editor/frame_ui/FormatBar.h"
 #include "editor/panes_ui/RawEditView.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/core/Paths.h"
 #include "platform/core/StringTable.h"
 #include "platform/core/wx/WxText.h"

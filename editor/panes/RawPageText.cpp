@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/CString.h"
 #include "platform/core/CodePage.h"

@@ -9,7 +9,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "editor/panes_ui/PaneIds.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/DeclaredEncoding.h"

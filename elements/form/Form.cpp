@@ -2,7 +2,7 @@
 
 #include "elements/Blocks.h"
 #include "elements/Inline.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/form/FormControl.h"
 #include "platform/html/HtmlFormatter.h"
 #include "platform/htmlparse/ParseNode.h"

@@ -1,6 +1,6 @@
 #include "elements/form/FormControl.h"
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "platform/html/HtmlFormatter.h"
 

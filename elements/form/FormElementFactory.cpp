@@ -1,7 +1,7 @@
 #include "elements/form/FormElementFactory.h"
 
 #include "elements/Inline.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "elements/form/Form.h"
 #include "elements/form/FormControl.h"

@@ -1,6 +1,6 @@
 #include "elements/frames/FrameNodes.h"
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/frames/FrameActions.h"
 #include "elements/frames/FramesetElement.h"
 #include "elements/frames/NameRefList.h"

@@ -2,7 +2,7 @@
 // modified pages of a frameset together.
 
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "elements/frames/FrameActions.h"
 #include "elements/frames/FramesetElement.h"

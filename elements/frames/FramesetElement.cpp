@@ -1,7 +1,7 @@
 #include "elements/frames/FramesetElement.h"
 
 #include "elements/ElementTypes.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/Paths.h"
 #include "platform/htmlparse/ParseNode.h"

@@ -5,7 +5,7 @@
 // in the model: the page view shows it as a region of its own, and taking a cell out of service
 // (a deleted row or column kept for undo) hides that region without freeing the page.
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/core/RefCounted.h"
 
 #include <memory>

@@ -12,8 +12,8 @@
 #include "store/StoreOptionTables.h"
 #include "store/StoreProducts.h"
 #include "store/StoreTableText.h"
-#include "store/ui/ProductOptionRecordsDlg.h"
 #include "store/ui/ProductOptionsDlg.h"
+#include "store/ui/StoreProductOptionsDlg.h"
 
 CStoreProductsDlg::CStoreProductsDlg(wxWindow* parent, const CString& webFolder, const StoreProductsStart& start)
     : CUpdateRecordsDlg(StoreTablePath(webFolder, kProductTable), parent, CString(), webFolder + "db/"),

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "elements/Blocks.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "elements/UndoHistory.h"
 #include "elements/form/FormElementFactory.h"

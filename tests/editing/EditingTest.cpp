@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "elements/Composite.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "view/ViewHarness.h"

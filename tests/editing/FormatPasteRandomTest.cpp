@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "tests/editing/CommandTestSupport.h"
 #include "view/ViewHarness.h"

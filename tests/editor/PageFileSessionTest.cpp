@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/frame/PageFileSession.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"

@@ -19,7 +19,7 @@
 
 #include "editor/panes_ui/PaneIds.h"
 #include "editor/panes_ui/RawEditView.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor/panes/RawPageText.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"

@@ -8,7 +8,7 @@
 
 #include "editor/frame_ui/EditorFrame.h"
 #include "editor/frame/PageFileSession.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/core/File.h"
 #include "tests/support/EditorWindowTest.h"
 #include "tests/support/PictureReadingFactory.h"

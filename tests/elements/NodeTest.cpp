@@ -2,7 +2,7 @@
 
 #include "elements/EditTransaction.h"
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoRecord.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Pages for the page-level tests: loading from text, writing to text with CR LF line ends.
 
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 
 #include <memory>
 #include <string>

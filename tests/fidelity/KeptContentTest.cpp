@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "tests/fidelity/PageIo.h"
 #include "tests/support/TestSupport.h"
 #include "tests/table_elements/TableTestUtil.h"

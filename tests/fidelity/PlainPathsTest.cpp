@@ -9,7 +9,7 @@
 
 #include "elements/CharFormat.h"
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/core/CodePage.h"
 
 namespace {

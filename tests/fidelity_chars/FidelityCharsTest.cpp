@@ -11,7 +11,7 @@
 
 #include "editor/find/FindContext.h"
 #include "editor/find/PageText.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "elements/UndoHistory.h"
 #include "platform/core/CodePage.h"

@@ -16,7 +16,7 @@
 
 #include "editor/frame_ui/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "tests/support/EditorWindowTest.h"
 #include "tests/support/TestSupport.h"

@@ -9,7 +9,7 @@
 
 #include "editor/find/FindContext.h"
 #include "editor/find/PageText.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "view/ViewHarness.h"

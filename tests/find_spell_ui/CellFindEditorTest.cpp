@@ -17,7 +17,7 @@
 #include "editor/frame_ui/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "tests/find_spell/CellSearchUtil.h"
 #include "tests/generator/DesignerWeb.h"

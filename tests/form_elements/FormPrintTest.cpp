@@ -5,7 +5,7 @@
 
 #include "FormTestUtil.h"
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RasterImage.h"
 #include "tests/support/TestSupport.h"

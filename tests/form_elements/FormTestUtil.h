@@ -3,7 +3,7 @@
 // given), finding elements, and a control host whose controls record what the elements show.
 
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/form/FormControl.h"
 #include "elements/form/FormElementFactory.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "tests/form_elements/FormTestUtil.h"
 #include "tests/support/TestSupport.h"

@@ -20,7 +20,7 @@
 #include <wx/utils.h>
 
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/form_elements/FormTestUtil.h"

@@ -3,7 +3,7 @@
 // around them, and pages loaded through the frames factory.
 
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "elements/frames/FramesetElement.h"
 #include "elements/frames/NameRefList.h"

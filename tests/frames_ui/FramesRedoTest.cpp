@@ -10,7 +10,7 @@
 
 #include "editor/frame_ui/EditorFrame.h"
 #include "editor/frame/EditorIds.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "elements/frames/FramesetElement.h"
 #include "platform/core/File.h"

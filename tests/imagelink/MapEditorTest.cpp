@@ -9,7 +9,7 @@
 
 #include "editor/imagelink/ImageMapEditor.h"
 #include "elements/Composite.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/core/File.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/support/TestSupport.h"

@@ -9,7 +9,7 @@
 #include "editor/imagelink/ImageMapEditor.h"
 #include "editor/imagelink/LinkModels.h"
 #include "elements/Composite.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "tests/localserver/ServerProcess.h"

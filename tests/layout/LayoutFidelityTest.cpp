@@ -10,7 +10,7 @@
 
 #include "elements/Inline.h"
 #include "elements/Lists.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "platform/gfx/Canvas.h"
 #include "tests/tools/layout-dump/LayoutDump.h"

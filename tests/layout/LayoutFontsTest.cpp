@@ -2,7 +2,7 @@
 
 #include "view/ConfigRecord.h"
 #include "platform/gfx/Canvas.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "view/ElementLayout.h"
 #include "view/LayoutFonts.h"
 #include "view/LayoutHost.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/gfx/Canvas.h"
 #include "tests/layout/LongPages.h"
 #include "view/ElementLayout.h"

@@ -6,7 +6,7 @@
 #include "platform/gfx/RasterImage.h"
 #include "platform/imaging/ImageFile.h"
 #include "tests/support/TestSupport.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "view/ElementLayout.h"
 #include "view/LayoutHost.h"
 #include "view/ImageCache.h"

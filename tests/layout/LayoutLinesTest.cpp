@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "platform/gfx/Canvas.h"
 #include "view/ElementLayout.h"

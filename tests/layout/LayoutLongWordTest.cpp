@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RasterImage.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "elements/table/Table1.h"
 #include "elements/table/TableCell.h"

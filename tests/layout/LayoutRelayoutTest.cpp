@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "elements/Composite.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "platform/gfx/Canvas.h"
 #include "tests/support/TestSupport.h"

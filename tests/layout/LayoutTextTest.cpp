@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "platform/gfx/Canvas.h"
 #include "view/ElementLayout.h"

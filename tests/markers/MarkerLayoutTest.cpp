@@ -7,7 +7,7 @@
 
 #include "elements/Blocks.h"
 #include "elements/Inline.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "elements/form/FormElementFactory.h"
 #include "platform/gfx/Canvas.h"

@@ -9,7 +9,7 @@
 #include <wx/utils.h>
 
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/page_view/PageViewTestUtil.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "platform/gfx/Canvas.h"
 #include "view/ElementLayout.h"

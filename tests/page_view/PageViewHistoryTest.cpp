@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "tests/support/TestSupport.h"

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "tests/page_view/PageViewTestUtil.h"
 #include "tests/tools/layout-dump/LayoutDump.h"

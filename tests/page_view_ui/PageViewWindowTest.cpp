@@ -7,7 +7,7 @@
 #include <wx/frame.h>
 #include <wx/utils.h>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "elements/table/Table1.h"
 #include "view/TableLayout.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "elements/form/FormElementFactory.h"
 #include "elements/table/TableCell.h"

@@ -8,7 +8,7 @@
 
 #include "elements/Element.h"
 #include "elements/MemoryFormatter.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "tests/dialogs/WxTestApp.h"
 #include "tests/editing/FollowCaretFormat.h"

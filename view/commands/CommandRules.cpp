@@ -2,7 +2,7 @@
 
 #include "elements/Composite.h"
 #include "elements/Inline.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "elements/table/TableCell.h"
 #include "platform/core/Paths.h"

@@ -6,7 +6,7 @@
 #include "elements/Blocks.h"
 #include "elements/Composite.h"
 #include "elements/Element.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "view/PageView.h"
 #include "view/commands/RangeSplit.h"

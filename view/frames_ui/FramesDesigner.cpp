@@ -9,7 +9,7 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "elements/UndoRecord.h"
 #include "elements/frames/FrameDesignerRules.h"

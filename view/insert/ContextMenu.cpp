@@ -7,7 +7,7 @@
 #include "elements/Composite.h"
 #include "elements/Inline.h"
 #include "elements/Lists.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/table/Table1.h"
 #include "view/LayoutPosition.h"
 #include "view/PageView.h"

@@ -11,7 +11,7 @@
 #include "elements/Composite.h"
 #include "elements/Image.h"
 #include "elements/Inline.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "elements/form/Form.h"
 #include "elements/table/Table1.h"

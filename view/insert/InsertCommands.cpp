@@ -13,7 +13,7 @@
 #include "elements/Image.h"
 #include "elements/Inline.h"
 #include "elements/Lists.h"
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/TString.h"
 #include "elements/form/Form.h"
 #include "elements/form/FormControl.h"

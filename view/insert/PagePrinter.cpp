@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/gfx/Canvas.h"
 #include "view/ElementLayout.h"
 #include "view/FormControlPaint.h"

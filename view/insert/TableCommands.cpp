@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/UndoHistory.h"
 #include "elements/table/Table1.h"
 #include "elements/table/TableCell.h"

@@ -12,7 +12,7 @@
 #include <gtk/gtk.h>
 #endif
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/UserPrompt.h"
 #include "platform/core/wx/WxText.h"

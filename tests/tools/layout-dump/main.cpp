@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "platform/core/Paths.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/RasterImage.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/form/FormElementFactory.h"
 #include "platform/core/UserPrompt.h"
 #include "view/PageView.h"

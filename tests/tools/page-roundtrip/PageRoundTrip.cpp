@@ -1,7 +1,7 @@
 // page-roundtrip IN OUT: reads a page with the project's HTML parser, builds its element tree in
 // a page object and writes it as OUT through the element writers, as the page editor's Save does.
 
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 #include "elements/form/FormElementFactory.h"
 #include "elements/frames/FramesetElement.h"
 #include "platform/core/UserPrompt.h"

@@ -1,4 +1,4 @@
-#include "elements/Page.h"
+#include "elements/HTMLDoc.h"
 
 #include "elements/Blocks.h"
 #include "elements/EditTransaction.h"
