@@ -13,11 +13,6 @@
 
 namespace {
 constexpr UINT kModifySize = 63800;
-
-CString Text(UINT id)
-{
-    return LoadResString(id);
-}
 } // namespace
 
 std::unique_ptr<wxMenu> CFramesDesigner::BuildContextMenu(CFramePane* pane) const
@@ -27,11 +22,11 @@ std::unique_ptr<wxMenu> CFramesDesigner::BuildContextMenu(CFramePane* pane) cons
     if (!pane) {
         CFrameRootNode* root = m_pElement->GetRoot();
         const bool attached = root && root->GetNoFrames();
-        menu->Append(ID_NOFRAMES_ADD, ToWx(Text(63805)));
-        menu->Append(ID_NOFRAMES_DELETE, ToWx(Text(63806)));
+        menu->Append(ID_NOFRAMES_ADD, ToWx(LoadResString(63805)));
+        menu->Append(ID_NOFRAMES_DELETE, ToWx(LoadResString(63806)));
         menu->AppendSeparator();
-        menu->Append(ID_NOFRAMES_SHOW, ToWx(Text(63807)));
-        menu->Append(ID_NOFRAMES_HIDE, ToWx(Text(63808)));
+        menu->Append(ID_NOFRAMES_SHOW, ToWx(LoadResString(63807)));
+        menu->Append(ID_NOFRAMES_HIDE, ToWx(LoadResString(63808)));
         menu->Enable(ID_NOFRAMES_ADD, !attached);
         menu->Enable(ID_NOFRAMES_DELETE, attached);
         menu->Enable(ID_NOFRAMES_SHOW, attached && !root->m_bNoFramesShown);
@@ -41,8 +36,8 @@ std::unique_ptr<wxMenu> CFramesDesigner::BuildContextMenu(CFramePane* pane) cons
     const int orientation = pane->m_pParent ? pane->m_pParent->m_nOrientation : 0;
     switch (pane->GetContent()->GetKind()) {
     case CFrameNode::EmptyKind:
-        menu->Append(ID_EMPTY_CREATE_FRAME, ToWx(Text(63813)));
-        menu->Append(ID_EMPTY_CREATE_FRAMESET, ToWx(Text(63814)));
+        menu->Append(ID_EMPTY_CREATE_FRAME, ToWx(LoadResString(63813)));
+        menu->Append(ID_EMPTY_CREATE_FRAMESET, ToWx(LoadResString(63814)));
         menu->AppendSeparator();
         menu->Append(ID_EMPTY_INSERT_BEFORE, ToWx(InsertItemText(true, orientation)));
         menu->Append(ID_EMPTY_INSERT_AFTER, ToWx(InsertItemText(false, orientation)));
@@ -50,23 +45,23 @@ std::unique_ptr<wxMenu> CFramesDesigner::BuildContextMenu(CFramePane* pane) cons
         menu->Append(ID_EMPTY_DELETE, ToWx(DeleteItemText(orientation)));
         menu->Enable(ID_EMPTY_DELETE, IsPaneDeletable(*pane));
         menu->AppendSeparator();
-        menu->Append(ID_EMPTY_MODIFY_SIZE, ToWx(Text(63811)));
+        menu->Append(ID_EMPTY_MODIFY_SIZE, ToWx(LoadResString(63811)));
         break;
     case CFrameNode::PageKind:
-        menu->Append(ID_FRAME_PROPERTIES, ToWx(Text(63809)));
+        menu->Append(ID_FRAME_PROPERTIES, ToWx(LoadResString(63809)));
         menu->Append(ID_FRAME_INSERT_BEFORE, ToWx(InsertItemText(true, orientation)));
         menu->Append(ID_FRAME_INSERT_AFTER, ToWx(InsertItemText(false, orientation)));
         menu->AppendSeparator();
-        menu->Append(ID_FRAME_DELETE, ToWx(Text(63810)));
+        menu->Append(ID_FRAME_DELETE, ToWx(LoadResString(63810)));
         menu->AppendSeparator();
-        menu->Append(ID_FRAME_MODIFY_SIZE, ToWx(Text(63811)));
+        menu->Append(ID_FRAME_MODIFY_SIZE, ToWx(LoadResString(63811)));
         break;
     case CFrameNode::FramesetKind:
         menu->Append(ID_FRAMESET_INSERT_BEFORE, ToWx(InsertItemText(true, orientation)));
         menu->Append(ID_FRAMESET_INSERT_AFTER, ToWx(InsertItemText(false, orientation)));
-        menu->Append(ID_FRAMESET_DELETE, ToWx(Text(63812)));
+        menu->Append(ID_FRAMESET_DELETE, ToWx(LoadResString(63812)));
         menu->AppendSeparator();
-        menu->Append(ID_FRAMESET_MODIFY_SIZE, ToWx(Text(63811)));
+        menu->Append(ID_FRAMESET_MODIFY_SIZE, ToWx(LoadResString(63811)));
         break;
     default: break;
     }
@@ -140,7 +135,7 @@ void CFramesDesigner::RunCommand(CFramePane* pane, int id)
     case ID_FRAMESET_MODIFY_SIZE:
     case ID_EMPTY_MODIFY_SIZE: {
         if (!pane) return;
-        CFrameInputDlg input(parent, &pane->m_entry, Text(kModifySize), 132);
+        CFrameInputDlg input(parent, &pane->m_entry, LoadResString(kModifySize), 132);
         if (input.DoModal() != IDOK) return;
         element->SetPaneSize(pane, input.GetResult());
         break;
