@@ -74,8 +74,9 @@ protected:
         other = Spawn({"/usr/bin/python3", "-m", "http.server", std::to_string(otherPort), "--bind", "127.0.0.1",
                        "--directory", folder},
                       base + "other.log");
+        // Waits for as long as the server lives, however long a busy machine takes to start it.
         bool listening = false;
-        for (int i = 0; i < 1200 && !listening; ++i) {
+        while (!listening && waitpid(other, nullptr, WNOHANG) == 0) {
             const int fd = ConnectLoopback(otherPort, 1);
             listening = fd >= 0;
             if (fd >= 0)
