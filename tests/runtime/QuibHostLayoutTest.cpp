@@ -106,9 +106,7 @@ protected:
             conf += std::string("LoadModule ") + m + "_module modules/mod_" + m + ".so\n";
         if (layout.alias) {
             conf += std::string("Alias \"") + layout.alias + "\" \"" + web.substr(0, web.size() - 1) + "\"\n";
-            conf += "<Directory \"" + base +
-                    "webs\">\n  Options Indexes FollowSymLinks\n  Require all granted\n"
-                    "  AllowOverride AuthConfig FileInfo Indexes Options=Indexes\n</Directory>\n";
+            conf += ApacheWebsFolder(base + "webs");
         }
         WriteTempFile("apache.conf", conf);
         apache = Spawn({"/usr/sbin/apache2", "-f", base + "apache.conf", "-DFOREGROUND"}, base + "apache.log");

@@ -79,9 +79,7 @@ protected:
                 vhostRoot + "\"\n  ScriptAlias /cgi-bin/isapiquib " + bin +
                 "quib-cgi\n  <Location /cgi-bin/isapiquib>\n    SetEnv QUIB_ROOT \"" + vhostRoot +
                 "\"\n  </Location>\n</VirtualHost>\n";
-        conf += "<Directory \"" + vhostRoot +
-                "\">\n  Options Indexes FollowSymLinks\n  Require all granted\n"
-                "  AllowOverride AuthConfig FileInfo Indexes Options=Indexes\n</Directory>\n";
+        conf += ApacheWebsFolder(vhostRoot);
         WriteTempFile("apache.conf", conf);
         apache = Spawn({"/usr/sbin/apache2", "-f", base + "apache.conf", "-DFOREGROUND"}, base + "apache.log");
         ASSERT_TRUE(WaitForApache(port)) << LogText("apache.log") << LogText("apache-error.log");

@@ -70,6 +70,15 @@ inline std::string ApacheConfig(const std::string& base, const std::string& docr
     return conf;
 }
 
+// A folder of webs outside the document root (an Alias's, a virtual host's) opened as the README
+// asks for the document root: listings, links, and the web's rules files obeyed.
+inline std::string ApacheWebsFolder(const std::string& folder)
+{
+    return "<Directory \"" + folder +
+           "\">\n  Options Indexes FollowSymLinks\n  Require all granted\n"
+           "  AllowOverride AuthConfig FileInfo Indexes Options=Indexes\n</Directory>\n";
+}
+
 // Waits until the host started on `port` answers; false when it never does.
 inline bool WaitForApache(int port)
 {
